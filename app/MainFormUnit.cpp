@@ -1,0 +1,1 @@
+// Main window of the editor (being written).

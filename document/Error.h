@@ -1,0 +1,33 @@
+// The one error type of the program: every failure the user may see carries its text here.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace verbalis {
+
+// An error with the exact text shown to the user (UTF-8).
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const std::string &text) : std::runtime_error(text) {}
+    std::string text() const { return what(); }
+};
+
+// "Systemfehler.  Code: N." CR LF and the system's message for N; for code 0 the text
+// "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen".
+std::string systemErrorText(int code);
+
+// The system's own message for an errno value.
+std::string systemMessage(int code);
+
+// "Listenindex überschreitet das Maximum (N)".
+std::string listIndexErrorText(long long index);
+
+// Datei "<path>" kann nicht erstellt werden. <message>
+std::string cannotCreateErrorText(const std::string &fullPath, int code);
+
+// "Stream-Schreibfehler".
+std::string streamWriteErrorText();
+
+} // namespace verbalis
