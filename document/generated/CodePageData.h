@@ -1,0 +1,38 @@
+// Layout of the generated code page tables (generated/CodePageTables.cpp) that CodePage reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace verbalis {
+
+// In CodePageData::bytes: the byte starts a pair. In a trail block: the pair has no mapping.
+inline constexpr char16_t leadByteMark = 0xffff;
+inline constexpr char16_t noPair = 0xffff;
+
+struct CodePageData
+{
+    int number;
+    bool doubleByte;
+    char16_t defaultUnicode;
+    std::uint16_t defaultBytes; // two bytes when above 0xff, lead byte in the high half
+
+    // What each single byte reads as: a code unit, defaultUnicode where the table has none,
+    // or leadByteMark.
+    const char16_t *bytes;
+
+    // Code unit to bytes: unitBlocks[unitIndex[unit >> 8] * 256 + (unit & 0xff)]. Units the
+    // table lacks hold defaultBytes, which itself round-trips. Values above 0xff are two bytes.
+    const std::uint16_t *unitIndex;
+    const std::uint16_t *unitBlocks;
+
+    // Double-byte pages only: pairBlocks[pairIndex[lead] * 256 + trail], noPair where unmapped.
+    const std::uint16_t *pairIndex;
+    const char16_t *pairBlocks;
+};
+
+// Every supported code page, ascending by number.
+extern const CodePageData *const codePageTables[];
+extern const std::size_t codePageTableCount;
+
+} // namespace verbalis
