@@ -10,6 +10,16 @@ namespace verbalis {
 
 enum class SaveFormat { Utf16, Ansi };
 
+// The whole content of a file, read into a buffer of 16-bit units so that a little-endian
+// UTF-16 file needs no second copy.
+struct FileContent
+{
+    std::u16string units;
+    std::size_t byteCount = 0;
+
+    const char *bytes() const { return reinterpret_cast<const char *>(units.data()); }
+};
+
 class LineList
 {
 public:
@@ -47,6 +57,8 @@ public:
     std::size_t memoryUsage() const;
 
 private:
+    void loadContent(FileContent &&content);
+
     std::vector<std::u16string> m_lines;
     SaveFormat m_saveFormat = SaveFormat::Utf16;
     int m_codePage;

@@ -1,0 +1,204 @@
+// kvl: language files from the command line — dump, resave and statistics.
+#include "document/CodePage.h"
+#include "document/Document.h"
+#include "document/Error.h"
+#include "document/LineList.h"
+#include "document/TranslationRules.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace verbalis;
+
+namespace {
+
+const char *const Usage =
+    "usage: kvl <command> [--code-page N] ARGS\n"
+    "  kvl dump FILE            print every line of FILE with its index\n"
+    "  kvl resave IN OUT        load IN and save it to OUT as the editor's Save does\n"
+    "  kvl stats SOURCE DEST    count entries, entries with text and translated entries\n"
+    "  --code-page N            the ANSI code page for files without a byte-order mark\n"
+    "                           (default: from the locale)\n";
+
+int usageError(const std::string &message)
+{
+    std::cerr << "kvl: " << message << "\n" << Usage;
+    return 2;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void appendEscape(std::string &out, char16_t unit)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit));
+    out += buffer;
+}
+
+// A line as UTF-8 with control characters, lone surrogates and backslashes escaped.
+std::string printable(std::u16string_view line)
+{
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char16_t c = line[i];
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
+            appendEscape(out, c);
+        } else if (c == u'\\') {
+            out += "\\\\";
+        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
+                   line[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (line[i + 1] - 0xDC00));
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            appendEscape(out, c);
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+int dump(const std::vector<std::string> &args, int codePage)
+{
+    if (args.size() != 1)
+        return usageError("dump takes one file");
+    LineList lines(codePage);
+    lines.loadFromFile(args[0]);
+    std::string out;
+    for (int i = 0; i < lines.count(); ++i) {
+        out += std::to_string(i);
+        out += '\t';
+        out += printable(lines.line(i));
+        out += '\n';
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    if (lines.saveFormat() == SaveFormat::Utf16)
+        out += "format: UTF-16";
+    else
+        out += "format: ANSI " + std::to_string(codePage);
+    out += "\tlines: " + std::to_string(lines.count()) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+int resave(const std::vector<std::string> &args, int codePage)
+{
+    if (args.size() != 2)
+        return usageError("resave takes an input and an output file");
+    LineList lines(codePage);
+    lines.loadFromFile(args[0]);
+    if (std::size_t lossy = lines.unmappableCount(); lossy > 0)
+        std::cerr << "kvl: " << lossy << " characters cannot be stored in code page " << codePage
+                  << " and are replaced.\n";
+    lines.saveToFile(args[1]);
+    return 0;
+}
+
+int stats(const std::vector<std::string> &args, int codePage)
+{
+    if (args.size() != 2)
+        return usageError("stats takes a source and a destination file");
+    LineList source(codePage);
+    source.loadFromFile(args[0]);
+    LineList dest(codePage);
+    dest.loadFromFile(args[1]);
+    padLines(dest, source.count());
+
+    long long withText = 0, translated = 0, untranslated = 0;
+    for (int i = 0; i < source.count(); ++i) {
+        const std::u16string &s = source.line(i);
+        bool isDone = isTranslated(i, s, dest.line(i));
+        withText += hasText(s);
+        translated += isDone;
+        untranslated += i >= FirstJudgedLine && hasText(s) && !isDone;
+    }
+    std::cout << "entries: " << source.count() << "\n"
+              << "with text: " << withText << "\n"
+              << "translated: " << translated << "\n"
+              << "untranslated: " << untranslated << "\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args;
+    int codePage = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (arg == "--code-page" || arg.rfind("--code-page=", 0) == 0) {
+            std::string value;
+            if (arg == "--code-page") {
+                if (i + 1 >= argc)
+                    return usageError("--code-page needs a number");
+                value = argv[++i];
+            } else {
+                value = arg.substr(12);
+            }
+            try {
+                std::size_t used = 0;
+                codePage = std::stoi(value, &used);
+                if (used != value.size())
+                    throw std::invalid_argument(value);
+            } catch (const std::exception &) {
+                return usageError("--code-page needs a number, not \"" + value + "\"");
+            }
+            if (!CodePage::find(codePage))
+                return usageError("code page " + value + " is not supported");
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-')
+            return usageError("unknown option " + arg);
+        args.push_back(arg);
+    }
+    if (args.empty())
+        return usageError("no command given");
+    if (codePage == 0)
+        codePage = codePageFromEnvironment();
+
+    const std::string command = args.front();
+    args.erase(args.begin());
+    try {
+        if (command == "dump")
+            return dump(args, codePage);
+        if (command == "resave")
+            return resave(args, codePage);
+        if (command == "stats")
+            return stats(args, codePage);
+    } catch (const Error &error) {
+        std::cerr << error.text() << "\n";
+        return 1;
+    } catch (const std::exception &error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    return usageError("unknown command " + command);
+}

@@ -1,0 +1,149 @@
+// The document's file commands and edit write-back.
+#include "document/Document.h"
+
+#include "document/Error.h"
+#include "document/LineBreaks.h"
+#include "document/TranslationRules.h"
+
+#include <utility>
+
+namespace verbalis {
+
+std::string commentPathFor(const std::string &sourcePath)
+{
+    std::size_t dot = sourcePath.rfind('.');
+    if (dot == std::string::npos)
+        return "comment";
+    return sourcePath.substr(0, dot + 1) + "comment";
+}
+
+void padLines(LineList &list, int count)
+{
+    while (list.count() < count)
+        list.append(std::u16string_view());
+}
+
+std::u16string sanitizedTypedText(std::u16string_view typed)
+{
+    std::u16string text;
+    text.reserve(typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        char16_t c = typed[i];
+        if (c == 0x000D && i + 1 < typed.size() && typed[i + 1] == 0x000A) {
+            text.push_back(u' ');
+            ++i;
+        } else if (isLineBreak(c) || c == 0) {
+            text.push_back(u' ');
+        } else {
+            text.push_back(c);
+        }
+    }
+    return text;
+}
+
+Document::Document(DocumentUi &ui, int codePage)
+    : m_ui(ui), m_codePage(codePage), m_sourceLines(codePage), m_destLines(codePage),
+      m_commentLines(codePage)
+{
+}
+
+bool Document::confirmSaveChanges()
+{
+    if (!m_modified || !m_ui.askSaveChanges())
+        return true;
+    // A cancelled Save As lets the command go on; a declined lossy save stops it.
+    return save() != SaveResult::Declined;
+}
+
+void Document::newDocument()
+{
+    if (!confirmSaveChanges())
+        return;
+
+    // Read everything first, so that a source file that cannot be read changes nothing.
+    LineList source(m_codePage);
+    source.loadFromFile(m_sourcePath);
+    LineList comment(m_codePage);
+    try {
+        comment.loadFromFile(commentPathFor(m_sourcePath));
+    } catch (const Error &) {
+        comment.clear(); // a missing comment file just means no comments
+    }
+    padLines(comment, source.count());
+
+    m_destLines.clear(); // keeps its save format
+    padLines(m_destLines, source.count());
+    m_sourceLines = std::move(source);
+    m_commentLines = std::move(comment);
+
+    m_ui.setSaveEnabled(false);
+    m_ui.setFindNextEnabled(false);
+    m_ui.fillGrid();
+    m_modified = false;
+}
+
+void Document::open()
+{
+    if (!confirmSaveChanges())
+        return;
+    std::optional<std::string> path = m_ui.chooseDestinationFile(m_destinationPath);
+    if (!path)
+        return;
+
+    LineList dest(m_codePage);
+    dest.loadFromFile(*path); // on failure the document and the destination path stay
+    padLines(dest, m_sourceLines.count());
+    m_destLines = std::move(dest);
+    m_destinationPath = *path;
+
+    m_ui.setSaveEnabled(false);
+    m_ui.setFindNextEnabled(false);
+    m_ui.fillGrid();
+    m_modified = false;
+}
+
+SaveResult Document::save()
+{
+    if (!m_destinationPath.empty())
+        return saveDestination(m_destinationPath);
+    return saveAs();
+}
+
+SaveResult Document::saveAs()
+{
+    std::optional<std::string> path = m_ui.chooseSaveAsFile(m_saveAsDialogPath);
+    if (!path)
+        return SaveResult::Cancelled;
+    m_saveAsDialogPath = *path;
+    SaveResult result = saveDestination(*path);
+    if (result == SaveResult::Saved)
+        m_destinationPath = *path;
+    return result;
+}
+
+SaveResult Document::saveDestination(const std::string &path)
+{
+    if (std::size_t lossy = m_destLines.unmappableCount(); lossy > 0) {
+        if (!m_ui.askSaveLossy(lossy, m_destLines.codePage()))
+            return SaveResult::Declined;
+    }
+    m_destLines.saveToFile(path);
+    m_modified = false;
+    m_ui.setSaveEnabled(false);
+    return SaveResult::Saved;
+}
+
+bool Document::setDestinationText(int index, std::u16string_view typed)
+{
+    m_ui.setSaveEnabled(true);
+    m_modified = true;
+    std::u16string text = sanitizedTypedText(typed);
+    std::u16string line;
+    line.reserve(text.size() + 1);
+    line.push_back(markerOf(m_sourceLines.line(index)));
+    line += text;
+    m_destLines.replaceLine(index, line);
+    return index >= FirstJudgedLine && !text.empty();
+}
+
+} // namespace verbalis

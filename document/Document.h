@@ -1,0 +1,96 @@
+// The translation document: the three line lists, the Modified flag, the paths and the file
+// commands New, Open, Save and Save As.
+#pragma once
+
+#include "document/LineList.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace verbalis {
+
+// What the document needs of the window: answers, file names and command states. The main
+// window implements it with real dialogs; tests with scripted answers.
+class DocumentUi
+{
+public:
+    virtual ~DocumentUi() = default;
+
+    // "Save changes of Destination Language?" — true for Yes.
+    virtual bool askSaveChanges() = 0;
+    // count characters cannot be stored in the code page — true to save anyway.
+    virtual bool askSaveLossy(std::size_t count, int codePage) = 0;
+    // The destination file to open, offering initial; nullopt when cancelled.
+    virtual std::optional<std::string> chooseDestinationFile(const std::string &initial) = 0;
+    // The file to save as, offering initial; nullopt when cancelled.
+    virtual std::optional<std::string> chooseSaveAsFile(const std::string &initial) = 0;
+
+    virtual void setSaveEnabled(bool enabled) = 0;
+    virtual void setFindNextEnabled(bool enabled) = 0;
+    // Rebuilds the grid from the document's lists.
+    virtual void fillGrid() = 0;
+};
+
+enum class SaveResult {
+    Saved,
+    Cancelled, // the user cancelled the file dialog
+    Declined   // the user declined to lose characters the code page cannot hold
+};
+
+// The comment file that belongs to a source file: the path up to and including its last ".",
+// followed by "comment"; "comment" when the path holds no ".".
+std::string commentPathFor(const std::string &sourcePath);
+
+// Appends empty lines until list has at least count lines.
+void padLines(LineList &list, int count);
+
+// The destination text as it may be stored in a line: each CR LF pair and each line break or
+// U+0000 becomes one space.
+std::u16string sanitizedTypedText(std::u16string_view typed);
+
+class Document
+{
+public:
+    Document(DocumentUi &ui, int codePage);
+
+    const LineList &sourceLines() const { return m_sourceLines; }
+    const LineList &destLines() const { return m_destLines; }
+    const LineList &commentLines() const { return m_commentLines; }
+    int codePage() const { return m_codePage; }
+
+    bool modified() const { return m_modified; }
+    const std::string &sourcePath() const { return m_sourcePath; }
+    void setSourcePath(const std::string &path) { m_sourcePath = path; }
+    const std::string &destinationPath() const { return m_destinationPath; }
+
+    // Each command throws Error when a file cannot be read or written; what it changed before
+    // stays changed, and nothing is left half-done.
+
+    // Asks before unsaved changes are dropped and saves on Yes. False when the command that
+    // asked must stop (the user declined a lossy save).
+    bool confirmSaveChanges();
+    void newDocument();
+    void open();
+    SaveResult save();
+    SaveResult saveAs();
+    SaveResult saveDestination(const std::string &path);
+
+    // Writes a finished edit of entry index back: the source line's marker followed by the typed
+    // text. Returns true when the row now counts as translated and should be coloured so.
+    bool setDestinationText(int index, std::u16string_view typed);
+
+private:
+    DocumentUi &m_ui;
+    int m_codePage;
+    LineList m_sourceLines;
+    LineList m_destLines;
+    LineList m_commentLines;
+    bool m_modified = false;
+    std::string m_sourcePath;
+    std::string m_destinationPath;
+    std::string m_saveAsDialogPath; // the Save As dialog keeps its own last choice
+};
+
+} // namespace verbalis

@@ -1,0 +1,35 @@
+// Texts of the errors the file and list operations raise.
+#include "document/Error.h"
+
+#include <cstring>
+
+namespace verbalis {
+
+std::string systemMessage(int code)
+{
+    char buffer[256];
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    const char *message = strerror_r(code, buffer, sizeof buffer);
+    return message ? std::string(message) : std::string();
+}
+
+std::string systemErrorText(int code)
+{
+    if (code == 0)
+        return "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen";
+    return "Systemfehler.  Code: " + std::to_string(code) + ".\r\n" + systemMessage(code);
+}
+
+std::string listIndexErrorText(long long index)
+{
+    return "Listenindex \xC3\xBC" "berschreitet das Maximum (" + std::to_string(index) + ")";
+}
+
+std::string cannotCreateErrorText(const std::string &fullPath, int code)
+{
+    return "Datei \"" + fullPath + "\" kann nicht erstellt werden. " + systemMessage(code);
+}
+
+std::string streamWriteErrorText() { return "Stream-Schreibfehler"; }
+
+} // namespace verbalis

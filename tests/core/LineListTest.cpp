@@ -1,0 +1,353 @@
+// Reading and writing language files: byte-level cases, errors and safe saving.
+#include "document/Error.h"
+#include "document/LineList.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace verbalis;
+using verbalis::test::readFile;
+using verbalis::test::runInChild;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
+
+namespace {
+
+std::vector<std::u16string> linesOf(const LineList &list)
+{
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines.push_back(list.line(i));
+    return lines;
+}
+
+using Lines = std::vector<std::u16string>;
+
+struct ReadCase
+{
+    const char *name;
+    std::string bytes;
+    Lines lines;
+    SaveFormat format;
+};
+
+const std::vector<ReadCase> &readCases()
+{
+    static const std::vector<ReadCase> cases = {
+        {"empty file is ANSI without lines", "", {}, SaveFormat::Ansi},
+        {"mark alone is UTF-16 without lines", "\xFF\xFE", {}, SaveFormat::Utf16},
+        {"one byte is ANSI", "x", {u"x"}, SaveFormat::Ansi},
+        {"CR LF pairs", utf16le(u"a\r\nb\r\n"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"empty line between CR LF pairs", utf16le(u"a\r\n\r\nb"), {u"a", u"", u"b"},
+         SaveFormat::Utf16},
+        {"LF CR is two breaks", utf16le(u"a\n\rb"), {u"a", u"", u"b"}, SaveFormat::Utf16},
+        {"lone CR", utf16le(u"a\rb"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"lone LF", utf16le(u"a\nb"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"vertical tab", utf16le(u"a\vb"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"form feed", utf16le(u"a\fb"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"line separator", utf16le(u"a\u2028b"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"paragraph separator", utf16le(u"a\u2029b"), {u"a", u"b"}, SaveFormat::Utf16},
+        {"tab stays inside the line", utf16le(u"a\tb"), {u"a\tb"}, SaveFormat::Utf16},
+        {"a single break is one empty line", utf16le(u"\n"), {u""}, SaveFormat::Utf16},
+        {"two breaks are two empty lines", utf16le(u"\n\n"), {u"", u""}, SaveFormat::Utf16},
+        {"final break starts no line", utf16le(u"a\u2028"), {u"a"}, SaveFormat::Utf16},
+        {"big-endian", std::string("\xFE\xFF\x00\x61\x00\x0A\x00\x62", 8), {u"a", u"b"},
+         SaveFormat::Utf16},
+        {"odd last byte ignored", std::string("\xFF\xFE\x61\x00\x62", 5), {u"a"},
+         SaveFormat::Utf16},
+        {"text ends at U+0000", utf16le(std::u16string(u"a\0b", 3)), {u"a"}, SaveFormat::Utf16},
+        {"UTF-16 without mark reads as ANSI up to the zero byte", utf16le(u"ab", false), {u"a"},
+         SaveFormat::Ansi},
+        {"UTF-8 mark becomes three ANSI characters", "\xEF\xBB\xBFHi",
+         {u"\u00EF\u00BB\u00BFHi"}, SaveFormat::Ansi},
+        {"ANSI CR LF lines", "one\r\ntwo\r\n", {u"one", u"two"}, SaveFormat::Ansi},
+        {"ANSI trailing empty line", "one\r\n\r\n", {u"one", u""}, SaveFormat::Ansi},
+        {"code page 1252 euro sign", "\x80", {u"\u20AC"}, SaveFormat::Ansi},
+        {"lines are normalised on load", utf16le(u"Ae\u0301"), {u"A\u00E9"}, SaveFormat::Utf16},
+        {"marker composes with a combining mark", utf16le(u"A\u0301bc"), {u"\u00C1bc"},
+         SaveFormat::Utf16},
+    };
+    return cases;
+}
+
+} // namespace
+
+TEST(LineListReading, FollowsTheByteLevelRules)
+{
+    for (const ReadCase &c : readCases()) {
+        SCOPED_TRACE(c.name);
+        LineList fromBytes(1252);
+        fromBytes.loadFromBytes(c.bytes);
+        EXPECT_EQ(linesOf(fromBytes), c.lines);
+        EXPECT_EQ(fromBytes.saveFormat(), c.format);
+
+        TempDir dir;
+        writeFile(dir.file("case.kvl"), c.bytes);
+        LineList fromFile(1252);
+        fromFile.loadFromFile(dir.file("case.kvl"));
+        EXPECT_EQ(linesOf(fromFile), c.lines);
+        EXPECT_EQ(fromFile.saveFormat(), c.format);
+    }
+}
+
+TEST(LineListReading, ReplacesEveryLineAndKeepsThemOnFailure)
+{
+    TempDir dir;
+    writeFile(dir.file("a.kvl"), utf16le(u"one\u2028two"));
+    LineList list(1252);
+    list.append(u"old");
+    list.loadFromFile(dir.file("a.kvl"));
+    EXPECT_EQ(linesOf(list), (Lines{u"one", u"two"}));
+
+    EXPECT_THROW(list.loadFromFile(dir.file("missing.kvl")), Error);
+    EXPECT_EQ(linesOf(list), (Lines{u"one", u"two"}));
+    EXPECT_EQ(list.saveFormat(), SaveFormat::Utf16);
+}
+
+TEST(LineListReading, ReportsTheSystemErrorOfAFailedOpen)
+{
+    TempDir dir;
+    LineList list(1252);
+    try {
+        list.loadFromFile(dir.file("missing.kvl"));
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.text(), "Systemfehler.  Code: 2.\r\nNo such file or directory");
+    }
+    try {
+        list.loadFromFile(dir.path());
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.text(), "Systemfehler.  Code: 21.\r\nIs a directory");
+    }
+
+    writeFile(dir.file("secret.kvl"), "text");
+    chmod(dir.file("secret.kvl").c_str(), 0);
+    std::string reported = dir.file("reported.txt");
+    int status = runInChild(
+        [&] {
+            LineList child(1252);
+            try {
+                child.loadFromFile(dir.file("secret.kvl"));
+            } catch (const Error &error) {
+                writeFile(reported, error.text());
+                return 0;
+            }
+            return 1;
+        },
+        true);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(readFile(reported), "Systemfehler.  Code: 13.\r\nPermission denied");
+}
+
+TEST(LineListErrors, TextsMatchTheProgramsWording)
+{
+    EXPECT_EQ(systemErrorText(0), "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen");
+    EXPECT_EQ(listIndexErrorText(7), "Listenindex \u00fcberschreitet das Maximum (7)");
+    EXPECT_EQ(streamWriteErrorText(), "Stream-Schreibfehler");
+}
+
+TEST(LineListAccess, IndexOutsideTheListFailsAndChangesNothing)
+{
+    LineList list(1252);
+    list.append(u"a");
+    list.append(u"b");
+    for (int index : {-1, 2, 100}) {
+        SCOPED_TRACE(index);
+        try {
+            list.replaceLine(index, u"x");
+            FAIL() << "no error";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.text(), listIndexErrorText(index));
+        }
+        EXPECT_THROW(list.line(index), Error);
+    }
+    EXPECT_EQ(linesOf(list), (Lines{u"a", u"b"}));
+    list.replaceLine(1, u"e\u0301");
+    EXPECT_EQ(list.line(1), u"\u00E9");
+}
+
+TEST(LineListWriting, WritesTheExactBytes)
+{
+    struct Case
+    {
+        const char *name;
+        Lines lines;
+        SaveFormat format;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"two lines", {u"a", u"b"}, SaveFormat::Utf16, std::string("\xFF\xFE\x61\x00\x28\x20\x62\x00", 8)},
+        {"trailing empty line", {u"a", u""}, SaveFormat::Utf16, std::string("\xFF\xFE\x61\x00\x28\x20", 6)},
+        {"no lines", {}, SaveFormat::Utf16, "\xFF\xFE"},
+        {"one empty line", {u""}, SaveFormat::Utf16, "\xFF\xFE"},
+        {"ANSI lines end with CR LF", {u"a", u"", u"\u00E9"}, SaveFormat::Ansi, "a\r\n\r\n\xE9\r\n"},
+        {"ANSI without lines", {}, SaveFormat::Ansi, ""},
+        {"ANSI best fit and default character", {u"\u0100\u4E00"}, SaveFormat::Ansi, "A?\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineList list(1252);
+        for (const auto &line : c.lines)
+            list.append(line);
+        list.setSaveFormat(c.format);
+        EXPECT_EQ(list.toBytes(), c.bytes);
+        TempDir dir;
+        list.saveToFile(dir.file("out.kvl"));
+        EXPECT_EQ(readFile(dir.file("out.kvl")), c.bytes);
+    }
+}
+
+TEST(LineListWriting, SavedLinesLoadBackAtTheSameIndex)
+{
+    const Lines lines = {u"Aone", u"", u"Bthree", u"", u""};
+    for (SaveFormat format : {SaveFormat::Ansi, SaveFormat::Utf16}) {
+        LineList list(1252);
+        for (const auto &line : lines)
+            list.append(line);
+        list.setSaveFormat(format);
+        LineList back(1252);
+        back.loadFromBytes(list.toBytes());
+        if (format == SaveFormat::Ansi)
+            EXPECT_EQ(linesOf(back), lines);
+        else // the UTF-16 form cannot carry trailing empty lines; padding restores the count
+            EXPECT_EQ(linesOf(back), (Lines{u"Aone", u"", u"Bthree"}));
+    }
+}
+
+TEST(LineListWriting, BigEndianAndCrLfFilesAreWrittenLittleEndianWithLineSeparators)
+{
+    LineList list(1252);
+    list.loadFromBytes(std::string("\xFE\xFF\x00\x61\x00\x0D\x00\x0A\x00\x62\x00\x0D\x00\x0A", 14));
+    EXPECT_EQ(list.toBytes(), std::string("\xFF\xFE\x61\x00\x28\x20\x62\x00", 8));
+}
+
+TEST(LineListWriting, CountsWhatTheCodePageCannotHold)
+{
+    LineList list(1252);
+    list.append(u"caf\u00E9");
+    EXPECT_EQ(list.unmappableCount(), 0u); // UTF-16 holds everything
+    list.setSaveFormat(SaveFormat::Ansi);
+    EXPECT_EQ(list.unmappableCount(), 0u);
+    list.append(u"\u0100\u4E00\u4E01");
+    EXPECT_EQ(list.unmappableCount(), 3u);
+}
+
+TEST(SavingFailures, CannotCreateNamesTheFullPath)
+{
+    TempDir dir;
+    LineList list(1252);
+    list.append(u"a");
+    struct Case
+    {
+        std::string path;
+        int code;
+    };
+    const Case cases[] = {{dir.path(), 21}, {dir.file("missing/out.kvl"), 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            list.saveToFile(c.path);
+            FAIL() << "no error";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.text(), cannotCreateErrorText(c.path, c.code));
+            EXPECT_NE(error.text().find("Datei \"" + c.path + "\" kann nicht erstellt werden. "),
+                      std::string::npos);
+        }
+    }
+}
+
+TEST(SavingFailures, UnwritableTargetOrFolderKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string target = dir.file("dest.kvl");
+    std::string reported = dir.file("reported.txt");
+    auto saveAsChild = [&](const std::string &path) {
+        return runInChild(
+            [&] {
+                LineList list(1252);
+                list.append(u"new");
+                try {
+                    list.saveToFile(path);
+                } catch (const Error &error) {
+                    writeFile(reported, error.text());
+                    return 0;
+                }
+                return 1;
+            },
+            true);
+    };
+
+    writeFile(target, "old");
+    chmod(target.c_str(), 0444);
+    ASSERT_EQ(saveAsChild(target), 0);
+    EXPECT_EQ(readFile(reported), cannotCreateErrorText(target, EACCES));
+    EXPECT_EQ(readFile(target), "old");
+
+    const std::string folder = dir.file("locked");
+    std::filesystem::create_directory(folder);
+    writeFile(folder + "/dest.kvl", "old");
+    chmod((folder + "/dest.kvl").c_str(), 0666);
+    chmod(folder.c_str(), 0555);
+    ASSERT_EQ(saveAsChild(folder + "/dest.kvl"), 0);
+    EXPECT_EQ(readFile(reported), cannotCreateErrorText(folder + "/dest.kvl", EACCES));
+    EXPECT_EQ(readFile(folder + "/dest.kvl"), "old");
+}
+
+TEST(SavingFailures, SavingKeepsPreviousFileWhenDiskIsFull)
+{
+    TempDir dir;
+    const std::string target = dir.file("dest.kvl");
+    writeFile(target, "previous content");
+    std::string reported = dir.file("reported.txt");
+    int status = runInChild(
+        [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = {100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            LineList list(1252);
+            for (int i = 0; i < 100; ++i)
+                list.append(u"a line that is long enough");
+            try {
+                list.saveToFile(target);
+            } catch (const Error &error) {
+                writeFile(reported, error.text());
+                return 0;
+            }
+            return 1;
+        },
+        false);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(readFile(reported), "Stream-Schreibfehler");
+    EXPECT_EQ(readFile(target), "previous content");
+    int entries = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2) << "the temporary file was left behind";
+}
+
+TEST(SavingReplacesSafely, KeepsPermissionsAndFollowsLinks)
+{
+    TempDir dir;
+    const std::string target = dir.file("real.kvl");
+    writeFile(target, "old");
+    chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink("real.kvl", dir.file("link.kvl"));
+
+    LineList list(1252);
+    list.append(u"a");
+    list.saveToFile(dir.file("link.kvl"));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.kvl")));
+    EXPECT_EQ(readFile(target), std::string("\xFF\xFE\x61\x00", 4));
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
