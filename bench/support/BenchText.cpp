@@ -1,0 +1,1 @@
+// Shared text generators for the benchmarks.
