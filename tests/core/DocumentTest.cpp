@@ -1,0 +1,360 @@
+// The file commands, the save question and edit write-back, with scripted answers.
+#include "document/Document.h"
+#include "document/Error.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace verbalis;
+using verbalis::test::readFile;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
+
+namespace {
+
+// Answers the document's questions from a script and records what it was asked.
+class ScriptedUi : public DocumentUi
+{
+public:
+    std::deque<bool> saveAnswers;
+    std::deque<bool> lossyAnswers;
+    std::deque<std::optional<std::string>> openChoices;
+    std::deque<std::optional<std::string>> saveAsChoices;
+
+    int saveQuestions = 0;
+    std::vector<std::pair<std::size_t, int>> lossyQuestions;
+    std::vector<std::string> saveAsOffered;
+    bool saveEnabled = true;
+    bool findNextEnabled = true;
+    int fills = 0;
+
+    bool askSaveChanges() override
+    {
+        ++saveQuestions;
+        return next(saveAnswers);
+    }
+    bool askSaveLossy(std::size_t count, int codePage) override
+    {
+        lossyQuestions.emplace_back(count, codePage);
+        return next(lossyAnswers);
+    }
+    std::optional<std::string> chooseDestinationFile(const std::string &) override
+    {
+        return next(openChoices);
+    }
+    std::optional<std::string> chooseSaveAsFile(const std::string &initial) override
+    {
+        saveAsOffered.push_back(initial);
+        return next(saveAsChoices);
+    }
+    void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
+    void setFindNextEnabled(bool enabled) override { findNextEnabled = enabled; }
+    void fillGrid() override { ++fills; }
+
+private:
+    template <typename T> static T next(std::deque<T> &queue)
+    {
+        if (queue.empty())
+            throw std::logic_error("unexpected question");
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
+
+std::string kvl(const std::vector<std::u16string> &lines)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i)
+            text += u'\u2028';
+        text += lines[i];
+    }
+    return utf16le(text);
+}
+
+std::vector<std::u16string> sourceLines(int count)
+{
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(u"Aline " + std::u16string(1, char16_t(u'0' + i % 10)));
+    return lines;
+}
+
+struct Fixture
+{
+    TempDir dir;
+    ScriptedUi ui;
+    Document doc{ui, 1252};
+
+    explicit Fixture(int sourceCount = 12)
+    {
+        writeFile(dir.file("English.kvl"), kvl(sourceLines(sourceCount)));
+        doc.setSourcePath(dir.file("English.kvl"));
+    }
+    void edit(int index, std::u16string_view text) { doc.setDestinationText(index, text); }
+};
+
+} // namespace
+
+TEST(CommentPath, IsTheSourcePathUpToItsLastDot)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/lang/English.kvl", "/lang/English.comment"},
+        {"/lang/English.old.kvl", "/lang/English.old.comment"},
+        {"/work.old/English", "/work.comment"},
+        {"/lang/English", "comment"},
+    };
+    for (const auto &[source, comment] : cases)
+        EXPECT_EQ(commentPathFor(source), comment) << source;
+}
+
+TEST(NewCommand, PadsCommentAndDestinationToTheSource)
+{
+    for (int commentCount : {0, 3, 8}) {
+        SCOPED_TRACE(commentCount);
+        Fixture f(5);
+        if (commentCount)
+            writeFile(f.dir.file("English.comment"), kvl(sourceLines(commentCount)));
+        f.doc.newDocument();
+        EXPECT_EQ(f.doc.sourceLines().count(), 5);
+        EXPECT_EQ(f.doc.commentLines().count(), std::max(5, commentCount));
+        EXPECT_EQ(f.doc.destLines().count(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(f.doc.destLines().line(i), u"");
+        EXPECT_FALSE(f.doc.modified());
+        EXPECT_FALSE(f.ui.saveEnabled);
+        EXPECT_FALSE(f.ui.findNextEnabled);
+        EXPECT_EQ(f.ui.fills, 1);
+        EXPECT_EQ(f.ui.saveQuestions, 0);
+    }
+}
+
+TEST(NewCommand, UnreadableSourceChangesNothing)
+{
+    Fixture f(12);
+    f.doc.newDocument();
+    f.edit(11, u"typed");
+    std::filesystem::remove(f.dir.file("English.kvl"));
+    f.ui.saveAnswers = {false};
+    EXPECT_THROW(f.doc.newDocument(), Error);
+    EXPECT_EQ(f.doc.sourceLines().count(), 12);
+    EXPECT_EQ(f.doc.destLines().count(), 12);
+    EXPECT_EQ(f.doc.destLines().line(11), u"Atyped");
+    EXPECT_TRUE(f.doc.modified());
+    EXPECT_TRUE(f.ui.saveEnabled);
+    EXPECT_EQ(f.ui.fills, 1);
+}
+
+TEST(OpenCommand, PadsShortFilesAndKeepsLongOnes)
+{
+    for (int destCount : {2, 8}) {
+        SCOPED_TRACE(destCount);
+        Fixture f(5);
+        f.doc.newDocument();
+        writeFile(f.dir.file("German.kvl"), kvl(sourceLines(destCount)));
+        f.ui.openChoices = {f.dir.file("German.kvl")};
+        f.doc.open();
+        EXPECT_EQ(f.doc.destLines().count(), std::max(5, destCount));
+        EXPECT_EQ(f.doc.destinationPath(), f.dir.file("German.kvl"));
+        EXPECT_EQ(f.ui.fills, 2);
+
+        f.edit(1, u"x");
+        f.doc.save();
+        LineList saved(1252);
+        saved.loadFromFile(f.dir.file("German.kvl"));
+        EXPECT_EQ(saved.count(), std::max(destCount, 2)); // UTF-16 drops trailing empty lines
+        EXPECT_EQ(saved.line(1), u"Ax");
+    }
+}
+
+TEST(OpenCommand, FailedOpenKeepsTheDocumentAndThePath)
+{
+    Fixture f;
+    f.doc.newDocument();
+    writeFile(f.dir.file("first.kvl"), kvl({u"Aeins"}));
+    f.ui.openChoices = {f.dir.file("first.kvl"), f.dir.file("missing.kvl")};
+    f.doc.open();
+    f.edit(0, u"zwei");
+    f.ui.saveAnswers = {false};
+    EXPECT_THROW(f.doc.open(), Error);
+    EXPECT_EQ(f.doc.destinationPath(), f.dir.file("first.kvl"));
+    EXPECT_EQ(f.doc.destLines().line(0), u"Azwei");
+    EXPECT_TRUE(f.doc.modified());
+}
+
+TEST(OpenCommand, CancelChangesNothing)
+{
+    Fixture f;
+    f.doc.newDocument();
+    f.ui.openChoices = {std::nullopt};
+    f.doc.open();
+    EXPECT_EQ(f.doc.destinationPath(), "");
+    EXPECT_EQ(f.ui.fills, 1);
+}
+
+TEST(SaveQuestion, AnswersDecideWhetherEditsAreSaved)
+{
+    // Modified, No: New goes on and the edit is dropped.
+    {
+        Fixture f;
+        f.doc.newDocument();
+        f.edit(11, u"x");
+        f.ui.saveAnswers = {false};
+        f.doc.newDocument();
+        EXPECT_EQ(f.ui.saveQuestions, 1);
+        EXPECT_EQ(f.doc.destLines().line(11), u"");
+        EXPECT_FALSE(f.doc.modified());
+    }
+    // Modified, Yes, no destination path, Save As cancelled: nothing saved, New goes on.
+    {
+        Fixture f;
+        f.doc.newDocument();
+        f.edit(11, u"x");
+        f.ui.saveAnswers = {true};
+        f.ui.saveAsChoices = {std::nullopt};
+        f.doc.newDocument();
+        EXPECT_EQ(f.doc.destLines().line(11), u"");
+        EXPECT_EQ(f.ui.fills, 2);
+    }
+    // Modified, Yes, with a destination path: saved without a dialog.
+    {
+        Fixture f;
+        f.doc.newDocument();
+        f.ui.saveAsChoices = {f.dir.file("out.kvl")};
+        f.doc.saveAs();
+        f.edit(11, u"x");
+        f.ui.saveAnswers = {true};
+        f.doc.newDocument();
+        LineList saved(1252);
+        saved.loadFromFile(f.dir.file("out.kvl"));
+        EXPECT_EQ(saved.line(11), u"Ax");
+    }
+}
+
+TEST(SaveQuestion, FailedSaveStopsTheCommandBeforeItChangesAnything)
+{
+    Fixture f;
+    f.doc.newDocument();
+    f.ui.saveAsChoices = {f.dir.file("out.kvl")};
+    f.doc.saveAs();
+    f.edit(11, u"x");
+    std::filesystem::remove(f.dir.file("out.kvl"));
+    std::filesystem::create_directory(f.dir.file("out.kvl")); // cannot be replaced now
+    f.ui.saveAnswers = {true};
+    EXPECT_THROW(f.doc.newDocument(), Error);
+    EXPECT_EQ(f.doc.destLines().line(11), u"Ax");
+    EXPECT_TRUE(f.doc.modified());
+    EXPECT_EQ(f.ui.fills, 1);
+}
+
+TEST(SaveCommands, SaveAsSetsThePathOnlyWhenTheWriteSucceeds)
+{
+    Fixture f;
+    f.doc.newDocument();
+    f.ui.saveAsChoices = {f.dir.file("missing/out.kvl"), f.dir.file("good.kvl")};
+    EXPECT_THROW(f.doc.saveAs(), Error);
+    EXPECT_EQ(f.doc.destinationPath(), "");
+    EXPECT_EQ(f.doc.saveAs(), SaveResult::Saved);
+    EXPECT_EQ(f.doc.destinationPath(), f.dir.file("good.kvl"));
+    // The Save As dialog offers its own last choice.
+    EXPECT_EQ(f.ui.saveAsOffered,
+              (std::vector<std::string>{"", f.dir.file("missing/out.kvl")}));
+}
+
+TEST(SaveCommands, NewKeepsTheDestinationPathAndSaveWritesIntoIt)
+{
+    Fixture f;
+    f.doc.newDocument();
+    writeFile(f.dir.file("German.kvl"), kvl({u"Aalt"}));
+    f.ui.openChoices = {f.dir.file("German.kvl")};
+    f.doc.open();
+    f.doc.newDocument();
+    f.edit(3, u"neu");
+    EXPECT_EQ(f.doc.save(), SaveResult::Saved);
+    EXPECT_EQ(f.ui.saveQuestions, 0);
+    LineList saved(1252);
+    saved.loadFromFile(f.dir.file("German.kvl"));
+    EXPECT_EQ(saved.line(0), u"");
+    EXPECT_EQ(saved.line(3), u"Aneu");
+    EXPECT_FALSE(f.doc.modified());
+    EXPECT_FALSE(f.ui.saveEnabled);
+}
+
+TEST(SaveCommands, LossyAnsiSaveAsksFirstAndNoWritesNothing)
+{
+    Fixture f;
+    f.doc.newDocument();
+    writeFile(f.dir.file("ansi.kvl"), "Aeins\r\n");
+    f.ui.openChoices = {f.dir.file("ansi.kvl")};
+    f.doc.open();
+    f.edit(11, u"\u4E00\u4E8C");
+
+    f.ui.lossyAnswers = {false};
+    EXPECT_EQ(f.doc.save(), SaveResult::Declined);
+    EXPECT_EQ(f.ui.lossyQuestions, (std::vector<std::pair<std::size_t, int>>{{2, 1252}}));
+    EXPECT_EQ(readFile(f.dir.file("ansi.kvl")), "Aeins\r\n");
+    EXPECT_TRUE(f.doc.modified());
+    EXPECT_TRUE(f.ui.saveEnabled);
+
+    // Declining from the save question stops the command that asked.
+    f.ui.saveAnswers = {true};
+    f.ui.lossyAnswers = {false};
+    f.doc.newDocument();
+    EXPECT_EQ(f.doc.destLines().line(11), u"A\u4E00\u4E8C");
+    EXPECT_EQ(f.ui.fills, 2);
+
+    f.ui.lossyAnswers = {true};
+    EXPECT_EQ(f.doc.save(), SaveResult::Saved);
+    EXPECT_FALSE(f.doc.modified());
+    std::string bytes = readFile(f.dir.file("ansi.kvl"));
+    EXPECT_NE(bytes.find("A??\r\n"), std::string::npos);
+}
+
+TEST(EditWriteBack, TakesTheSourceMarkerAndNeverStoresABreak)
+{
+    struct Case
+    {
+        const char *name;
+        int index;
+        std::u16string typed;
+        std::u16string line;
+        bool translated;
+    };
+    const Case cases[] = {
+        {"header line", 3, u"abc", u"Aabc", false},
+        {"judged line", 11, u"abc", u"Aabc", true},
+        {"emptied text is the marker alone", 11, u"", u"A", false},
+        {"CR LF becomes one space", 11, u"a\r\nb", u"Aa b", true},
+        {"each break becomes a space", 11, u"a\n\r\v\f\u2028\u2029b", u"Aa      b", true},
+        {"U+0000 becomes a space", 11, std::u16string(u"a\0b", 3), u"Aa b", true},
+        {"typed text is normalised", 11, u"e\u0301", u"A\u00E9", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.doc.newDocument();
+        EXPECT_EQ(f.doc.setDestinationText(c.index, c.typed), c.translated);
+        EXPECT_EQ(f.doc.destLines().line(c.index), c.line);
+        EXPECT_TRUE(f.doc.modified());
+        EXPECT_TRUE(f.ui.saveEnabled);
+    }
+}
+
+TEST(EditWriteBack, EmptySourceLineTakesASpaceAsMarker)
+{
+    Fixture f;
+    writeFile(f.dir.file("English.kvl"), kvl({u"A0", u"A1", u"A2", u"A3", u"A4", u"A5", u"A6",
+                                              u"A7", u"A8", u"A9", u"A10", u""}));
+    f.doc.newDocument();
+    EXPECT_TRUE(f.doc.setDestinationText(11, u"kept"));
+    EXPECT_EQ(f.doc.destLines().line(11), u" kept");
+    f.ui.saveAsChoices = {f.dir.file("out.kvl")};
+    f.doc.saveAs();
+    LineList saved(1252);
+    saved.loadFromFile(f.dir.file("out.kvl"));
+    EXPECT_EQ(saved.line(11), u" kept");
+}

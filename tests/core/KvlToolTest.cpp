@@ -1,0 +1,120 @@
+// The kvl command-line tool: outputs, exit codes and error texts.
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+using verbalis::test::readFile;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
+
+namespace {
+
+struct KvlRun
+{
+    int status;
+    std::string out;
+    std::string err;
+};
+
+KvlRun runKvl(const std::string &arguments, const TempDir &dir)
+{
+    std::string errFile = dir.file("stderr.txt");
+    std::string command = std::string(VERBALIS_KVL) + " " + arguments + " 2>" + errFile;
+    FILE *pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, readFile(errFile)};
+}
+
+} // namespace
+
+TEST(KvlTool, DumpEscapesWhatATerminalCannotShow)
+{
+    TempDir dir;
+    writeFile(dir.file("a.kvl"),
+              utf16le(u"Ahello\u2028B\tx\\y\u0085\u007F\u2028\u2028Z\U0001F600\xD800!"));
+    KvlRun run = runKvl("dump " + dir.file("a.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0\tAhello\n"
+                       "1\tB\\u0009x\\\\y\\u0085\\u007F\n"
+                       "2\t\n"
+                       "3\tZ\xF0\x9F\x98\x80\\uD800!\n"
+                       "format: UTF-16\tlines: 4\n");
+}
+
+TEST(KvlTool, DumpNamesTheAnsiCodePage)
+{
+    TempDir dir;
+    writeFile(dir.file("a.kvl"), "Za\xBF\xF3\xB3\r\n");
+    KvlRun run = runKvl("dump --code-page 1250 " + dir.file("a.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "0\tZa\xC5\xBC\xC3\xB3\xC5\x82\nformat: ANSI 1250\tlines: 1\n");
+}
+
+TEST(KvlTool, ResaveWritesWhatTheEditorWouldSave)
+{
+    TempDir dir;
+    writeFile(dir.file("in.kvl"), std::string("\xFE\xFF\x00\x41\x00\x0D\x00\x0A\x00\x42", 10));
+    KvlRun run = runKvl("resave " + dir.file("in.kvl") + " " + dir.file("out.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(dir.file("out.kvl")), std::string("\xFF\xFE\x41\x00\x28\x20\x42\x00", 8));
+
+    writeFile(dir.file("ansi.kvl"), "one\ntwo\n\n");
+    run = runKvl("resave " + dir.file("ansi.kvl") + " " + dir.file("ansi-out.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(readFile(dir.file("ansi-out.kvl")), "one\r\ntwo\r\n\r\n");
+}
+
+TEST(KvlTool, StatsCountsEntriesAndTranslations)
+{
+    TempDir dir;
+    std::u16string source, dest;
+    // Lines 0-9 are headers; 10: translated, 11: marker below the source's, 12: no text,
+    // 13: untranslated (destination shorter than the source list), 14: empty source.
+    const char16_t *sourceLines[] = {u"A0", u"A1", u"A2", u"A3", u"A4", u"A5", u"A6", u"A7",
+                                     u"A8", u"A9", u"Bten", u"Beleven", u"A", u"Athirteen", u""};
+    const char16_t *destLines[] = {u"A0", u"", u"", u"", u"", u"", u"", u"", u"", u"",
+                                   u"Bzehn", u"Aelf", u"Ax"};
+    for (const char16_t *line : sourceLines)
+        source += std::u16string(source.empty() ? u"" : u"\u2028") + line;
+    for (const char16_t *line : destLines)
+        dest += std::u16string(dest.empty() ? u"" : u"\u2028") + line;
+    writeFile(dir.file("English.kvl"), utf16le(source));
+    writeFile(dir.file("German.kvl"), utf16le(dest));
+    KvlRun run = runKvl("stats " + dir.file("English.kvl") + " " + dir.file("German.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "entries: 15\nwith text: 13\ntranslated: 2\nuntranslated: 2\n");
+}
+
+TEST(KvlTool, ErrorsAndUsage)
+{
+    TempDir dir;
+    KvlRun missing = runKvl("dump " + dir.file("missing.kvl"), dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "Systemfehler.  Code: 2.\r\nNo such file or directory\n");
+
+    writeFile(dir.file("a.kvl"), "x");
+    KvlRun unwritable = runKvl("resave " + dir.file("a.kvl") + " " + dir.path(), dir);
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err.rfind("Datei \"" + dir.path() + "\" kann nicht erstellt werden. ", 0),
+              0u);
+
+    for (const char *arguments : {"", "frobnicate x", "dump", "dump a b", "--code-page 99 dump x",
+                                  "--code-page abc dump x"}) {
+        SCOPED_TRACE(arguments);
+        KvlRun usage = runKvl(arguments, dir);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_NE(usage.err.find("usage: kvl"), std::string::npos);
+    }
+
+    KvlRun help = runKvl("--help", dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: kvl", 0), 0u);
+}
