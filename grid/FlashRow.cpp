@@ -1,0 +1,55 @@
+// Blinking a grid row while the application keeps handling events.
+#include "FlashRow.h"
+
+#include "GridColors.h"
+#include "TStrGridW.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <chrono>
+
+namespace verbalis {
+
+std::uint32_t TickCount()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void WaitWithMessages(std::uint32_t milliseconds)
+{
+    const std::uint32_t start = TickCount();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } while (std::uint32_t(TickCount() - start) <= milliseconds);
+}
+
+void FlashRow(TStrGridW &grid, int row)
+{
+    constexpr std::uint32_t Pause = 100;
+    // The grid may be rebuilt or deleted by whatever runs during a pause, so it is looked at
+    // anew after each one and only the saved colour is carried over.
+    const QPointer<TStrGridW> guard(&grid);
+    const std::uint64_t generation = grid.Generation();
+    const auto rowExists = [&] {
+        return guard && guard->Generation() == generation && row >= 0
+               && row < guard->DataRowCount();
+    };
+    if (!rowExists())
+        return;
+    const std::uint32_t saved = grid.RowColor(row);
+    for (int blink = 0; blink < 3; ++blink) {
+        if (!rowExists())
+            return;
+        guard->SetRowColor(row, ColorFlash);
+        WaitWithMessages(Pause);
+        if (!rowExists())
+            return;
+        guard->SetRowColor(row, saved);
+        WaitWithMessages(Pause);
+    }
+}
+
+} // namespace verbalis

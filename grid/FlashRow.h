@@ -1,0 +1,20 @@
+// Blinking a grid row, and the message-processing wait it pauses with.
+#pragma once
+
+#include <cstdint>
+
+namespace verbalis {
+
+class TStrGridW;
+
+// Milliseconds from a steady clock, wrapping at 2^32.
+std::uint32_t TickCount();
+
+// Processes pending events until more than the given milliseconds have passed; at least once.
+void WaitWithMessages(std::uint32_t milliseconds);
+
+// Shows the row yellow three times and gives it back the colour it had. Events run during the
+// pauses; if the grid is rebuilt or destroyed meanwhile, the flash stops.
+void FlashRow(TStrGridW &grid, int row);
+
+} // namespace verbalis

@@ -1,0 +1,408 @@
+// The translation grid: view configuration, row operations, edits, header clicks and auto-size.
+#include "TStrGridW.h"
+
+#include "GridColors.h"
+#include "GridModel.h"
+
+#include "document/Error.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPalette>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace verbalis {
+
+namespace {
+
+// The default editor, reporting each editor it makes so that the grid can end that edit itself.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    GridDelegate(std::function<void(QWidget *)> onCreated, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_onCreated(std::move(onCreated))
+    {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_onCreated(editor);
+        return editor;
+    }
+
+private:
+    std::function<void(QWidget *)> m_onCreated;
+};
+
+std::string toUtf8(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()))
+        .toStdString();
+}
+
+} // namespace
+
+void TStrGridW::Column::SetWidth(int width)
+{
+    m_width = std::max(0, width);
+    m_grid->setColumnWidth(m_index, m_width);
+}
+
+void TStrGridW::Column::SetAutoSize(bool autoSize)
+{
+    if (autoSize == m_autoSize)
+        return;
+    m_autoSize = autoSize;
+    m_grid->shareOutWidth();
+}
+
+TStrGridW::TStrGridW(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new GridModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate([this](QWidget *editor) { m_editor = editor; }, this));
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setShowGrid(true);
+    setSortingEnabled(false);
+    setCornerButtonEnabled(false);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+
+    QPalette whiteBase = palette();
+    whiteBase.setColor(QPalette::Base, Qt::white);
+    setPalette(whiteBase);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(false);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setFixedHeight(RowHeight);
+    // The header reports a click only for a press and release on the same section that did not
+    // start a border drag.
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (DataRowCount() > 0)
+            emit OnColumnClick(section);
+    });
+
+    QHeaderView *indicator = verticalHeader();
+    indicator->setSectionResizeMode(QHeaderView::Fixed);
+    indicator->setMinimumSectionSize(0);
+    indicator->setDefaultSectionSize(RowHeight);
+    indicator->setSectionsClickable(false);
+    indicator->setHighlightSections(false);
+    indicator->setDefaultAlignment(Qt::AlignCenter);
+    indicator->setFixedWidth(IndicatorWidth);
+
+    const int designWidths[DataColumnCount] = {50, 273, 400, 385};
+    for (int column = 0; column < DataColumnCount; ++column) {
+        m_columns[column].m_grid = this;
+        m_columns[column].m_index = column;
+        m_columns[column].SetWidth(designWidths[column]);
+    }
+    applyFont();
+}
+
+TStrGridW::~TStrGridW()
+{
+    if (m_updateDepth > 0)
+        QApplication::restoreOverrideCursor();
+}
+
+void TStrGridW::ClearRows()
+{
+    if (m_editor) {
+        m_discardingEdit = true;
+        closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+        m_discardingEdit = false;
+    }
+    m_editor = nullptr;
+    m_model->clear();
+    ++m_generation;
+}
+
+void TStrGridW::BeginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TStrGridW::EndUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth > 0)
+        return;
+    m_model->publish();
+    QApplication::restoreOverrideCursor();
+}
+
+void TStrGridW::Reserve(std::size_t rows, std::size_t textUnits)
+{
+    m_model->reserve(rows, textUnits);
+}
+
+void TStrGridW::AppendRow(int index, std::u16string_view comment, std::u16string_view source,
+                          std::u16string_view dest)
+{
+    m_model->appendRow(index, comment, source, dest, m_updateDepth == 0);
+}
+
+int TStrGridW::DataRowCount() const
+{
+    return m_model->storedRowCount();
+}
+
+QString TStrGridW::CellText(int column, int row) const
+{
+    const std::u16string_view text = CellView(column, row);
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+std::u16string_view TStrGridW::CellView(int column, int row) const
+{
+    checkCell(column, row);
+    return m_model->cellView(column, row);
+}
+
+int TStrGridW::CellInt(int column, int row) const
+{
+    const std::u16string_view text = CellView(column, row);
+    std::size_t position = 0;
+    const bool negative = !text.empty() && text[0] == u'-';
+    if (!text.empty() && (text[0] == u'-' || text[0] == u'+'))
+        position = 1;
+    long long value = 0;
+    bool valid = position < text.size();
+    for (; valid && position < text.size(); ++position) {
+        const char16_t unit = text[position];
+        if (unit < u'0' || unit > u'9' || value > std::numeric_limits<int>::max()) {
+            valid = false;
+            break;
+        }
+        value = value * 10 + (unit - u'0');
+    }
+    if (negative)
+        value = -value;
+    if (!valid || value > std::numeric_limits<int>::max()
+        || value < std::numeric_limits<int>::min())
+        throw Error("'" + toUtf8(text) + "' ist kein gültiger Integerwert");
+    return static_cast<int>(value);
+}
+
+std::uint32_t TStrGridW::RowColor(int row) const
+{
+    checkRow(row);
+    if (m_model->hasColor(row))
+        return m_model->color(row);
+    return toWinColor(QGuiApplication::palette().color(QPalette::Base));
+}
+
+void TStrGridW::SetRowColor(int row, std::uint32_t color)
+{
+    checkRow(row);
+    m_model->setRowColor(row, color, m_updateDepth == 0);
+}
+
+std::uint64_t TStrGridW::RowRevision(int row) const
+{
+    checkRow(row);
+    return m_model->rowRevision(row);
+}
+
+int TStrGridW::CurrentDataRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TStrGridW::SelectDataRow(int row)
+{
+    if (row < 0 || row >= DataRowCount() || !m_model->isShown(row) || row == CurrentDataRow())
+        return;
+    const QModelIndex current = currentIndex();
+    const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 1);
+    // Moving the current cell ends an open edit through currentChanged, committing it.
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+void TStrGridW::EndEdit()
+{
+    if (!IsEditing())
+        return;
+    QWidget *editor = m_editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+}
+
+bool TStrGridW::IsEditing() const
+{
+    return m_editor && state() == QAbstractItemView::EditingState;
+}
+
+TStrGridW::Column &TStrGridW::Columns(int dataColumn)
+{
+    if (dataColumn < 0 || dataColumn >= DataColumnCount)
+        throw Error("Grid column " + std::to_string(dataColumn) + " does not exist");
+    return m_columns[dataColumn];
+}
+
+const TStrGridW::Column &TStrGridW::Columns(int dataColumn) const
+{
+    return const_cast<TStrGridW *>(this)->Columns(dataColumn);
+}
+
+int TStrGridW::ColWidths(int gridColumn) const
+{
+    if (gridColumn == 0)
+        return m_indicatorWidth;
+    Columns(gridColumn - 1);
+    return columnWidth(gridColumn - 1);
+}
+
+void TStrGridW::SetColWidths(int gridColumn, int width)
+{
+    width = std::max(0, width);
+    if (gridColumn == 0) {
+        setIndicatorWidth(width);
+        return;
+    }
+    Columns(gridColumn - 1);
+    setColumnWidth(gridColumn - 1, width);
+}
+
+void TStrGridW::SetFontColor(const QColor &color)
+{
+    m_fontColor = color;
+    m_model->setFontColor(color);
+    viewport()->update();
+}
+
+QColor TStrGridW::FontColor() const
+{
+    return m_fontColor;
+}
+
+void TStrGridW::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        applyFont();
+}
+
+void TStrGridW::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    shareOutWidth();
+}
+
+void TStrGridW::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        shareOutWidth();
+    }
+}
+
+void TStrGridW::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    m_model->setCurrentRow(current.isValid() ? current.row() : -1);
+}
+
+void TStrGridW::commitData(QWidget *editor)
+{
+    if (m_discardingEdit)
+        return;
+    QTableView::commitData(editor);
+    if (const auto edit = m_model->takeEdit())
+        emit OnChange(edit->column, edit->row, edit->oldValue);
+}
+
+void TStrGridW::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == m_editor)
+        m_editor = nullptr;
+    QTableView::closeEditor(editor, hint);
+}
+
+void TStrGridW::shareOutWidth()
+{
+    // The grid lines are counted as one pixel per grid column plus one.
+    int free = viewport()->width() - IndicatorWidth - (DataColumnCount + 2);
+    const int first = horizontalHeader()->offset() > 0 ? std::max(0, columnAt(0)) : 0;
+    int noted[DataColumnCount];
+    int count = 0;
+    for (int column = first; column < DataColumnCount; ++column) {
+        const Column &settings = m_columns[column];
+        if (settings.m_autoSize) {
+            noted[count++] = column;
+            continue;
+        }
+        if (free - settings.m_width <= 0)
+            break;
+        free -= settings.m_width;
+    }
+    if (count == 0)
+        return;
+    const int share = free / count;
+    const int remainder = free % count;
+    for (int i = 0; i < count; ++i)
+        m_columns[noted[i]].m_width = std::max(0, share + (i == 0 ? remainder : 0));
+    for (int column = 0; column < DataColumnCount; ++column)
+        setColumnWidth(column, m_columns[column].m_width);
+    setIndicatorWidth(IndicatorWidth);
+}
+
+void TStrGridW::applyFont()
+{
+    QFont regular = font();
+    regular.setBold(false);
+    regular.setItalic(false);
+    regular.setUnderline(false);
+    regular.setStrikeOut(false);
+    regular.setOverline(false);
+    m_model->setRegularFont(regular);
+    verticalHeader()->setDefaultSectionSize(RowHeight);
+    viewport()->update();
+}
+
+void TStrGridW::setIndicatorWidth(int width)
+{
+    m_indicatorWidth = width;
+    verticalHeader()->setFixedWidth(width);
+}
+
+void TStrGridW::checkCell(int column, int row) const
+{
+    if (column < 0 || column >= DataColumnCount || row < 0 || row >= DataRowCount())
+        throw Error("Grid cell (" + std::to_string(column) + ", " + std::to_string(row)
+                    + ") does not exist");
+}
+
+void TStrGridW::checkRow(int row) const
+{
+    if (row < 0 || row >= DataRowCount())
+        throw Error("Grid row " + std::to_string(row) + " does not exist");
+}
+
+} // namespace verbalis

@@ -1,0 +1,136 @@
+// The translation grid: a table view over GridModel with an indicator column and auto-size columns.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace verbalis {
+
+class GridModel;
+
+class TStrGridW : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DataColumnCount = 4;
+    static constexpr int IndicatorWidth = 16;
+    static constexpr int RowHeight = 20;
+
+    // Set width and auto-size flag of one data column.
+    class Column
+    {
+    public:
+        int Width() const { return m_width; }
+        // Sets the set width and the shown width; a negative width is taken as 0.
+        void SetWidth(int width);
+        bool AutoSize() const { return m_autoSize; }
+        // Every change shares the grid's width out anew.
+        void SetAutoSize(bool autoSize);
+
+    private:
+        friend class TStrGridW;
+        TStrGridW *m_grid = nullptr; // not owned
+        int m_index = 0;
+        int m_width = 0;
+        bool m_autoSize = false;
+    };
+
+    explicit TStrGridW(QWidget *parent = nullptr);
+    ~TStrGridW() override;
+
+    void ClearRows();
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const { return m_updateDepth > 0; }
+
+    // Optional: room for rows and their text (in UTF-16 code units) about to be appended.
+    void Reserve(std::size_t rows, std::size_t textUnits);
+    void AppendRow(int index, std::u16string_view comment, std::u16string_view source,
+                   std::u16string_view dest);
+    int DataRowCount() const;
+
+    // Cell access throws Error outside the data rows and columns.
+    QString CellText(int column, int row) const;
+    // Valid until the grid next changes.
+    std::u16string_view CellView(int column, int row) const;
+    // Throws Error when the text is not a decimal integer.
+    int CellInt(int column, int row) const;
+
+    std::uint32_t RowColor(int row) const;
+    void SetRowColor(int row, std::uint32_t color);
+    std::uint64_t RowRevision(int row) const;
+
+    int CurrentDataRow() const;
+    void SelectDataRow(int row);
+    void EndEdit();
+    bool IsEditing() const;
+
+    Column &Columns(int dataColumn);
+    const Column &Columns(int dataColumn) const;
+    // Grid column 0 is the indicator; data column c is grid column c + 1.
+    int ColWidths(int gridColumn) const;
+    void SetColWidths(int gridColumn, int width);
+
+    void SetFontColor(const QColor &color);
+    QColor FontColor() const;
+
+    // Bumped by every ClearRows, so that work spread over events can tell the rows were rebuilt.
+    std::uint64_t Generation() const { return m_generation; }
+
+    GridModel *gridModel() const { return m_model; }
+
+signals:
+    void OnChange(int x, int y, const QString &oldValue);
+    void OnColumnClick(int x);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+protected slots:
+    void commitData(QWidget *editor) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class Column;
+
+    void shareOutWidth();
+    void applyFont();
+    void setIndicatorWidth(int width);
+    void checkCell(int column, int row) const;
+    void checkRow(int row) const;
+
+    GridModel *m_model; // owned by this view
+    std::array<Column, DataColumnCount> m_columns;
+    int m_indicatorWidth = IndicatorWidth;
+    int m_updateDepth = 0;
+    std::uint64_t m_generation = 0;
+    QColor m_fontColor = Qt::black;
+    QPointer<QWidget> m_editor;
+    bool m_discardingEdit = false;
+    bool m_shown = false;
+};
+
+// Keeps an update bracket of the grid open for its lifetime.
+class GridUpdateBracket
+{
+public:
+    explicit GridUpdateBracket(TStrGridW &grid) : m_grid(grid) { m_grid.BeginUpdate(); }
+    ~GridUpdateBracket() { m_grid.EndUpdate(); }
+    GridUpdateBracket(const GridUpdateBracket &) = delete;
+    GridUpdateBracket &operator=(const GridUpdateBracket &) = delete;
+
+private:
+    TStrGridW &m_grid;
+};
+
+} // namespace verbalis
