@@ -62,14 +62,14 @@ std::string lowered(std::string_view text)
     return result;
 }
 
-struct LanguageCodePage
-{
+struct LanguageCodePage {
     std::string_view language;
     int codePage;
 };
 
 // Languages whose Windows locales use another code page than 1252; the rest (the Western
 // European languages, and whatever is unknown) get 1252.
+// clang-format off
 constexpr LanguageCodePage languageCodePages[] = {
     {"cs", 1250}, {"hr", 1250}, {"hu", 1250}, {"pl", 1250}, {"ro", 1250}, {"sk", 1250},
     {"sl", 1250}, {"sq", 1250}, {"bs", 1250}, {"sh", 1250}, {"tk", 1250},
@@ -88,6 +88,7 @@ constexpr LanguageCodePage languageCodePages[] = {
     {"zh", 936},
     {"ko", 949},
 };
+// clang-format on
 
 } // namespace
 
@@ -193,9 +194,8 @@ std::string CodePage::fromUtf16(std::u16string_view text) const
 
 std::size_t CodePage::lossyCount(std::u16string_view text) const
 {
-    return std::size_t(std::count_if(text.begin(), text.end(), [this](char16_t unit) {
-        return !roundTrips(m_data, unit);
-    }));
+    return std::size_t(std::count_if(text.begin(), text.end(),
+                                     [this](char16_t unit) { return !roundTrips(m_data, unit); }));
 }
 
 int codePageForLocale(std::string_view localeName)
@@ -210,9 +210,8 @@ int codePageForLocale(std::string_view localeName)
     name = name.substr(0, name.find('.'));
     const std::size_t separator = name.find_first_of("_-");
     const std::string language = lowered(name.substr(0, separator));
-    const std::string territory = separator == std::string_view::npos
-                                      ? std::string()
-                                      : lowered(name.substr(separator + 1));
+    const std::string territory =
+        separator == std::string_view::npos ? std::string() : lowered(name.substr(separator + 1));
     const std::string script = lowered(modifier);
 
     // The modifier names the script where a language is written in two.

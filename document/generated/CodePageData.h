@@ -10,8 +10,7 @@ namespace verbalis {
 inline constexpr char16_t leadByteMark = 0xffff;
 inline constexpr char16_t noPair = 0xffff;
 
-struct CodePageData
-{
+struct CodePageData {
     int number;
     bool doubleByte;
     char16_t defaultUnicode;

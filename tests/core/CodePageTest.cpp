@@ -48,8 +48,8 @@ std::string hex(std::u16string_view text)
 
 TEST(CodePage, SupportsTheAnsiCodePagesOnly)
 {
-    const std::vector<int> expected{874, 932, 936, 949, 950, 1250, 1251, 1252,
-                                    1253, 1254, 1255, 1256, 1257, 1258};
+    const std::vector<int> expected{874,  932,  936,  949,  950,  1250, 1251,
+                                    1252, 1253, 1254, 1255, 1256, 1257, 1258};
     EXPECT_EQ(CodePage::supported(), expected);
     for (const int number : expected) {
         ASSERT_NE(CodePage::find(number), nullptr) << number;
@@ -89,8 +89,7 @@ TEST(CodePage, EveryByteOfASingleBytePageRoundTrips)
 
 TEST(CodePage, ReadsBytesAsTheMultibyteConversionDoes)
 {
-    struct Case
-    {
+    struct Case {
         int page;
         std::string bytes;
         std::u16string text;
@@ -133,8 +132,7 @@ TEST(CodePage, ReadsBytesAsTheMultibyteConversionDoes)
 
 TEST(CodePage, WritesExactThenBestFitThenDefault)
 {
-    struct Case
-    {
+    struct Case {
         int page;
         std::u16string text;
         std::string bytes;
@@ -144,7 +142,7 @@ TEST(CodePage, WritesExactThenBestFitThenDefault)
         {1252, u"\u20ac\u00e9\u0081", "\x80\xe9\x81"},
         {1252, u"\u0100\u221e\uff21", "A8A"}, // best fit
         {1251, u"\u00e9\u0100\u0410", "eA\xc0"},
-        {1250, u"\u00e9\u00e0", "\xe9" "a"},
+        {1250, u"\u00e0\u00e9", "a\xe9"},
         {1258, u"\u0103\u1ea0", "\xe3?"},
         {1253, u"\u03a3", "\xd3"},
         {1255, u"\u05d0", "\xe0"},
@@ -184,8 +182,7 @@ TEST(CodePage, AppendingKeepsWhatIsAlreadyThere)
 
 TEST(CodePage, LossyCountCountsUnitsThatDoNotComeBack)
 {
-    struct Case
-    {
+    struct Case {
         int page;
         std::u16string text;
         std::size_t lossy;
@@ -194,12 +191,12 @@ TEST(CodePage, LossyCountCountsUnitsThatDoNotComeBack)
         {1252, u"", 0},
         {1252, u"Hello, w\u00f6rld \u20ac", 0},
         {1252, u"\u0081", 0},
-        {1252, u"\u0100b\u221e", 2},      // best fits
-        {1252, u"\u4e00?", 1},            // the default character, and a real '?'
-        {1252, u"\U0001F600", 2},         // each surrogate half
+        {1252, u"\u0100b\u221e", 2}, // best fits
+        {1252, u"\u4e00?", 1},       // the default character, and a real '?'
+        {1252, u"\U0001F600", 2},    // each surrogate half
         {1251, u"\u0410\u00e9", 1},
         {932, u"\u3042\u4e00\uff71", 0},
-        {932, u"\u2252", 0},              // written as another pair that reads back the same
+        {932, u"\u2252", 0}, // written as another pair that reads back the same
         {932, u"\u30fb", 0},
         {932, u"\u00e9\uac00", 2},
         {936, u"\u00e9\u20ac", 0},
@@ -227,11 +224,11 @@ TEST(CodePage, LossyCountAgreesWithTheRoundTripOfEveryCodeUnit)
 
 TEST(CodePageForLocale, MapsLanguageAndTerritoryToTheWindowsCodePage)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         int page;
     };
+    // clang-format off
     const Case cases[] = {
         {"de_DE", 1252}, {"de_DE.UTF-8", 1252}, {"de_DE@euro", 1252},
         {"de_DE.ISO-8859-15@euro", 1252}, {"en_US", 1252}, {"en_GB.UTF-8", 1252},
@@ -255,6 +252,7 @@ TEST(CodePageForLocale, MapsLanguageAndTerritoryToTheWindowsCodePage)
         {"C", 1252}, {"POSIX", 1252}, {"", 1252}, {"C.UTF-8", 1252}, {"hi_IN", 1252},
         {"xx_YY", 1252}, {".UTF-8", 1252}, {"@latin", 1252},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(codePageForLocale(c.name), c.page) << '"' << c.name << '"';
 }
@@ -295,8 +293,7 @@ private:
 
 TEST(CodePageFromEnvironment, TakesTheFirstNonEmptyOfLcAllLcCtypeLang)
 {
-    struct Case
-    {
+    struct Case {
         const char *lcAll;
         const char *lcCtype;
         const char *lang;
