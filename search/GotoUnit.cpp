@@ -1,0 +1,98 @@
+// The Go-to dialog and its action over the grid's Index column.
+#include "search/GotoUnit.h"
+
+#include "search/SearchTarget.h"
+#include "search/TSpinEdit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace verbalis {
+
+TGotoForm::TGotoForm(SearchTarget *target, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_target(target)
+{
+    setObjectName(QStringLiteral("GotoForm"));
+    setWindowTitle(QStringLiteral("Goto"));
+    setFixedSize(209, 65);
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, background.color(QPalette::Button));
+    setPalette(background);
+
+    m_label1 = new QLabel(QStringLiteral("Enter the line number you want to  jump:"), this);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(8, 8, 189, 13);
+    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_btnGoto = new QPushButton(QStringLiteral("Goto"), this);
+    m_btnGoto->setObjectName(QStringLiteral("btnGoto"));
+    m_btnGoto->setGeometry(120, 32, 75, 25);
+    m_btnGoto->setDefault(true);
+
+    m_lineNumber = new TSpinEdit(this);
+    m_lineNumber->setObjectName(QStringLiteral("LineNumber"));
+    m_lineNumber->setGeometry(24, 32, 81, 22);
+    m_lineNumber->installEventFilter(this);
+    m_label1->setBuddy(m_lineNumber);
+
+    setTabOrder(m_btnGoto, m_lineNumber);
+
+    connect(m_btnGoto, &QPushButton::clicked, this, &TGotoForm::btnGotoClick);
+}
+
+void TGotoForm::showEvent(QShowEvent *event)
+{
+    // Centred over the main window at every showing, not only the first.
+    setAttribute(Qt::WA_Moved, false);
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TGotoForm::FormShow()
+{
+    // An empty grid has no last row; the field then has no range at all.
+    const int rowCount = m_target->DataRowCount();
+    m_lineNumber->SetMaxValue(rowCount > 0 ? m_target->CellInt(0, rowCount - 1) : 0);
+    m_lineNumber->selectAll();
+    m_lineNumber->setFocus();
+}
+
+void TGotoForm::btnGotoClick()
+{
+    setResult(QDialog::Accepted);
+    const int line = m_lineNumber->Value();
+    const int rowCount = m_target->DataRowCount();
+    for (int row = 0; row < rowCount; ++row) {
+        if (m_target->CellInt(0, row) >= line) {
+            m_target->SelectDataRow(row);
+            m_target->FlashRow(row);
+            break;
+        }
+    }
+    done(QDialog::Accepted);
+}
+
+bool TGotoForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_lineNumber && event->type() == QEvent::KeyPress)
+        return LineNumberKeyDown(static_cast<QKeyEvent *>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TGotoForm::LineNumberKeyDown(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // Taken here, the key never reaches the default button: one Enter, one jump.
+    event->accept();
+    btnGotoClick();
+    return true;
+}
+
+} // namespace verbalis
