@@ -55,27 +55,28 @@ protected:
     fs::path m_folder;
 };
 
-const char *const SampleIni = "; written by hand\n"
-                              "[Form]\n"
-                              "Left=5\n"
-                              "  Top  =  7  \t\n"
-                              "Empty=\n"
-                              "Blanks=   \n"
-                              "NoEquals\n"
-                              "Quoted=\"  spaced  \"\n"
-                              "Single='x'\n"
-                              "Mismatched=\"abc'\n"
-                              "LoneQuote=\"\n"
-                              "Inner=a\"b\"c\n"
-                              "Equation=a=b\n"
-                              "Dup=first\n"
-                              "Dup=second\n"
-                              "; Commented=1\n"
-                              "[ form ]\n"
-                              "Later=1\n"
-                              "[General]\n"
-                              "SourceLanguageFile=/home/j\xC3\xBCrgen/\xDC" "bersetzung/English.kvl\n"
-                              "[Empty]\n";
+const char *const SampleIni =
+    "; written by hand\n"
+    "[Form]\n"
+    "Left=5\n"
+    "  Top  =  7  \t\n"
+    "Empty=\n"
+    "Blanks=   \n"
+    "NoEquals\n"
+    "Quoted=\"  spaced  \"\n"
+    "Single='x'\n"
+    "Mismatched=\"abc'\n"
+    "LoneQuote=\"\n"
+    "Inner=a\"b\"c\n"
+    "Equation=a=b\n"
+    "Dup=first\n"
+    "Dup=second\n"
+    "; Commented=1\n"
+    "[ form ]\n"
+    "Later=1\n"
+    "[General]\n"
+    "SourceLanguageFile=/home/j\xC3\xBCrgen/\xDC" "bersetzung/English.kvl\n"
+    "[Empty]\n";
 
 TEST_F(IniFileTest, ReadStringMatchesNamesWithoutCaseAndTrimsAsTheSystemDoes)
 {
