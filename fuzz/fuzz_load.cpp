@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reloaded.loadFromBytes(list.toBytes());
     int expected = list.count();
     if (list.saveFormat() == SaveFormat::Utf16) {
-        // The UTF-16 form cannot carry trailing empty lines.
-        while (expected > 0 && list.line(expected - 1).empty())
+        // The UTF-16 form cannot carry a last empty line: nothing follows the last separator.
+        if (expected > 0 && list.line(expected - 1).empty())
             --expected;
         check(reloaded.count() == expected);
         for (int i = 0; i < expected; ++i)

@@ -77,9 +77,10 @@ TEST(KvlTool, StatsCountsEntriesAndTranslations)
     TempDir dir;
     std::u16string source, dest;
     // Lines 0-9 are headers; 10: translated, 11: marker below the source's, 12: no text,
-    // 13: untranslated (destination shorter than the source list), 14: empty source.
+    // 13, 15: untranslated (destination shorter than the source list), 14: empty source.
     const char16_t *sourceLines[] = {u"A0", u"A1", u"A2", u"A3", u"A4", u"A5", u"A6", u"A7",
-                                     u"A8", u"A9", u"Bten", u"Beleven", u"A", u"Athirteen", u""};
+                                     u"A8", u"A9", u"Bten", u"Beleven", u"A", u"Athirteen", u"",
+                                     u"Afifteen"};
     const char16_t *destLines[] = {u"A0", u"", u"", u"", u"", u"", u"", u"", u"", u"",
                                    u"Bzehn", u"Aelf", u"Ax"};
     for (const char16_t *line : sourceLines)
@@ -90,7 +91,7 @@ TEST(KvlTool, StatsCountsEntriesAndTranslations)
     writeFile(dir.file("German.kvl"), utf16le(dest));
     KvlRun run = runKvl("stats " + dir.file("English.kvl") + " " + dir.file("German.kvl"), dir);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "entries: 15\nwith text: 13\ntranslated: 2\nuntranslated: 2\n");
+    EXPECT_EQ(run.out, "entries: 16\nwith text: 14\ntranslated: 2\nuntranslated: 3\n");
 }
 
 TEST(KvlTool, ErrorsAndUsage)

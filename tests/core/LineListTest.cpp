@@ -215,8 +215,8 @@ TEST(LineListWriting, SavedLinesLoadBackAtTheSameIndex)
         back.loadFromBytes(list.toBytes());
         if (format == SaveFormat::Ansi)
             EXPECT_EQ(linesOf(back), lines);
-        else // the UTF-16 form cannot carry trailing empty lines; padding restores the count
-            EXPECT_EQ(linesOf(back), (Lines{u"Aone", u"", u"Bthree"}));
+        else // the UTF-16 form drops one trailing empty line; padding restores the count
+            EXPECT_EQ(linesOf(back), (Lines{u"Aone", u"", u"Bthree", u""}));
     }
 }
 
