@@ -333,6 +333,8 @@ void TStrGridW::commitData(QWidget *editor)
 {
     if (m_discardingEdit)
         return;
+    // Only a change made by this commit is reported.
+    m_model->takeEdit();
     QTableView::commitData(editor);
     if (const auto edit = m_model->takeEdit())
         emit OnChange(edit->column, edit->row, edit->oldValue);
