@@ -34,7 +34,7 @@ int RowSearch::findRow(RowSource &source, const FoldedPattern &pattern,
             continue;
         if (std::size_t(column) >= m_columns.size())
             m_columns.resize(std::size_t(column) + 1);
-        m_columns[std::size_t(column)].slots.resize(std::size_t(rowCount));
+        m_columns[std::size_t(column)].cells.resize(std::size_t(rowCount));
     }
 
     for (int row = firstRow < 0 ? 0 : firstRow; row < rowCount; ++row) {
@@ -61,7 +61,7 @@ std::size_t RowSearch::cacheBytes() const
 {
     std::size_t bytes = 0;
     for (const Column &column : m_columns)
-        bytes += column.arena.capacity() + column.slots.capacity() * sizeof(Slot);
+        bytes += column.arena.capacity() + column.cells.capacity() * sizeof(Slot);
     return bytes;
 }
 
@@ -69,7 +69,7 @@ std::string_view RowSearch::preparedCell(RowSource &source, int column, int row,
                                          std::uint64_t revision)
 {
     Column &cache = m_columns[std::size_t(column)];
-    Slot &slot = cache.slots[std::size_t(row)];
+    Slot &slot = cache.cells[std::size_t(row)];
     if (slot.length != notPrepared && slot.revision == revision)
         return std::string_view(cache.arena).substr(slot.offset, slot.length);
 
@@ -98,7 +98,7 @@ void RowSearch::compact(Column &column)
 {
     std::string arena;
     arena.reserve(column.arena.size() - column.garbage);
-    for (Slot &slot : column.slots) {
+    for (Slot &slot : column.cells) {
         if (slot.length == notPrepared)
             continue;
         const std::uint32_t offset = std::uint32_t(arena.size());

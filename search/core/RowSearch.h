@@ -51,7 +51,7 @@ private:
     // memory in order.
     struct Column
     {
-        std::vector<Slot> slots;
+        std::vector<Slot> cells;
         std::string arena;
         std::size_t garbage = 0;
     };
