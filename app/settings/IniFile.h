@@ -34,8 +34,9 @@ public:
     // Replaces the key's first line in the first matching section, or adds the key at the end
     // of that section, or adds the section at the end of the file (creating the file). All
     // other lines stay byte for byte. The new file replaces the old one by a rename, so a
-    // crash leaves either of them whole. Throws Error naming the file when it cannot be
-    // written. A value cannot span lines: it is cut at its first line break.
+    // crash leaves either of them whole. Throws Error: one naming the file when it cannot be
+    // read or created, "Stream-Schreibfehler" when the disk fills up. A value cannot span
+    // lines: it is cut at its first line break.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes the number in decimal, with a minus sign when negative.
