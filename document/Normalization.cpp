@@ -1,4 +1,4 @@
-// Normalization Form C over the Unicode 3.0 data, with a fast path for text that is already normal.
+// Normalization Form C over the Unicode 3.0 data, with a fast path for text already normal.
 #include "document/Normalization.h"
 
 #include "document/generated/NormalizationData.h"
@@ -43,6 +43,15 @@ struct Piece
 Piece nextPiece(const char16_t *data, std::size_t from, std::size_t size)
 {
     std::size_t i = from;
+    // Four units at a time: most text has no unit that may change, and most units of Latin
+    // text lie below the first one that may.
+    for (; i + 4 <= size; i += 4) {
+        const char16_t *p = data + i;
+        if (std::max({p[0], p[1], p[2], p[3]}) < kFirstMayChange)
+            continue;
+        if (mayChange(p[0]) | mayChange(p[1]) | mayChange(p[2]) | mayChange(p[3]))
+            break;
+    }
     while (i < size && !unitMayChange(data[i]))
         ++i;
     if (i == size)

@@ -138,6 +138,7 @@ TEST(Normalization, ComposesDecomposesAndOrdersAsFormC)
         {"composite followed by a lower class is reordered", u"\u00E2\u0323", u"\u1EAD"},
         {"reordering is stable for equal classes", u"a\u0301\u0300", u"\u00E1\u0300"},
         {"second mark of equal class is blocked", u"a\u0301\u0301", u"\u00E1\u0301"},
+        {"mark of equal class in between blocks", u"a\u0305\u0301", u"a\u0305\u0301"},
         {"lower class in between does not block", u"a\u0316\u0301", u"\u00E1\u0316"},
         {"starter in between blocks", u"e\u0062\u0301", u"eb\u0301"},
         {"leading non-starter stays", u"\u0301e", u"\u0301e"},
