@@ -1,1 +1,494 @@
-// Main window of the editor (being written).
+// The main window: its layout, its commands and the settings it keeps.
+#include "app/MainFormUnit.h"
+
+#include "document/CodePage.h"
+#include "document/Error.h"
+#include "grid/FlashRow.h"
+#include "grid/GridColors.h"
+#include "grid/GridFill.h"
+#include "grid/TStrGridW.h"
+#include "search/FindUnit.h"
+#include "search/GotoUnit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QToolBar>
+
+verbalis::TMainForm *MainForm = nullptr;
+verbalis::TGotoForm *GotoForm = nullptr;
+verbalis::TFindForm *FindForm = nullptr;
+
+namespace verbalis {
+
+namespace {
+
+// Settings keys, as the file shows them.
+const char *const SectionForm = "Form";
+const char *const SectionGeneral = "General";
+const char *const SettingsFileName = "Verbalis.ini";
+const char *const DefaultSourceFileName = "English.kvl";
+const char *const DefaultFontName = "Arial Unicode MS";
+constexpr int DefaultFontSize = 8;
+constexpr int MaxFontNameLength = 31;
+constexpr int IndexColumnWidth = 50;
+
+std::string toNative(const QString &path) { return QFile::encodeName(path).toStdString(); }
+QString fromNative(const std::string &path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+} // namespace
+
+QString ApplicationTitle()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (name.isEmpty())
+        name = QCoreApplication::applicationName();
+    return name.left(1) + name.mid(1).toLower();
+}
+
+TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
+    : QMainWindow(parent), m_options(std::move(options)), m_dialogs(m_options.dialogs)
+{
+    if (!m_dialogs)
+        m_dialogs = std::make_shared<QtDialogs>();
+    if (m_options.programFolder.isEmpty())
+        m_options.programFolder = QCoreApplication::applicationDirPath();
+
+    setObjectName("MainForm");
+    setWindowTitle(QString::fromLatin1(MainFormCaption));
+    setGeometry(145, 360, 1088, 750);
+    QFont windowFont(QString::fromLatin1(DefaultFontName));
+    windowFont.setPixelSize(13);
+    setFont(windowFont);
+
+    Grid = new TStrGridW(this);
+    Grid->setObjectName("Grid");
+    QFont gridFont("Arial");
+    gridFont.setPixelSize(11);
+    Grid->setFont(gridFont);
+    setCentralWidget(Grid);
+    connect(Grid, &TStrGridW::OnChange, this, &TMainForm::GridChange);
+    connect(Grid, &TStrGridW::OnColumnClick, this, &TMainForm::GridColumnClick);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::createActions()
+{
+    auto action = [this](QAction *&target, const char *name, const QString &caption,
+                         const char *icon, void (TMainForm::*handler)()) {
+        target = new QAction(caption, this);
+        target->setObjectName(name);
+        target->setToolTip(caption);
+        target->setStatusTip(caption);
+        if (icon)
+            target->setIcon(QIcon(QString::fromLatin1(icon)));
+        connect(target, &QAction::triggered, this, handler);
+    };
+    action(miNew, "miNew", "New", ":/images/new.png", &TMainForm::miNewClick);
+    action(miOpen, "miOpen", "Open", ":/images/open.png", &TMainForm::miOpenClick);
+    action(miSave, "miSave", "Save", ":/images/save.png", &TMainForm::miSaveClick);
+    action(miSaveAs, "miSaveAs", "Save As...", nullptr, &TMainForm::miSaveAsClick);
+    action(miExit, "miExit", "Exit", nullptr, &TMainForm::miExitClick);
+    action(miFind, "miFind", "Find ...", ":/images/find.png", &TMainForm::miFindClick);
+    action(miFindnext, "miFindnext", "Find next", nullptr, &TMainForm::miFindnextClick);
+    action(miGoto, "miGoto", "Goto ...", ":/images/goto.png", &TMainForm::miGotoClick);
+    action(Selectfont1, "Selectfont1", "Select font...", nullptr, &TMainForm::Selectfont1Click);
+    action(miShowIndex, "miShowIndex", "Show Index", nullptr, &TMainForm::miShowIndexClick);
+    action(ShowEmptyLines, "ShowEmptyLines", "Show Empty Lines", nullptr,
+           &TMainForm::ShowEmptyLinesClick);
+    action(tbSave, "tbSave", "Save", ":/images/save.png", &TMainForm::tbSaveClick);
+
+    miFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    miFindnext->setShortcut(QKeySequence(Qt::Key_F3));
+    miFindnext->setEnabled(false);
+    miShowIndex->setCheckable(true);
+    ShowEmptyLines->setCheckable(true);
+    // The check marks flip in the handlers, so that running one from code behaves the same.
+    for (QAction *checkable : {miShowIndex, ShowEmptyLines}) {
+        disconnect(checkable, &QAction::triggered, this, nullptr);
+        connect(checkable, &QAction::triggered, this, [this, checkable](bool checked) {
+            checkable->setChecked(!checked); // undo Qt's own toggle; the handler flips it
+            if (checkable == miShowIndex)
+                miShowIndexClick();
+            else
+                ShowEmptyLinesClick();
+        });
+    }
+}
+
+void TMainForm::createMenus()
+{
+    QMenu *file = menuBar()->addMenu("File");
+    file->setObjectName("File1");
+    file->addAction(miNew);
+    file->addSeparator();
+    file->addAction(miOpen);
+    file->addAction(miSave);
+    file->addAction(miSaveAs);
+    file->addSeparator();
+    file->addAction(miExit);
+
+    QMenu *edit = menuBar()->addMenu("Edit");
+    edit->setObjectName("Edit1");
+    edit->addAction(miFind);
+    edit->addAction(miFindnext);
+    edit->addSeparator();
+    edit->addAction(miGoto);
+    edit->addSeparator();
+    edit->addAction(Selectfont1);
+
+    QMenu *view = menuBar()->addMenu("View");
+    view->setObjectName("View1");
+    view->addAction(miShowIndex);
+    view->addAction(ShowEmptyLines);
+}
+
+void TMainForm::createToolBar()
+{
+    ToolBar1 = addToolBar("ToolBar1");
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(29);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto button = [this](QAction *action, const char *name) {
+        ToolBar1->addAction(action);
+        if (QWidget *widget = ToolBar1->widgetForAction(action))
+            widget->setObjectName(name);
+    };
+    button(miNew, "ToolButton1");
+    ToolBar1->addSeparator()->setObjectName("ToolButton2");
+    button(miOpen, "ToolButton3");
+    button(tbSave, "tbSaveButton");
+    ToolBar1->addSeparator()->setObjectName("ToolButton5");
+    button(miFind, "ToolButton6");
+    button(miGoto, "ToolButton7");
+}
+
+QString TMainForm::iniPath() const
+{
+    return QDir(m_options.programFolder).filePath(QString::fromLatin1(SettingsFileName));
+}
+
+void TMainForm::FormCreate()
+{
+    // 1. Settings
+    m_settings = std::make_unique<IniFile>(toNative(iniPath()));
+    // 2. Nothing is modified yet
+    setSaveEnabled(false);
+    // 3. The document and its lists, in the ANSI code page the settings name (else the locale's)
+    int codePage = m_settings->readInteger(SectionGeneral, "CodePage", 0);
+    if (!CodePage::find(codePage))
+        codePage = codePageFromEnvironment();
+    m_document = std::make_unique<Document>(*this, codePage);
+    // 4. Window bounds
+    const int left = m_settings->readInteger(SectionForm, "Left", 10);
+    const int top = m_settings->readInteger(SectionForm, "Top", 10);
+    const int width = m_settings->readInteger(SectionForm, "Width", 640);
+    const int height = m_settings->readInteger(SectionForm, "Height", 450);
+    move(left, top);
+    resize(width, height);
+    // 5. Grid font
+    QString fontName = QString::fromStdString(
+        m_settings->readString(SectionForm, "FontName", DefaultFontName));
+    const int fontSize = m_settings->readInteger(SectionForm, "FontSize", DefaultFontSize);
+    QFont gridFont = Grid->font();
+    if (!fontName.isEmpty())
+        gridFont.setFamily(fontName.left(MaxFontNameLength));
+    if (fontSize > 0)
+        gridFont.setPointSize(fontSize);
+    Grid->setFont(gridFont);
+    // 6. The source file
+    std::string sourcePath = m_settings->readString(SectionGeneral, "SourceLanguageFile", "");
+    if (sourcePath.empty()) {
+        QString fallback = QDir(m_options.programFolder).filePath(DefaultSourceFileName);
+        if (QFileInfo::exists(fallback)) {
+            sourcePath = toNative(QFileInfo(fallback).absoluteFilePath());
+        } else {
+            std::optional<QString> chosen =
+                m_dialogs->openFile(this, "Select source language file", QString());
+            if (!chosen) {
+                m_startupCancelled = true;
+                return;
+            }
+            sourcePath = toNative(*chosen);
+        }
+    }
+    m_document->setSourcePath(sourcePath);
+    // 7. New, and 8. the Index column, unless New failed
+    if (guarded([this] { m_document->newDocument(); }))
+        miShowIndexClick();
+}
+
+void TMainForm::FormShow()
+{
+    Grid->Columns(1).SetWidth(m_settings->readInteger(SectionForm, "comment", 120));
+    Grid->Columns(2).SetWidth(m_settings->readInteger(SectionForm, "source", 300));
+    Grid->Columns(3).SetWidth(m_settings->readInteger(SectionForm, "dest", 300));
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    endCellEdit();
+    bool mayClose = false;
+    guarded([&] { mayClose = m_document->confirmSaveChanges(); });
+    return mayClose;
+}
+
+void TMainForm::FormClose()
+{
+    if (!m_settings)
+        return;
+    const QFont gridFont = Grid->font();
+    int fontSize = gridFont.pointSize();
+    if (fontSize <= 0)
+        fontSize = qRound(gridFont.pixelSize() * 72.0 / 96.0);
+    // A settings file that cannot be written is reported, but never keeps the window open.
+    guarded([&] {
+        m_settings->writeInteger(SectionForm, "Left", x());
+        m_settings->writeInteger(SectionForm, "Top", y());
+        m_settings->writeInteger(SectionForm, "Width", width());
+        m_settings->writeInteger(SectionForm, "Height", height());
+        m_settings->writeString(SectionForm, "FontName", gridFont.family().toStdString());
+        m_settings->writeInteger(SectionForm, "FontSize", fontSize);
+        m_settings->writeInteger(SectionForm, "comment", Grid->ColWidths(2));
+        m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(3));
+        m_settings->writeInteger(SectionForm, "dest", Grid->ColWidths(4));
+        m_settings->writeString(SectionGeneral, "SourceLanguageFile",
+                                m_document->sourcePath());
+    });
+    m_settings.reset();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    event->accept();
+}
+
+bool TMainForm::guarded(const std::function<void()> &command)
+{
+    try {
+        command();
+        return true;
+    } catch (const Error &error) {
+        ShowErrorBox(QString::fromStdString(error.text()));
+    } catch (const std::bad_alloc &) {
+        ShowErrorBox("Nicht gen\u00fcgend Arbeitsspeicher");
+    } catch (const std::exception &error) {
+        ShowErrorBox(QString::fromStdString(error.what()));
+    }
+    return false;
+}
+
+void TMainForm::ShowErrorBox(const QString &text)
+{
+    QString shown = text;
+    if (!shown.isEmpty() && shown.back() > QChar('.'))
+        shown += '.';
+    m_dialogs->error(this, ApplicationTitle(), shown);
+}
+
+void TMainForm::endCellEdit()
+{
+    Grid->EndEdit();
+}
+
+void TMainForm::FillGrid()
+{
+    verbalis::FillGrid(*Grid, m_document->sourceLines(), m_document->destLines(),
+                       m_document->commentLines(), ShowEmptyLines->isChecked());
+}
+
+// File commands
+
+void TMainForm::miNewClick()
+{
+    endCellEdit();
+    guarded([this] { m_document->newDocument(); });
+}
+
+void TMainForm::miOpenClick()
+{
+    endCellEdit();
+    guarded([this] { m_document->open(); });
+}
+
+void TMainForm::miSaveClick()
+{
+    endCellEdit();
+    guarded([this] { m_document->save(); });
+}
+
+void TMainForm::tbSaveClick() { miSaveClick(); }
+
+void TMainForm::miSaveAsClick()
+{
+    endCellEdit();
+    guarded([this] { m_document->saveAs(); });
+}
+
+void TMainForm::miExitClick() { close(); }
+
+// Search commands
+
+void TMainForm::miFindClick()
+{
+    endCellEdit();
+    if (FindForm)
+        FindForm->exec();
+}
+
+void TMainForm::miFindnextClick()
+{
+    endCellEdit();
+    if (FindForm)
+        guarded([] { FindForm->FindNext(); });
+}
+
+void TMainForm::miGotoClick()
+{
+    endCellEdit();
+    if (GotoForm)
+        GotoForm->exec();
+}
+
+// View commands
+
+void TMainForm::Selectfont1Click()
+{
+    endCellEdit();
+    if (std::optional<QFont> chosen = m_dialogs->font(this, Grid->font()))
+        Grid->setFont(*chosen);
+}
+
+void TMainForm::miShowIndexClick()
+{
+    miShowIndex->setChecked(!miShowIndex->isChecked());
+    Grid->Columns(0).SetWidth(miShowIndex->isChecked() ? IndexColumnWidth : 0);
+    // Off and on again, so that the width is shared out anew even when auto-size was on.
+    for (int column : {2, 3}) {
+        Grid->Columns(column).SetAutoSize(false);
+        Grid->Columns(column).SetAutoSize(true);
+    }
+}
+
+void TMainForm::ShowEmptyLinesClick()
+{
+    endCellEdit();
+    ShowEmptyLines->setChecked(!ShowEmptyLines->isChecked());
+    guarded([this] { FillGrid(); });
+}
+
+void TMainForm::GridColumnClick(int)
+{
+    setWindowTitle(QString::number(Grid->ColWidths(4)));
+}
+
+void TMainForm::GridChange(int, int y, const QString &)
+{
+    guarded([&] {
+        const int index = Grid->CellInt(0, y);
+        const QString text = Grid->CellText(3, y);
+        if (m_document->setDestinationText(index, text.toStdU16String()))
+            Grid->SetRowColor(y, ColorTranslated);
+    });
+}
+
+// DocumentUi
+
+bool TMainForm::askSaveChanges()
+{
+    return m_dialogs->question(this, MessageTitle, "Save changes of Destination Language?");
+}
+
+bool TMainForm::askSaveLossy(std::size_t count, int codePage)
+{
+    return m_dialogs->question(this, MessageTitle,
+                               QString("%1 characters cannot be stored in code page %2 and will "
+                                       "be replaced. Save anyway?")
+                                   .arg(count)
+                                   .arg(codePage));
+}
+
+std::optional<std::string> TMainForm::chooseDestinationFile(const std::string &initial)
+{
+    std::optional<QString> chosen =
+        m_dialogs->openFile(this, "Select destination source file", fromNative(initial));
+    if (!chosen)
+        return std::nullopt;
+    return toNative(*chosen);
+}
+
+std::optional<std::string> TMainForm::chooseSaveAsFile(const std::string &initial)
+{
+    std::optional<QString> chosen = m_dialogs->saveFile(this, fromNative(initial));
+    if (!chosen)
+        return std::nullopt;
+    return toNative(*chosen);
+}
+
+void TMainForm::setSaveEnabled(bool enabled)
+{
+    miSave->setEnabled(enabled);
+    tbSave->setEnabled(enabled);
+}
+
+void TMainForm::setFindNextEnabled(bool enabled)
+{
+    miFindnext->setEnabled(enabled);
+    if (FindForm)
+        FindForm->SetFindNextEnabled(enabled);
+}
+
+// SearchTarget
+
+int TMainForm::DataRowCount() { return Grid->DataRowCount(); }
+std::u16string_view TMainForm::CellText(int column, int row) { return Grid->CellView(column, row); }
+int TMainForm::CellInt(int column, int row) { return Grid->CellInt(column, row); }
+int TMainForm::CurrentDataRow() { return Grid->CurrentDataRow(); }
+void TMainForm::SelectDataRow(int row) { Grid->SelectDataRow(row); }
+void TMainForm::FlashRow(int row) { verbalis::FlashRow(*Grid, row); }
+std::uint64_t TMainForm::RowRevision(int row) { return Grid->RowRevision(row); }
+
+const CodePage &TMainForm::AnsiCodePage()
+{
+    const CodePage *codePage = CodePage::find(m_document->codePage());
+    return codePage ? *codePage : *CodePage::find(1252);
+}
+
+void TMainForm::SetMenuFindNextEnabled(bool enabled) { miFindnext->setEnabled(enabled); }
+
+void TMainForm::ShowMessage(const QString &text) { m_dialogs->message(this, MessageTitle, text); }
+
+} // namespace verbalis

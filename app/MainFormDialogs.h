@@ -1,0 +1,49 @@
+// The dialogs and message boxes the main window shows, behind an interface that tests replace.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace verbalis {
+
+class MainFormDialogs
+{
+public:
+    virtual ~MainFormDialogs() = default;
+
+    // Yes/No with the question icon; true for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // OK only, no icon.
+    virtual void message(QWidget *parent, const QString &title, const QString &text) = 0;
+    // OK only, stop icon.
+    virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A file that must exist; nullopt when cancelled.
+    virtual std::optional<QString> openFile(QWidget *parent, const QString &title,
+                                            const QString &initial) = 0;
+    // A file to write (no question when it exists); nullopt when cancelled.
+    virtual std::optional<QString> saveFile(QWidget *parent, const QString &initial) = 0;
+    virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+};
+
+// The real dialogs of the platform.
+class QtDialogs : public MainFormDialogs
+{
+public:
+    bool question(QWidget *parent, const QString &title, const QString &text) override;
+    void message(QWidget *parent, const QString &title, const QString &text) override;
+    void error(QWidget *parent, const QString &title, const QString &text) override;
+    std::optional<QString> openFile(QWidget *parent, const QString &title,
+                                    const QString &initial) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &initial) override;
+    std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+};
+
+// The file dialogs' filter and default extension.
+inline const char *const LanguageFileFilter = "Kestrova Language File (*.kvl)";
+inline const char *const LanguageFileExtension = "kvl";
+
+} // namespace verbalis

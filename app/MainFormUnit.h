@@ -1,0 +1,131 @@
+// The main window: toolbar, menus, the translation grid and the commands behind them.
+#pragma once
+
+#include "app/MainFormDialogs.h"
+#include "app/settings/IniFile.h"
+#include "document/Document.h"
+#include "search/SearchTarget.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QToolBar;
+class QToolButton;
+
+namespace verbalis {
+
+class TStrGridW;
+
+// Where the program lives and which dialogs it shows; tests give their own.
+struct MainFormOptions
+{
+    QString programFolder;                     // holds Verbalis.ini and English.kvl
+    std::shared_ptr<MainFormDialogs> dialogs;  // the platform's dialogs when empty
+};
+
+class TMainForm : public QMainWindow, public DocumentUi, public SearchTarget
+{
+    Q_OBJECT
+
+public:
+    explicit TMainForm(MainFormOptions options = {}, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // True when the user cancelled the source file dialog during creation: the program ends.
+    bool StartupCancelled() const { return m_startupCancelled; }
+
+    Document &document() { return *m_document; }
+    TStrGridW *Grid = nullptr;
+
+    QToolBar *ToolBar1 = nullptr;
+    QAction *miNew = nullptr, *miOpen = nullptr, *miSave = nullptr, *miSaveAs = nullptr,
+            *miExit = nullptr, *miFind = nullptr, *miFindnext = nullptr, *miGoto = nullptr,
+            *Selectfont1 = nullptr, *miShowIndex = nullptr, *ShowEmptyLines = nullptr;
+    QAction *tbSave = nullptr; // the toolbar's Save button, switched together with miSave
+
+    // The standard error box: the text (with a full stop added where the text needs one), the
+    // application's title, the stop icon and OK.
+    void ShowErrorBox(const QString &text);
+
+    // DocumentUi
+    bool askSaveChanges() override;
+    bool askSaveLossy(std::size_t count, int codePage) override;
+    std::optional<std::string> chooseDestinationFile(const std::string &initial) override;
+    std::optional<std::string> chooseSaveAsFile(const std::string &initial) override;
+    void setSaveEnabled(bool enabled) override;
+    void setFindNextEnabled(bool enabled) override;
+    void fillGrid() override { FillGrid(); }
+
+    // SearchTarget
+    int DataRowCount() override;
+    std::u16string_view CellText(int column, int row) override;
+    int CellInt(int column, int row) override;
+    int CurrentDataRow() override;
+    void SelectDataRow(int row) override;
+    void FlashRow(int row) override;
+    std::uint64_t RowRevision(int row) override;
+    const CodePage &AnsiCodePage() override;
+    void SetMenuFindNextEnabled(bool enabled) override;
+    void ShowMessage(const QString &text) override;
+
+    void FillGrid();
+
+public slots:
+    void miNewClick();
+    void miOpenClick();
+    void miSaveClick();
+    void miSaveAsClick();
+    void tbSaveClick();
+    void miExitClick();
+    void miFindClick();
+    void miFindnextClick();
+    void miGotoClick();
+    void Selectfont1Click();
+    void miShowIndexClick();
+    void ShowEmptyLinesClick();
+    void GridColumnClick(int x);
+    void GridChange(int x, int y, const QString &oldValue);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    // Runs a command; a project error ends it and reaches the user in the standard error box.
+    bool guarded(const std::function<void()> &command);
+    // Ends a cell edit in progress as Enter would, so that no command loses typed text.
+    void endCellEdit();
+    QString iniPath() const;
+
+    MainFormOptions m_options;
+    std::shared_ptr<MainFormDialogs> m_dialogs;
+    std::unique_ptr<IniFile> m_settings;
+    std::unique_ptr<Document> m_document;
+    bool m_startupCancelled = false;
+    bool m_shownOnce = false;
+    bool m_closing = false;
+};
+
+// The application's title: the program file's name without extension, capitalised.
+QString ApplicationTitle();
+
+// The title of the program's own message boxes.
+inline const char *const MessageTitle = "Kestrova Verbalis";
+
+// The window caption.
+inline const char *const MainFormCaption = "Kestrova Verbalis 1.20";
+
+} // namespace verbalis
+
+#include "app/Forms.h"
