@@ -140,10 +140,9 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
 void GridModel::clear()
 {
     beginResetModel();
+    // The capacity stays: a rebuild of the same document then writes into memory already mapped.
     m_rows.clear();
-    m_rows.shrink_to_fit();
     m_arena.clear();
-    m_arena.shrink_to_fit();
     m_shownRows = 0;
     m_currentRow = -1;
     m_edit.reset();
@@ -201,7 +200,7 @@ void GridModel::publish()
 std::u16string_view GridModel::cellView(int column, int row) const
 {
     const Row &record = m_rows[row];
-    return std::u16string_view(m_arena).substr(record.start[column], record.length[column]);
+    return {m_arena.data() + record.start[column], record.length[column]};
 }
 
 bool GridModel::setRowColor(int row, std::uint32_t color, bool notify)
@@ -241,7 +240,7 @@ std::uint32_t GridModel::store(std::u16string_view text)
     if (m_arena.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
         throw Error("The grid cannot hold more text");
     const auto start = static_cast<std::uint32_t>(m_arena.size());
-    m_arena.append(text);
+    m_arena.append(text.data(), text.size());
     return start;
 }
 

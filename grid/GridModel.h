@@ -6,12 +6,13 @@
 #include <QFont>
 #include <QIcon>
 
+#include "PodBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace verbalis {
 
@@ -83,8 +84,8 @@ private:
     std::uint32_t store(std::u16string_view text);
     QString cellString(int column, int row) const;
 
-    std::u16string m_arena;
-    std::vector<Row> m_rows;
+    PodBuffer<char16_t> m_arena;
+    PodBuffer<Row> m_rows;
     int m_shownRows = 0;
     // Grid-wide, never reset: a stamp is never handed out twice.
     std::uint64_t m_revisionCounter = 0;
