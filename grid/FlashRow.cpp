@@ -9,7 +9,8 @@
 
 #include <chrono>
 
-namespace verbalis {
+namespace verbalis
+{
 
 std::uint32_t TickCount()
 {
@@ -34,8 +35,8 @@ void FlashRow(TStrGridW &grid, int row)
     const QPointer<TStrGridW> guard(&grid);
     const std::uint64_t generation = grid.Generation();
     const auto rowExists = [&] {
-        return guard && guard->Generation() == generation && row >= 0
-               && row < guard->DataRowCount();
+        return guard && guard->Generation() == generation && row >= 0 &&
+               row < guard->DataRowCount();
     };
     if (!rowExists())
         return;

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class TStrGridW;
 

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // Rows of the first ten lines of a file.
 constexpr std::uint32_t ColorFirstLines = 0x008080FF;
@@ -22,8 +23,8 @@ inline QColor toQColor(std::uint32_t color)
 inline std::uint32_t toWinColor(const QColor &color)
 {
     const QColor rgb = color.toRgb();
-    return std::uint32_t(rgb.red()) | std::uint32_t(rgb.green()) << 8
-           | std::uint32_t(rgb.blue()) << 16;
+    return std::uint32_t(rgb.red()) | std::uint32_t(rgb.green()) << 8 |
+           std::uint32_t(rgb.blue()) << 16;
 }
 
 } // namespace verbalis

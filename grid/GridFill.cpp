@@ -3,7 +3,8 @@
 
 #include "document/LineList.h"
 
-namespace verbalis {
+namespace verbalis
+{
 
 void FillGrid(TStrGridW &grid, const LineList &source, const LineList &dest,
               const LineList &comment, bool showEmptyLines)

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class LineList;
 
@@ -20,7 +21,7 @@ void FillGrid(TStrGridW &grid, const LineList &source, const LineList &dest,
               const LineList &comment, bool showEmptyLines);
 
 // FillGrid over any list with count() and line(i) giving UTF-16 text.
-template<typename Lines>
+template <typename Lines>
 void FillGridFrom(TStrGridW &grid, const Lines &source, const Lines &dest, const Lines &comment,
                   bool showEmptyLines)
 {
@@ -31,9 +32,9 @@ void FillGridFrom(TStrGridW &grid, const Lines &source, const Lines &dest, const
     const int count = source.count();
     std::size_t textUnits = 0;
     for (int i = 0; i < count; ++i) {
-        textUnits += std::u16string_view(source.line(i)).size()
-                     + std::u16string_view(dest.line(i)).size()
-                     + std::u16string_view(comment.line(i)).size() + 8;
+        textUnits += std::u16string_view(source.line(i)).size() +
+                     std::u16string_view(dest.line(i)).size() +
+                     std::u16string_view(comment.line(i)).size() + 8;
     }
     grid.Reserve(std::size_t(count), textUnits);
 

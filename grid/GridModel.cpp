@@ -14,9 +14,11 @@
 #include <charconv>
 #include <limits>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 const char *const Captions[GridModel::ColumnCount] = {"Index", "Comment", "Source Language",
                                                       "Destination Language"};
@@ -40,9 +42,9 @@ std::u16string_view toView(const QString &text)
 
 } // namespace
 
-GridModel::GridModel(QObject *parent)
-    : QAbstractTableModel(parent)
-{}
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
+{
+}
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
@@ -115,8 +117,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != EditableColumn
-        || !isShown(index.row()))
+    if (role != Qt::EditRole || !index.isValid() || index.column() != EditableColumn ||
+        !isShown(index.row()))
         return false;
     const QString edited = value.toString();
     std::u16string_view text = toView(edited);
@@ -166,8 +168,8 @@ void GridModel::appendRow(int index, std::u16string_view comment, std::u16string
         indexText[i] = char16_t(digits[i]);
 
     Row row{};
-    const std::u16string_view texts[ColumnCount] = {{indexText, indexLength}, comment, source,
-                                                   dest};
+    const std::u16string_view texts[ColumnCount] = {
+        {indexText, indexLength}, comment, source, dest};
     for (int column = 0; column < ColumnCount; ++column) {
         row.start[column] = store(texts[column]);
         row.length[column] = static_cast<std::uint32_t>(texts[column].size());

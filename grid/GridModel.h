@@ -14,7 +14,8 @@
 #include <string>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class GridModel : public QAbstractTableModel
 {
@@ -25,8 +26,7 @@ public:
     static constexpr int EditableColumn = 3;
 
     // An edit that changed a cell's text, as setData saw it.
-    struct CellEdit
-    {
+    struct CellEdit {
         int column = -1;
         int row = -1;
         QString oldValue;
@@ -40,7 +40,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool setData(const QModelIndex &index, const QVariant &text, int role = Qt::EditRole) override;
 
     // Rows held, whether views see them yet or not.
     int storedRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -72,8 +72,7 @@ public:
     std::optional<CellEdit> takeEdit();
 
 private:
-    struct Row
-    {
+    struct Row {
         std::uint32_t start[ColumnCount];
         std::uint32_t length[ColumnCount];
         std::uint64_t revision;

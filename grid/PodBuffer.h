@@ -12,13 +12,13 @@
 #include <sys/mman.h>
 #endif
 
-namespace verbalis {
+namespace verbalis
+{
 
 // Like a vector, but keeps its capacity when cleared and, on Linux, asks for huge pages for
 // large blocks: a million rows fill some hundred megabytes, and faulting that in page by page
 // would cost more than filling it.
-template<typename T>
-class PodBuffer
+template <typename T> class PodBuffer
 {
     static_assert(std::is_trivially_copyable_v<T>);
 

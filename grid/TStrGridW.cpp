@@ -16,18 +16,20 @@
 #include <functional>
 #include <limits>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 // The default editor, reporting each editor it makes so that the grid can end that edit itself.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
     GridDelegate(std::function<void(QWidget *)> onCreated, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_onCreated(std::move(onCreated))
-    {}
+        : QStyledItemDelegate(parent), m_onCreated(std::move(onCreated))
+    {
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override
@@ -63,17 +65,15 @@ void TStrGridW::Column::SetAutoSize(bool autoSize)
     m_grid->shareOutWidth();
 }
 
-TStrGridW::TStrGridW(QWidget *parent)
-    : QTableView(parent)
-    , m_model(new GridModel(this))
+TStrGridW::TStrGridW(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
     setItemDelegate(new GridDelegate([this](QWidget *editor) { m_editor = editor; }, this));
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setShowGrid(true);
     setSortingEnabled(false);
@@ -201,8 +201,8 @@ int TStrGridW::CellInt(int column, int row) const
     }
     if (negative)
         value = -value;
-    if (!valid || value > std::numeric_limits<int>::max()
-        || value < std::numeric_limits<int>::min())
+    if (!valid || value > std::numeric_limits<int>::max() ||
+        value < std::numeric_limits<int>::min())
         throw Error("'" + toUtf8(text) + "' ist kein gültiger Integerwert");
     return static_cast<int>(value);
 }
@@ -399,8 +399,8 @@ void TStrGridW::setIndicatorWidth(int width)
 void TStrGridW::checkCell(int column, int row) const
 {
     if (column < 0 || column >= DataColumnCount || row < 0 || row >= DataRowCount())
-        throw Error("Grid cell (" + std::to_string(column) + ", " + std::to_string(row)
-                    + ") does not exist");
+        throw Error("Grid cell (" + std::to_string(column) + ", " + std::to_string(row) +
+                    ") does not exist");
 }
 
 void TStrGridW::checkRow(int row) const

@@ -1,4 +1,4 @@
-// The translation grid: a table view over GridModel with an indicator column and auto-size columns.
+// The translation grid: a table view over GridModel, with an indicator and auto-size columns.
 #pragma once
 
 #include <QColor>
@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class GridModel;
 

@@ -8,7 +8,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 QLineEdit *openEditor(const TStrGridW &grid)
 {
@@ -199,11 +200,16 @@ void TestGridEdit::storedTextLosesOneTrailingLineBreak_data()
 {
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("CR LF at the end") << "abc\r\n" << "abc";
-    QTest::newRow("only one of two") << "abc\r\n\r\n" << "abc\r\n";
-    QTest::newRow("LF alone stays") << "abc\n" << "abc\n";
-    QTest::newRow("CR LF inside stays") << "a\r\nb" << "a\r\nb";
-    QTest::newRow("CR LF alone") << "\r\n" << "";
+    QTest::newRow("CR LF at the end") << "abc\r\n"
+                                      << "abc";
+    QTest::newRow("only one of two") << "abc\r\n\r\n"
+                                     << "abc\r\n";
+    QTest::newRow("LF alone stays") << "abc\n"
+                                    << "abc\n";
+    QTest::newRow("CR LF inside stays") << "a\r\nb"
+                                        << "a\r\nb";
+    QTest::newRow("CR LF alone") << "\r\n"
+                                 << "";
 }
 
 void TestGridEdit::storedTextLosesOneTrailingLineBreak()

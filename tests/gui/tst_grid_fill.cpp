@@ -17,7 +17,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 constexpr int CodePage = 1252;
 
@@ -34,8 +35,8 @@ QStringList describeRows(const TStrGridW &grid)
 {
     QStringList rows;
     for (int row = 0; row < grid.DataRowCount(); ++row) {
-        const QVariant background = grid.model()->data(grid.model()->index(row, 0),
-                                                       Qt::BackgroundRole);
+        const QVariant background =
+            grid.model()->data(grid.model()->index(row, 0), Qt::BackgroundRole);
         QString colour = "-";
         if (background.isValid()) {
             const std::uint32_t value = grid.RowColor(row);
@@ -57,8 +58,7 @@ QStringList numbered(const QString &prefix, int count)
 }
 
 // A line list that fails at one line, as a broken document would.
-struct FailingLines
-{
+struct FailingLines {
     int failAt;
     std::u16string text = u"Xtext";
     int count() const { return failAt + 5; }
@@ -109,9 +109,10 @@ void TestGridFill::fillShowsLinesWithTextAndColoursRows_data()
     QStringList expected;
     for (int i = 0; i < 10; ++i)
         expected << QString("%1|c%1|s%1|%2|R").arg(i).arg(i == 1 ? "d1" : "");
-    expected << "10|c10|s10|d10|B" << "11|c11|s11|d11|-";
-    QTest::newRow("first lines red, translated blue") << source << dest << numbered("c", 12)
-                                                       << false << expected;
+    expected << "10|c10|s10|d10|B"
+             << "11|c11|s11|d11|-";
+    QTest::newRow("first lines red, translated blue")
+        << source << dest << numbered("c", 12) << false << expected;
 
     // Without empty lines the row counter and the line index part: colours go by row.
     source = QStringList(10, "B") + QStringList{"Bten", "", "Btwelve"};
@@ -123,7 +124,9 @@ void TestGridFill::fillShowsLinesWithTextAndColoursRows_data()
     expected.clear();
     for (int i = 0; i < 10; ++i)
         expected << QString("%1|#%1||x|R").arg(i);
-    expected << "10|#10|ten|zehn|B" << "11|#11||nothing|B" << "12|#12|twelve|zwoelf|-";
+    expected << "10|#10|ten|zehn|B"
+             << "11|#11||nothing|B"
+             << "12|#12|twelve|zwoelf|-";
     QTest::newRow("empty lines shown") << source << dest << numbered("#", 13) << true << expected;
 
     // Line 12 with the source marker B against destination markers and lengths.
@@ -187,8 +190,7 @@ void TestGridFill::failingFillClosesTheBracket()
     QVERIFY(!QGuiApplication::overrideCursor());
 
     // The failure while appending (not while reserving) leaves the rows added so far shown.
-    struct LateFailure : FailingLines
-    {
+    struct LateFailure : FailingLines {
         mutable int calls = 0;
         const std::u16string &line(int index) const
         {
@@ -252,7 +254,8 @@ void TestGridFill::flashBlinksThreeTimesAndRestoresTheColour()
     FlashRow(grid, 1);
     sampler.stop();
 
-    QCOMPARE(seen, (QList<std::uint32_t>{ColorFlash, saved, ColorFlash, saved, ColorFlash, saved}));
+    const QList<std::uint32_t> blinks = {ColorFlash, saved, ColorFlash, saved, ColorFlash, saved};
+    QCOMPARE(seen, blinks);
     QCOMPARE(grid.RowColor(1), saved);
     QCOMPARE(grid.RowColor(0), toWinColor(QGuiApplication::palette().color(QPalette::Base)));
     // A row without a colour ends with the window background as a colour of its own.

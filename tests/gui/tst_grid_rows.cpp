@@ -130,9 +130,9 @@ void TestGridRows::bracketsHideAppendedRowsUntilTheOutermostEnd()
     QCOMPARE(inserted.at(0).at(1).toInt(), 1);
     QCOMPARE(inserted.at(0).at(2).toInt(), 2);
     QVERIFY(changed.count() >= 1);
-    QCOMPARE(grid.model()->data(grid.model()->index(0, 1), Qt::BackgroundRole).value<QBrush>()
-                 .color(),
-             toQColor(ColorTranslated));
+    QCOMPARE(
+        grid.model()->data(grid.model()->index(0, 1), Qt::BackgroundRole).value<QBrush>().color(),
+        toQColor(ColorTranslated));
 
     // An unmatched close is ignored, and rows appended outside a bracket show at once.
     grid.EndUpdate();

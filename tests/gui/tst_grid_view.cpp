@@ -10,7 +10,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 void appendRows(TStrGridW &grid, int count)
 {
@@ -24,10 +25,9 @@ QPoint sectionCentre(QHeaderView *header, int section)
             header->height() / 2};
 }
 
-void sendMouse(QWidget *target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+void sendMouse(QWidget *target, QEvent::Type type, QPoint pos, Qt::MouseButtons held)
 {
-    QMouseEvent event(type, pos, target->mapToGlobal(pos), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
@@ -58,8 +58,8 @@ void TestGridView::headerShowsCaptionsAndDesignWidths()
     const int widths[] = {50, 273, 400, 385};
     for (int column = 0; column < 4; ++column) {
         QCOMPARE(grid.model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
-        const auto alignment = grid.model()->headerData(column, Qt::Horizontal,
-                                                        Qt::TextAlignmentRole);
+        const auto alignment =
+            grid.model()->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
         QCOMPARE(alignment.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
                  Qt::Alignment(Qt::AlignLeft));
         QCOMPARE(grid.Columns(column).Width(), widths[column]);
