@@ -12,7 +12,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 constexpr int benchRowCount = 1'000'000;
 const std::u16string needle = u"Quorvantis";
@@ -27,11 +28,11 @@ public:
         static const char16_t *const nouns[] = {u"file",    u"window", u"toolbar", u"line",
                                                 u"setting", u"font",   u"column",  u"dialog",
                                                 u"grid",    u"folder", u"message", u"button"};
-        static const char16_t *const verbs[] = {u"Open", u"Save", u"Close", u"Find", u"Show",
+        static const char16_t *const verbs[] = {u"Open", u"Save",   u"Close", u"Find",  u"Show",
                                                 u"Hide", u"Select", u"Print", u"Delete"};
-        static const char16_t *const german[] = {u"Datei \u00F6ffnen", u"Fenster schlie\u00DFen",
+        static const char16_t *const german[] = {u"Datei \u00F6ffnen",    u"Fenster schlie\u00DFen",
                                                  u"Zeile ausw\u00E4hlen", u"Schrift \u00E4ndern",
-                                                 u"Spalte l\u00F6schen", u"Ordner anzeigen"};
+                                                 u"Spalte l\u00F6schen",  u"Ordner anzeigen"};
         std::mt19937 random(20061215);
         for (int column = 0; column < 4; ++column)
             m_cells[column].reserve(benchRowCount);
@@ -41,10 +42,11 @@ public:
             };
             const std::u16string number(u"#" + std::u16string(1, char16_t(u'0' + row % 10)));
             m_cells[0].push_back(number);
-            m_cells[1].push_back(row % 3 == 0 ? u"" : u"Caption of the " + pick(nouns)
-                                                          + u" command in the menu " + number);
-            m_cells[2].push_back(u"&" + pick(verbs) + u" the " + pick(nouns) + u" and the "
-                                 + pick(nouns) + u"...");
+            m_cells[1].push_back(row % 3 == 0 ? u""
+                                              : u"Caption of the " + pick(nouns) +
+                                                    u" command in the menu " + number);
+            m_cells[2].push_back(u"&" + pick(verbs) + u" the " + pick(nouns) + u" and the " +
+                                 pick(nouns) + u"...");
             m_cells[3].push_back(u"&" + pick(german) + u" und " + pick(german) + u"...");
         }
         m_cells[3].back() += u" " + needle;
@@ -86,8 +88,8 @@ void BM_FindWithCache(benchmark::State &state)
             state.SkipWithError("wrong row");
         benchmark::DoNotOptimize(row);
     }
-    state.counters["rows/s"] = benchmark::Counter(double(benchRowCount) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(
+        double(benchRowCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FindWithCache)->Unit(benchmark::kMillisecond);
 
@@ -129,8 +131,8 @@ void BM_MemmemBaseline(benchmark::State &state)
             state.SkipWithError("wrong row");
         benchmark::DoNotOptimize(found);
     }
-    state.counters["rows/s"] = benchmark::Counter(double(benchRowCount) * double(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["rows/s"] = benchmark::Counter(
+        double(benchRowCount) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MemmemBaseline)->Unit(benchmark::kMillisecond);
 

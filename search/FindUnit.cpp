@@ -12,9 +12,11 @@
 
 #include <vector>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 std::u16string_view viewOf(const QString &text)
 {
@@ -38,7 +40,7 @@ private:
     SearchTarget &m_target;
 };
 
-template<typename Widget>
+template <typename Widget>
 Widget *makeControl(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *widget = new Widget(parent);
@@ -50,9 +52,9 @@ Widget *makeControl(QWidget *parent, const char *name, const QRect &geometry)
 } // namespace
 
 TFindForm::TFindForm(SearchTarget *target, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_target(target)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_target(target)
 {
     setObjectName(QStringLiteral("FindForm"));
     setWindowTitle(QStringLiteral("FindForm"));

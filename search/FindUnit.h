@@ -11,7 +11,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace verbalis {
+namespace verbalis
+{
 
 class SearchTarget;
 

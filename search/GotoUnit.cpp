@@ -8,12 +8,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace verbalis {
+namespace verbalis
+{
 
 TGotoForm::TGotoForm(SearchTarget *target, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_target(target)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_target(target)
 {
     setObjectName(QStringLiteral("GotoForm"));
     setWindowTitle(QStringLiteral("Goto"));

@@ -7,7 +7,8 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-namespace verbalis {
+namespace verbalis
+{
 
 class SearchTarget;
 class TSpinEdit;

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class CodePage;
 

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <optional>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 std::optional<int> readDecimal(const QString &text)
 {
@@ -118,8 +120,8 @@ void TSpinEdit::keyPressEvent(QKeyEvent *event)
     }
 
     const QString typed = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier
-                                               | Qt::MetaModifier);
+    const bool command =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!command && !typed.isEmpty()) {
         for (const QChar character : typed) {
             const bool printable = character.unicode() >= 0x20 && character.unicode() != 0x7F;
@@ -138,8 +140,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent *event)
     // Only a move of the focus inside the window counts as leaving the field; switching to
     // another window or hiding this one keeps the text as it is.
     const Qt::FocusReason reason = event->reason();
-    if (rangeApplies() && reason != Qt::ActiveWindowFocusReason
-        && reason != Qt::PopupFocusReason) {
+    if (rangeApplies() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         const int value = Value();
         if (checkValue(value) != value)
             setText(QString::number(checkValue(value)));

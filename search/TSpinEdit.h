@@ -3,7 +3,8 @@
 
 #include <QAbstractSpinBox>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // The text is kept as typed: typing admits only digits, signs and the decimal separator, but
 // pasted text is not filtered, and reading the value never changes the text. The range

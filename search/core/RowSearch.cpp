@@ -6,9 +6,11 @@
 
 #include <cstddef>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 // Garbage below this size is not worth a copy of the live texts.
 constexpr std::size_t minimumGarbageToCompact = std::size_t(1) << 20;
@@ -22,8 +24,8 @@ int RowSearch::findRow(RowSource &source, const FoldedPattern &pattern,
         return -1;
     const int rowCount = source.rowCount();
     const CodePage &codePage = pattern.codePage();
-    if (&codePage != m_codePage || codePage.number() != m_codePageNumber
-        || rowCount != m_rowCount) {
+    if (&codePage != m_codePage || codePage.number() != m_codePageNumber ||
+        rowCount != m_rowCount) {
         clear();
         m_codePage = &codePage;
         m_codePageNumber = codePage.number();

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class CodePage;
 class FoldedPattern;
@@ -41,24 +42,21 @@ public:
     std::size_t cacheBytes() const;
 
 private:
-    struct Slot
-    {
+    struct Slot {
         std::uint64_t revision = 0;
         std::uint32_t offset = 0;
         std::uint32_t length = notPrepared;
     };
     // The folded cells of one column, back to back in one buffer so that a search runs through
     // memory in order.
-    struct Column
-    {
+    struct Column {
         std::vector<Slot> cells;
         std::string arena;
         std::size_t garbage = 0;
     };
     static constexpr std::uint32_t notPrepared = UINT32_MAX;
 
-    std::string_view preparedCell(RowSource &source, int column, int row,
-                                  std::uint64_t revision);
+    std::string_view preparedCell(RowSource &source, int column, int row, std::uint64_t revision);
     void compact(Column &column);
 
     std::vector<Column> m_columns; // by data column

@@ -3,7 +3,8 @@
 
 #include "document/CodePage.h"
 
-namespace verbalis {
+namespace verbalis
+{
 
 void appendFoldedForSearch(const CodePage &codePage, std::u16string_view text, std::string &out)
 {
@@ -26,7 +27,8 @@ std::string foldForSearch(const CodePage &codePage, std::u16string_view text)
 
 FoldedPattern::FoldedPattern(const CodePage &codePage, std::u16string_view pattern)
     : m_codePage(&codePage), m_folded(foldForSearch(codePage, pattern))
-{}
+{
+}
 
 bool FoldedPattern::matchesFolded(std::string_view foldedCell) const
 {

@@ -1,7 +1,7 @@
 // Tests of the Find comparison (code page conversion and a-z fold) and of the row search.
+#include "search/core/TextMatch.h"
 #include "document/CodePage.h"
 #include "search/core/RowSearch.h"
-#include "search/core/TextMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 const CodePage &page(int number)
 {
@@ -21,8 +22,7 @@ const CodePage &page(int number)
     return *codePage;
 }
 
-struct MatchCase
-{
+struct MatchCase {
     const char *name;
     int codePage;
     std::u16string pattern;
@@ -59,7 +59,8 @@ const MatchCase matchCases[] = {
 };
 
 class MatchTable : public testing::TestWithParam<MatchCase>
-{};
+{
+};
 
 TEST_P(MatchTable, MatchesAsFoldedAnsiBytes)
 {
@@ -77,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchTable, testing::ValuesIn(matchCases),
 TEST(FoldForSearch, RaisesOnlyLowercaseAsciiBytes)
 {
     EXPECT_EQ(foldForSearch(page(1252), u"az`{AZ\u00E9\u0101\u4E2D"), "AZ`{AZ\xE9"
-                                                                         "A?");
+                                                                      "A?");
     EXPECT_EQ(foldForSearch(page(932), u"\u30C2a"), "\x83\x41"
-                                                   "A");
+                                                    "A");
     std::string out = "ab";
     appendFoldedForSearch(page(1252), u"cd", out);
     EXPECT_EQ(out, "abCD");
@@ -142,27 +143,20 @@ FakeRows sampleRows()
 
 TEST(RowSearch, FindsFirstMatchingRowFromStartRow)
 {
-    struct Case
-    {
+    struct Case {
         std::u16string pattern;
         std::vector<int> columns;
         int firstRow;
         int expected;
     };
     const Case cases[] = {
-        {u"open", allColumns, 0, 1},
-        {u"open", allColumns, 2, 2},
-        {u"open", allColumns, 3, 3},
-        {u"open", {1}, 0, 3},
-        {u"open", {3}, 0, -1},
-        {u"\u00F6ffnen", {3}, 0, 1},
-        {u"\u00D6FFNEN", {3}, 2, 2},
-        {u"datei", allColumns, 1, 1},
+        {u"open", allColumns, 0, 1},  {u"open", allColumns, 2, 2},
+        {u"open", allColumns, 3, 3},  {u"open", {1}, 0, 3},
+        {u"open", {3}, 0, -1},        {u"\u00F6ffnen", {3}, 0, 1},
+        {u"\u00D6FFNEN", {3}, 2, 2},  {u"datei", allColumns, 1, 1},
         {u"0", allColumns, 0, -1}, // the Index column is not in the list
-        {u"open", allColumns, 4, -1},
-        {u"open", allColumns, 99, -1},
-        {u"open", {}, 0, -1},
-        {u"", allColumns, 0, -1},
+        {u"open", allColumns, 4, -1}, {u"open", allColumns, 99, -1},
+        {u"open", {}, 0, -1},         {u"", allColumns, 0, -1},
     };
     for (const Case &c : cases) {
         FakeRows rows = sampleRows();

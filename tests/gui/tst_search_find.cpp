@@ -16,7 +16,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 // A grid of rows that records what the dialog does to it.
 class FakeGrid : public SearchTarget
@@ -30,8 +31,7 @@ public:
     }
     int CellInt(int column, int row) override
     {
-        return QString::fromStdU16String(rows.at(std::size_t(row)).at(std::size_t(column)))
-            .toInt();
+        return QString::fromStdU16String(rows.at(std::size_t(row)).at(std::size_t(column))).toInt();
     }
     int CurrentDataRow() override { return current; }
     void SelectDataRow(int row) override
@@ -88,8 +88,7 @@ void fillSample(FakeGrid &grid)
     grid.addRow(u"", u"Exit", u"Beenden");
 }
 
-template<typename T>
-T *child(QWidget &parent, const char *name)
+template <typename T> T *child(QWidget &parent, const char *name)
 {
     T *widget = parent.findChild<T *>(QLatin1String(name));
     if (!widget)
@@ -123,8 +122,7 @@ private slots:
         QCOMPARE(form.font().family(), QStringLiteral("Arial Unicode MS"));
         QCOMPARE(form.font().pixelSize(), 15);
 
-        struct Control
-        {
+        struct Control {
             const char *name;
             const char *parent;
             QString text;
@@ -174,21 +172,27 @@ private slots:
         QTest::addColumn<int>("current");
         QTest::addColumn<QStringList>("expected");
         const QStringList nothing = {"message Nothing found!"};
-        QTest::newRow("first matching row") << "open" << "csd" << -1
-                                            << QStringList{"select 1", "flash 1"};
+        QTest::newRow("first matching row") << "open"
+                                            << "csd" << -1 << QStringList{"select 1", "flash 1"};
         QTest::newRow("starts at row 0 wherever the grid is")
-            << "open" << "csd" << 3 << QStringList{"select 1", "flash 1"};
-        QTest::newRow("comment only") << "open" << "c" << -1
-                                      << QStringList{"select 2", "flash 2"};
-        QTest::newRow("destination only") << "OPEN" << "d" << -1
-                                          << QStringList{"select 3", "flash 3"};
-        QTest::newRow("letters fold") << "DaTeI" << "d" << -1
-                                      << QStringList{"select 0", "flash 0"};
-        QTest::newRow("accents keep their case") << "\u00D6FFNEN" << "d" << -1 << nothing;
-        QTest::newRow("unchecked column not searched") << "datei" << "cs" << -1 << nothing;
-        QTest::newRow("index column never searched") << "4" << "csd" << -1 << nothing;
-        QTest::newRow("empty pattern") << "" << "csd" << -1 << nothing;
-        QTest::newRow("no column chosen") << "open" << "" << -1 << nothing;
+            << "open"
+            << "csd" << 3 << QStringList{"select 1", "flash 1"};
+        QTest::newRow("comment only") << "open"
+                                      << "c" << -1 << QStringList{"select 2", "flash 2"};
+        QTest::newRow("destination only") << "OPEN"
+                                          << "d" << -1 << QStringList{"select 3", "flash 3"};
+        QTest::newRow("letters fold") << "DaTeI"
+                                      << "d" << -1 << QStringList{"select 0", "flash 0"};
+        QTest::newRow("accents keep their case") << "\u00D6FFNEN"
+                                                 << "d" << -1 << nothing;
+        QTest::newRow("unchecked column not searched") << "datei"
+                                                       << "cs" << -1 << nothing;
+        QTest::newRow("index column never searched") << "4"
+                                                     << "csd" << -1 << nothing;
+        QTest::newRow("empty pattern") << ""
+                                       << "csd" << -1 << nothing;
+        QTest::newRow("no column chosen") << "open"
+                                          << "" << -1 << nothing;
     }
 
     void findSearchesFromTheTop()
@@ -215,8 +219,8 @@ private slots:
         const QStringList nothingMore = {"message Nothing more found!"};
         QTest::newRow("no current row") << "open" << -1 << QStringList{"select 1", "flash 1"};
         QTest::newRow("after a hit") << "open" << 1 << QStringList{"select 2", "flash 2"};
-        QTest::newRow("row matching in two columns") << "open" << 2
-                                                     << QStringList{"select 3", "flash 3"};
+        QTest::newRow("row matching in two columns")
+            << "open" << 2 << QStringList{"select 3", "flash 3"};
         QTest::newRow("no wrap to the top") << "open" << 3 << nothingMore;
         QTest::newRow("last row current") << "open" << 4 << nothingMore;
         QTest::newRow("empty pattern") << "" << -1 << nothingMore;
@@ -251,9 +255,9 @@ private slots:
         form.FindNext();
         form.FindNext();
         form.FindNext();
-        QCOMPARE(grid.log, QStringList({"select 0", "flash 0", "select 5", "flash 5", "select 5",
-                                        "flash 5", "select 10", "flash 10",
-                                        "message Nothing more found!"}));
+        QCOMPARE(grid.log,
+                 QStringList({"select 0", "flash 0", "select 5", "flash 5", "select 5", "flash 5",
+                              "select 10", "flash 10", "message Nothing more found!"}));
     }
 
     void emptyGridFindsNothing()
@@ -308,8 +312,8 @@ private slots:
         grid.addRow(u"", u"", u"");
         grid.setCell(1, 2, u"a zebra");
         form.btnFindClick();
-        QCOMPARE(grid.log, QStringList({"message Nothing found!", "select 4", "flash 4",
-                                        "select 2", "flash 2"}));
+        QCOMPARE(grid.log, QStringList({"message Nothing found!", "select 4", "flash 4", "select 2",
+                                        "flash 2"}));
     }
 
     void staysUpUntilTheActionEndsThenClosesWithItsResult_data()
@@ -318,14 +322,17 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<int>("result");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("Find hit") << "btnFind" << "open" << int(QDialog::Accepted)
+        QTest::newRow("Find hit") << "btnFind"
+                                  << "open" << int(QDialog::Accepted)
                                   << QStringList{"select 1", "flash 1 shown"};
-        QTest::newRow("Find nothing") << "btnFind" << "absent" << int(QDialog::Accepted)
-                                      << QStringList{"message Nothing found! shown"};
-        QTest::newRow("Find next") << "btnFindNext" << "open" << int(QDialog::Accepted)
-                                   << QStringList{"select 1", "flash 1 shown"};
-        QTest::newRow("Cancel") << "Button2" << "open" << int(QDialog::Rejected)
-                                << QStringList{};
+        QTest::newRow("Find nothing")
+            << "btnFind"
+            << "absent" << int(QDialog::Accepted) << QStringList{"message Nothing found! shown"};
+        QTest::newRow("Find next")
+            << "btnFindNext"
+            << "open" << int(QDialog::Accepted) << QStringList{"select 1", "flash 1 shown"};
+        QTest::newRow("Cancel") << "Button2"
+                                << "open" << int(QDialog::Rejected) << QStringList{};
     }
 
     void staysUpUntilTheActionEndsThenClosesWithItsResult()

@@ -11,7 +11,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 // A grid that holds only an Index column and records what the dialog does to it.
 class FakeGrid : public SearchTarget
@@ -52,8 +53,7 @@ QStringList landedOn(int row)
     return {QStringLiteral("select %1").arg(row), QStringLiteral("flash %1").arg(row)};
 }
 
-template<typename T>
-T *child(QWidget &parent, const char *name)
+template <typename T> T *child(QWidget &parent, const char *name)
 {
     T *widget = parent.findChild<T *>(QLatin1String(name));
     if (!widget)

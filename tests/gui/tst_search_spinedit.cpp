@@ -12,7 +12,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 // Exposes the style option so that a test can find the arrow buttons.
 class ProbedSpinEdit : public TSpinEdit
@@ -27,8 +28,7 @@ public:
 };
 
 // A window with the field and a second control to take the focus from it.
-struct FieldWindow
-{
+struct FieldWindow {
     FieldWindow()
     {
         auto *layout = new QVBoxLayout(&window);
@@ -76,15 +76,33 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("digits") << "C" << "0123456789" << "0123456789";
-        QTest::newRow("signs") << "C" << "+-5" << "+-5";
-        QTest::newRow("letters refused") << "C" << "1a2B" << "12";
-        QTest::newRow("blank refused") << "C" << "1 2" << "12";
-        QTest::newRow("decimal point of the locale") << "C" << "1.5" << "1.5";
-        QTest::newRow("comma is no separator in C") << "C" << "1,5" << "15";
-        QTest::newRow("comma in German") << "de_DE" << "1,5" << "1,5";
-        QTest::newRow("point refused in German") << "de_DE" << "1.5" << "15";
-        QTest::newRow("other digits refused") << "C" << "1\u0663" << "1";
+        QTest::newRow("digits") << "C"
+                                << "0123456789"
+                                << "0123456789";
+        QTest::newRow("signs") << "C"
+                               << "+-5"
+                               << "+-5";
+        QTest::newRow("letters refused") << "C"
+                                         << "1a2B"
+                                         << "12";
+        QTest::newRow("blank refused") << "C"
+                                       << "1 2"
+                                       << "12";
+        QTest::newRow("decimal point of the locale") << "C"
+                                                     << "1.5"
+                                                     << "1.5";
+        QTest::newRow("comma is no separator in C") << "C"
+                                                    << "1,5"
+                                                    << "15";
+        QTest::newRow("comma in German") << "de_DE"
+                                         << "1,5"
+                                         << "1,5";
+        QTest::newRow("point refused in German") << "de_DE"
+                                                 << "1.5"
+                                                 << "15";
+        QTest::newRow("other digits refused") << "C"
+                                              << "1\u0663"
+                                              << "1";
     }
 
     void typingAdmitsOnlyNumberCharacters()
@@ -206,11 +224,16 @@ private slots:
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
-        QTest::newRow("above") << 10 << "50" << "10";
-        QTest::newRow("below") << 10 << "-4" << "0";
-        QTest::newRow("inside stays as typed") << 10 << "+05" << "+05";
-        QTest::newRow("unreadable stays") << 10 << "1.5" << "1.5";
-        QTest::newRow("no range") << 0 << "50" << "50";
+        QTest::newRow("above") << 10 << "50"
+                               << "10";
+        QTest::newRow("below") << 10 << "-4"
+                               << "0";
+        QTest::newRow("inside stays as typed") << 10 << "+05"
+                                               << "+05";
+        QTest::newRow("unreadable stays") << 10 << "1.5"
+                                          << "1.5";
+        QTest::newRow("no range") << 0 << "50"
+                                  << "50";
     }
 
     void leavingTheFieldPullsTheTextToTheNearerBound()
