@@ -152,54 +152,64 @@ void LineList::loadContent(FileContent &&content)
     m_saveFormat = format;
 }
 
-std::string LineList::toBytes() const
+void LineList::encode(const std::function<void(std::string_view)> &sink) const
 {
-    std::string out;
+    // Encoded a chunk at a time, so that a large list never needs a second copy in memory.
+    constexpr std::size_t ChunkSize = 1 << 18;
+    std::string chunk;
+    chunk.reserve(ChunkSize + 64);
+    auto flushIfFull = [&] {
+        if (chunk.size() >= ChunkSize) {
+            sink(chunk);
+            chunk.clear();
+        }
+    };
+
     if (m_saveFormat == SaveFormat::Utf16) {
-        std::size_t units = 0;
-        for (const std::u16string &line : m_lines)
-            units += line.size() + 1;
-        out.reserve(2 + units * 2);
-        out.push_back('\xFF');
-        out.push_back('\xFE');
+        chunk.append("\xFF\xFE", 2);
         bool first = true;
         for (const std::u16string &line : m_lines) {
             if (!first) {
-                out.push_back(static_cast<char>(Utf16LineSeparator & 0xFF));
-                out.push_back(static_cast<char>(Utf16LineSeparator >> 8));
+                chunk.push_back(static_cast<char>(Utf16LineSeparator & 0xFF));
+                chunk.push_back(static_cast<char>(Utf16LineSeparator >> 8));
             }
             first = false;
             if constexpr (std::endian::native == std::endian::little) {
-                out.append(reinterpret_cast<const char *>(line.data()), line.size() * 2);
+                chunk.append(reinterpret_cast<const char *>(line.data()), line.size() * 2);
             } else {
                 for (char16_t unit : line) {
-                    out.push_back(static_cast<char>(unit & 0xFF));
-                    out.push_back(static_cast<char>(unit >> 8));
+                    chunk.push_back(static_cast<char>(unit & 0xFF));
+                    chunk.push_back(static_cast<char>(unit >> 8));
                 }
             }
+            flushIfFull();
         }
-        return out;
+    } else {
+        const CodePage *codePage = CodePage::find(m_codePage);
+        if (!codePage)
+            throw Error(systemErrorText(EINVAL));
+        // CR LF after every line, the last one too, so that trailing empty lines come back.
+        for (const std::u16string &line : m_lines) {
+            codePage->appendBytes(line, chunk);
+            chunk.append("\r\n", 2);
+            flushIfFull();
+        }
     }
+    if (!chunk.empty())
+        sink(chunk);
+}
 
-    const CodePage *codePage = CodePage::find(m_codePage);
-    if (!codePage)
-        throw Error(systemErrorText(EINVAL));
-    std::size_t units = 0;
-    for (const std::u16string &line : m_lines)
-        units += line.size() + 2;
-    out.reserve(units + units / 4);
-    // CR LF after every line, the last one too, so that trailing empty lines come back.
-    for (const std::u16string &line : m_lines) {
-        codePage->appendBytes(line, out);
-        out.append("\r\n", 2);
-    }
+std::string LineList::toBytes() const
+{
+    std::string out;
+    encode([&out](std::string_view bytes) { out.append(bytes); });
     return out;
 }
 
 void LineList::saveToFile(const std::string &path) const
 {
     AtomicFile file(path);
-    file.write(toBytes());
+    encode([&file](std::string_view bytes) { file.write(bytes); });
     file.commit();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ public:
 
 private:
     void loadContent(FileContent &&content);
+    // Hands the bytes of the file, in order, to sink in chunks.
+    void encode(const std::function<void(std::string_view)> &sink) const;
 
     std::vector<std::u16string> m_lines;
     SaveFormat m_saveFormat = SaveFormat::Utf16;

@@ -1,0 +1,195 @@
+// Loading and saving a 1,000,000-line language file, beside plain reads and writes of the same
+// bytes, and the memory a loaded list takes.
+#include "document/LineList.h"
+#include "support/BenchText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace verbalis;
+
+namespace {
+
+struct Corpus
+{
+    std::string path;       // the file on disk
+    std::string bytes;      // its content
+    std::size_t lines = 0;
+    std::size_t textUnits = 0;
+};
+
+const Corpus &corpus()
+{
+    static const Corpus corpus = [] {
+        Corpus c;
+        LineList list(1252);
+        for (const std::u16string &line : bench::languageFileLines(bench::benchLineCount()))
+            list.append(line);
+        c.lines = std::size_t(list.count());
+        for (int i = 0; i < list.count(); ++i)
+            c.textUnits += list.line(i).size();
+        c.bytes = list.toBytes();
+        c.path = "/tmp/verbalis-bench-lines.kvl";
+        list.saveToFile(c.path);
+        return c;
+    }();
+    return corpus;
+}
+
+std::string readAll(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    std::string bytes(std::size_t(lseek(fd, 0, SEEK_END)), '\0');
+    pread(fd, bytes.data(), bytes.size(), 0);
+    close(fd);
+    return bytes;
+}
+
+// The baseline of a load: read the bytes and copy them into one string per line.
+std::vector<std::u16string> readAndSplit(const std::string &path)
+{
+    std::string bytes = readAll(path);
+    const char16_t *units = reinterpret_cast<const char16_t *>(bytes.data()) + 1;
+    const std::size_t count = bytes.size() / 2 - 1;
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units[i] == u'\u2028') {
+            lines.emplace_back(units + start, i - start);
+            start = i + 1;
+        }
+    }
+    lines.emplace_back(units + start, count - start);
+    return lines;
+}
+
+// The baseline of a save: one write call, flushed to disk as a save is.
+void writeOnce(const std::string &path, const std::string &bytes, bool flush)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+        std::abort();
+    if (flush)
+        fsync(fd);
+    close(fd);
+}
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void Load(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    for (auto _ : state) {
+        LineList list(1252);
+        list.loadFromFile(c.path);
+        benchmark::DoNotOptimize(list.count());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * c.bytes.size()));
+}
+
+void BaselineReadAndSplit(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAndSplit(c.path).size());
+    state.SetBytesProcessed(int64_t(state.iterations() * c.bytes.size()));
+}
+
+// Both in each iteration, so that the ratio comes from one run under the same conditions.
+void LoadRatio(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    double ours = 0, baseline = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            LineList list(1252);
+            list.loadFromFile(c.path);
+            benchmark::DoNotOptimize(list.count());
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(readAndSplit(c.path).size());
+        auto t2 = std::chrono::steady_clock::now();
+        ours += seconds(t1 - t0);
+        baseline += seconds(t2 - t1);
+    }
+    state.counters["ratio"] = ours / baseline;
+}
+
+void Save(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    LineList list(1252);
+    list.loadFromFile(c.path);
+    for (auto _ : state)
+        list.saveToFile("/tmp/verbalis-bench-save.kvl");
+    state.SetBytesProcessed(int64_t(state.iterations() * c.bytes.size()));
+}
+
+void BaselineWriteOnce(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    const bool flush = state.range(0) != 0;
+    for (auto _ : state)
+        writeOnce("/tmp/verbalis-bench-write.kvl", c.bytes, flush);
+    state.SetBytesProcessed(int64_t(state.iterations() * c.bytes.size()));
+}
+
+void SaveRatio(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    LineList list(1252);
+    list.loadFromFile(c.path);
+    double ours = 0, baseline = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        list.saveToFile("/tmp/verbalis-bench-save.kvl");
+        auto t1 = std::chrono::steady_clock::now();
+        writeOnce("/tmp/verbalis-bench-write.kvl", c.bytes, true);
+        auto t2 = std::chrono::steady_clock::now();
+        ours += seconds(t1 - t0);
+        baseline += seconds(t2 - t1);
+    }
+    state.counters["ratio"] = ours / baseline;
+}
+
+// Heap bytes a loaded list holds, against 1.5 x its UTF-16 text + 48 bytes a line.
+void LoadedMemory(benchmark::State &state)
+{
+    const Corpus &c = corpus();
+    double used = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const std::size_t before = mallinfo2().uordblks;
+        auto *list = new LineList(1252);
+        list->loadFromFile(c.path);
+        used = double(mallinfo2().uordblks - before);
+        delete list;
+    }
+    const double budget = 1.5 * double(c.textUnits * 2) + 48.0 * double(c.lines);
+    state.counters["bytes"] = used;
+    state.counters["budget"] = budget;
+    state.counters["ratio"] = used / budget;
+    state.counters["lines"] = double(c.lines);
+}
+
+} // namespace
+
+BENCHMARK(Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineWriteOnce)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LoadedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
