@@ -1,18 +1,17 @@
 // Program entry: splash screen, the windows, at least 800 ms of splash, then the message loop.
 #include "app/MainFormUnit.h"
 #include "app/SplashUnit.h"
+#include "app/VerbalisApplication.h"
 #include "grid/FlashRow.h"
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
     using namespace verbalis;
     constexpr std::uint32_t SplashMinimumMs = 800;
 
-    QApplication application(argc, argv);
+    VerbalisApplication application(argc, argv);
 
     auto *splash = new TSplashForm;
     splash->show();

@@ -1,0 +1,39 @@
+// The application object and its last line of defence against escaping errors.
+#include "app/VerbalisApplication.h"
+
+#include "app/MainFormUnit.h"
+#include "document/Error.h"
+
+#include <QMessageBox>
+
+namespace verbalis {
+
+namespace {
+
+void showEscapedError(const QString &text)
+{
+    if (MainForm) {
+        MainForm->ShowErrorBox(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+VerbalisApplication::VerbalisApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool VerbalisApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Error &error) {
+        showEscapedError(QString::fromStdString(error.text()));
+    } catch (const std::exception &error) {
+        showEscapedError(QString::fromStdString(error.what()));
+    }
+    return false;
+}
+
+} // namespace verbalis
