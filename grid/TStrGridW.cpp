@@ -327,6 +327,9 @@ void TStrGridW::currentChanged(const QModelIndex &current, const QModelIndex &pr
 {
     QTableView::currentChanged(current, previous);
     m_model->setCurrentRow(current.isValid() ? current.row() : -1);
+    // The current cell is always drawn highlighted, also when focus alone made it current.
+    if (current.isValid() && !selectionModel()->isSelected(current))
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void TStrGridW::commitData(QWidget *editor)

@@ -296,6 +296,11 @@ void TestGridView::selectDataRowMovesCurrentCellInItsColumn()
     grid.SelectDataRow(5);
     QCOMPARE(grid.CurrentDataRow(), 5);
 
+    // However the current cell moves, it is the one selected cell.
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(1, 2),
+                                           QItemSelectionModel::NoUpdate);
+    QCOMPARE(grid.selectionModel()->selectedIndexes(), QModelIndexList{grid.model()->index(1, 2)});
+
     grid.ClearRows();
     QCOMPARE(grid.CurrentDataRow(), -1);
 }
