@@ -22,7 +22,7 @@ BIN=$(readlink -f "$1")
 FIXTURES=$(readlink -f "$2")/e2e
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool xdpyinfo xwininfo xprop import convert python3; do
+for tool in Xvfb xdotool xdpyinfo xwininfo xprop setxkbmap import python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "FAIL e2e: $tool is not installed"
         exit 1
@@ -49,10 +49,12 @@ COMMENT_W=120 SOURCE_W=300 DEST_W=300
 INDICATOR_W=16 INDEX_W=50
 
 # What is typed, and into which lines. Grid row 12 shows line 13 because source line 10
-# has no text and gets no row. Upper-case non-ASCII letters are avoided: xdotool types them
-# through a temporary key mapping that comes out in lower case.
-EDIT_ROW=12 EDIT_LINE=13 EDIT_TEXT='&Speichern grün €'
-FIND_PATTERN=quokka FIND_ROW=17 FIND_LINE=18 FIND_TEXT='Info über Quokka'
+# has no text and gets no row. The keyboard layout is German, so that xdotool finds every
+# letter typed here on a key of its own: characters missing from the layout it types through
+# a key mapping changed on the fly, which races with the program's reading of the keyboard
+# map and now and then loses the character or its case.
+EDIT_ROW=12 EDIT_LINE=13 EDIT_TEXT='&Speichern Über Maß'
+FIND_PATTERN=quokka FIND_ROW=17 FIND_LINE=18 FIND_TEXT='Info für Quokka Ä'
 
 LIGHT_RED=FF8080  # rows of lines 0 to 9
 TRANSLATED=8080C0 # translated rows
@@ -154,6 +156,8 @@ EOF
 
 STEP="starting Xvfb"
 xs_start_xvfb 1280x800x24 || fail "Xvfb did not start"
+
+setxkbmap -layout de || fail "cannot switch the keyboard layout to German"
 
 STEP="starting the program"
 xs_start_app "$APP"
