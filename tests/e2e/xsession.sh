@@ -9,17 +9,20 @@ xs_log() { printf '%s\n' "$*" >&2; }
 
 # Starts Xvfb on the first free display from :91 on and exports DISPLAY.
 xs_start_xvfb() {
-    local size=${1:-1280x800x24} n tries
+    local size=${1:-1280x800x24} n deadline
     for n in $(seq 91 119); do
         [ -e "/tmp/.X$n-lock" ] && continue
         [ -e "/tmp/.X11-unix/X$n" ] && continue
         Xvfb ":$n" -screen 0 "$size" -nolisten tcp -noreset >"$XS_TMP/xvfb.log" 2>&1 &
         XS_XVFB_PID=$!
-        for tries in $(seq 1 50); do
+        deadline=$((SECONDS + 15))
+        while [ "$SECONDS" -le "$deadline" ]; do
             if ! kill -0 "$XS_XVFB_PID" 2>/dev/null; then
                 break # lost the race for this display: try the next one
             fi
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+            # The lock file names the server that owns the display: it must be ours.
+            if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XS_XVFB_PID" ] &&
+                DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
             fi
