@@ -21,7 +21,7 @@ xs_start_xvfb() {
                 break # lost the race for this display: try the next one
             fi
             # The lock file names the server that owns the display: it must be ours.
-            if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XS_XVFB_PID" ] &&
+            if [ "$(cat "/tmp/.X$n-lock" 2>/dev/null | tr -d ' \n')" = "$XS_XVFB_PID" ] &&
                 DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
                 export DISPLAY=":$n"
                 return 0
