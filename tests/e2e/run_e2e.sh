@@ -108,14 +108,14 @@ first_row_top() {
         awk -v want="#$LIGHT_RED" 'NR > 1 && index(toupper($0), want) { split($1, p, "[,:]"); print p[2]; exit }'
 }
 
-# Visible popup menu as PX PY PW PH, or failure when none is open.
+# Visible popup menu as PX PY PH (left, top, height), or failure when none is open.
 popup_geometry() {
     local w
     for w in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
         xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU || continue
         xwininfo -id "$w" | grep -q 'Map State: IsViewable' || continue
         xs_geometry "$w" || continue
-        PX=$WX PY=$WY PW=$WW PH=$WH
+        PX=$WX PY=$WY PH=$WH
         return 0
     done
     return 1

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for driving the program on a private X server. Sourced by run_e2e.sh and
 # tools/screenshot.sh; expects bash with `set -u`.
 
@@ -55,7 +56,7 @@ xs_start_app() {
     local folder=$1
     mkdir -p "$XS_TMP/runtime" && chmod 700 "$XS_TMP/runtime"
     XDG_RUNTIME_DIR="$XS_TMP/runtime" HOME="$XS_TMP" \
-        QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion QT_QPA_PLATFORMTHEME= \
+        QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion QT_QPA_PLATFORMTHEME='' \
         QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 \
         QT_ACCESSIBILITY=0 LC_ALL=C.UTF-8 \
         "$folder/Verbalis" >"$XS_TMP/app.out" 2>"$XS_TMP/app.err" &
