@@ -80,7 +80,12 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // Hiding the grid while it is torn down can still end an open edit, after the document
+    // is gone: no edit may reach it then.
+    disconnect(Grid, nullptr, this, nullptr);
+}
 
 void TMainForm::createActions()
 {
