@@ -352,10 +352,10 @@ void TStrGridW::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
 
 void TStrGridW::shareOutWidth()
 {
-    // The viewport's width as it is with the indicator at its own width, which the share-out
-    // restores; the grid lines are counted as one pixel per grid column plus one.
+    // The client width less the indicator at its own width (which the share-out restores) is
+    // the viewport's width; the grid lines are counted as one pixel per grid column plus one.
     const int viewportWidth = viewport()->width() + viewportMargins().left() - IndicatorWidth;
-    int free = viewportWidth - IndicatorWidth - (DataColumnCount + 2);
+    int free = viewportWidth - (DataColumnCount + 2);
     const int first = horizontalHeader()->offset() > 0 ? std::max(0, columnAt(0)) : 0;
     int noted[DataColumnCount];
     int count = 0;

@@ -149,22 +149,22 @@ void TestGridView::shareOutGivesFreeWidthToAutoSizeColumns_data()
     QTest::addColumn<QList<bool>>("autoSize");
     QTest::addColumn<QList<int>>("expected");
 
-    // free = viewport width (gridWidth - 16 for the indicator beside it) - 16 - 6 grid lines
+    // free = client width (gridWidth) - 16 for the indicator - 6 grid lines
     QTest::newRow("even split after index and comment")
         << 800 << QList<int>{50, 120, 300, 300} << QList<bool>{false, false, true, true}
-        << QList<int>{50, 120, 296, 296};
+        << QList<int>{50, 120, 304, 304};
     QTest::newRow("odd pixel goes to the first")
         << 801 << QList<int>{50, 120, 300, 300} << QList<bool>{false, false, true, true}
-        << QList<int>{50, 120, 297, 296};
+        << QList<int>{50, 120, 305, 304};
     QTest::newRow("hidden index column")
         << 800 << QList<int>{0, 120, 300, 300} << QList<bool>{false, false, true, true}
-        << QList<int>{0, 120, 321, 321};
+        << QList<int>{0, 120, 329, 329};
     QTest::newRow("one auto-size column after a fixed one")
         << 800 << QList<int>{50, 120, 300, 10} << QList<bool>{false, false, false, true}
-        << QList<int>{50, 120, 300, 292};
+        << QList<int>{50, 120, 300, 308};
     QTest::newRow("walk ends at a column wider than what is left")
         << 800 << QList<int>{50, 100, 2000, 10} << QList<bool>{false, true, false, true}
-        << QList<int>{50, 712, 2000, 10};
+        << QList<int>{50, 728, 2000, 10};
     QTest::newRow("nothing noted before the walk ends")
         << 800 << QList<int>{50, 800, 300, 300} << QList<bool>{false, false, true, true}
         << QList<int>{50, 800, 300, 300};
@@ -172,7 +172,7 @@ void TestGridView::shareOutGivesFreeWidthToAutoSizeColumns_data()
         << 800 << QList<int>{50, 120, 300, 300} << QList<bool>{false, false, false, false}
         << QList<int>{50, 120, 300, 300};
     QTest::newRow("negative share counts as zero")
-        << 30 << QList<int>{50, 120, 300, 300} << QList<bool>{true, true, true, false}
+        << 20 << QList<int>{50, 120, 300, 300} << QList<bool>{true, true, true, false}
         << QList<int>{0, 0, 0, 300};
 }
 
@@ -215,7 +215,7 @@ void TestGridView::draggedBorderHoldsUntilNextShareOut()
     grid.Columns(1).SetWidth(120);
     grid.Columns(2).SetAutoSize(true);
     grid.Columns(3).SetAutoSize(true);
-    QCOMPARE(grid.ColWidths(3), 296);
+    QCOMPARE(grid.ColWidths(3), 304);
     QSignalSpy clicks(&grid, &TStrGridW::OnColumnClick);
 
     QHeaderView *header = grid.horizontalHeader();
@@ -226,14 +226,14 @@ void TestGridView::draggedBorderHoldsUntilNextShareOut()
     sendMouse(target, QEvent::MouseMove, {border - 40, y}, Qt::LeftButton);
     sendMouse(target, QEvent::MouseButtonRelease, {border - 40, y}, Qt::NoButton);
 
-    QCOMPARE(grid.ColWidths(3), 256);
-    QCOMPARE(grid.Columns(2).Width(), 296);
+    QCOMPARE(grid.ColWidths(3), 264);
+    QCOMPARE(grid.Columns(2).Width(), 304);
     QCOMPARE(clicks.count(), 0);
 
     grid.resize(900, 300);
     QCoreApplication::processEvents();
-    QCOMPARE(grid.ColWidths(3), 346);
-    QCOMPARE(grid.ColWidths(4), 346);
+    QCOMPARE(grid.ColWidths(3), 354);
+    QCOMPARE(grid.ColWidths(4), 354);
 }
 
 void TestGridView::headerClickReportsDataColumnOnlyWithRows()
