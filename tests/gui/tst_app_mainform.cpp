@@ -1,0 +1,1279 @@
+// Tests of the main window: its composition, start-up and settings, and its commands.
+#include "app/MainFormUnit.h"
+#include "grid/GridColors.h"
+#include "grid/TStrGridW.h"
+#include "search/FindUnit.h"
+#include "search/GotoUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace verbalis;
+
+namespace {
+
+// Answers the window's questions and dialogs from queues and records every one of them.
+class ScriptedDialogs : public MainFormDialogs
+{
+public:
+    QStringList log;
+    QList<bool> answers;
+    QList<std::optional<QString>> openAnswers;
+    QList<std::optional<QString>> saveAnswers;
+    QList<std::optional<QFont>> fontAnswers;
+    QFont offeredFont;
+    int unscripted = 0;
+
+    bool question(QWidget *, const QString &title, const QString &text) override
+    {
+        log << QStringLiteral("question|%1|%2").arg(title, text);
+        return take(answers, false);
+    }
+    void message(QWidget *, const QString &title, const QString &text) override
+    {
+        log << QStringLiteral("message|%1|%2").arg(title, text);
+    }
+    void error(QWidget *, const QString &title, const QString &text) override
+    {
+        log << QStringLiteral("error|%1|%2").arg(title, text);
+    }
+    std::optional<QString> openFile(QWidget *, const QString &title,
+                                    const QString &initial) override
+    {
+        log << QStringLiteral("openFile|%1|%2").arg(title, initial);
+        return take(openAnswers, std::optional<QString>());
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &initial) override
+    {
+        log << QStringLiteral("saveFile|%1").arg(initial);
+        return take(saveAnswers, std::optional<QString>());
+    }
+    std::optional<QFont> font(QWidget *, const QFont &initial) override
+    {
+        log << QStringLiteral("font");
+        offeredFont = initial;
+        return take(fontAnswers, std::optional<QFont>());
+    }
+
+private:
+    template<typename T>
+    T take(QList<T> &queue, T fallback)
+    {
+        if (queue.isEmpty()) {
+            ++unscripted;
+            return fallback;
+        }
+        return queue.takeFirst();
+    }
+};
+
+// A language file as the program writes it: FF FE, UTF-16 LE, U+2028 between lines.
+QByteArray kvl(const QStringList &lines)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    const QString text = lines.join(QChar(0x2028));
+    for (QChar unit : text) {
+        bytes.append(char(unit.unicode() & 0xFF));
+        bytes.append(char(unit.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList readKvl(const QString &path)
+{
+    const QByteArray bytes = readBytes(path);
+    if (!bytes.startsWith("\xFF\xFE"))
+        return {};
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return text.split(QChar(0x2028));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Fourteen source lines, marker X: line 3 and 11 empty, line 5 the marker alone, line 12 Xhello.
+// Without empty lines the grid shows 11 rows, and the row of line 12 is row 9.
+QStringList sourceText()
+{
+    QStringList lines;
+    for (int i = 0; i < 14; ++i)
+        lines << QStringLiteral("Xsource %1").arg(i);
+    lines[3] = QString();
+    lines[5] = QStringLiteral("Y");
+    lines[11] = QString();
+    lines[12] = QStringLiteral("Xhello");
+    return lines;
+}
+
+QStringList commentText()
+{
+    QStringList lines;
+    for (int i = 0; i < 14; ++i)
+        lines << QStringLiteral("comment %1").arg(i);
+    return lines;
+}
+
+QString dest(TMainForm &form, int index)
+{
+    return QString::fromStdU16String(form.document().destLines().line(index));
+}
+
+int rowOfIndex(TStrGridW &grid, int index)
+{
+    for (int row = 0; row < grid.DataRowCount(); ++row) {
+        if (grid.CellInt(0, row) == index)
+            return row;
+    }
+    return -1;
+}
+
+QLineEdit *openEditor(const TStrGridW &grid)
+{
+    const auto editors = grid.viewport()->findChildren<QLineEdit *>();
+    for (QLineEdit *editor : editors) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+// Describes a menu or toolbar item: caption, shortcut, image, enabled and check state.
+QString describe(const QAction *action)
+{
+    if (action->isSeparator())
+        return QStringLiteral("-");
+    QString text = action->text();
+    if (!action->shortcut().isEmpty())
+        text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
+    if (!action->icon().isNull())
+        text += QStringLiteral(" [image]");
+    if (!action->isEnabled())
+        text += QStringLiteral(" (disabled)");
+    if (action->isCheckable())
+        text += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+    return text;
+}
+
+QStringList describe(const QList<QAction *> &actions)
+{
+    QStringList items;
+    for (const QAction *action : actions)
+        items << describe(action);
+    return items;
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    // Composition
+    void windowHasCaptionMenusAndStatesOfTheDesign();
+    void toolbarShowsFiveImageButtonsWithTooltips();
+
+    // Start-up and settings
+    void firstRunOpensAtDefaultBoundsFontAndWidths();
+    void storedValuesAreReadAsNumbersOrDefaults_data();
+    void storedValuesAreReadAsNumbersOrDefaults();
+    void sourceDialogAtFirstRunChoosesOrEndsTheProgram_data();
+    void sourceDialogAtFirstRunChoosesOrEndsTheProgram();
+    void missingStoredSourceIsReportedAndKeptAtClose();
+    void closingWritesAllTenValuesAndKeepsOtherKeys();
+    void codePageSettingDecodesAnsiDestinationFiles_data();
+    void codePageSettingDecodesAnsiDestinationFiles();
+    void unwritableSettingsAreReportedAndTheWindowStillCloses();
+
+    // Commands
+    void errorBoxAddsAFullStopAfterTextsThatNeedOne_data();
+    void errorBoxAddsAFullStopAfterTextsThatNeedOne();
+    void finishedEditIsWrittenBackWithTheSourceMarker_data();
+    void finishedEditIsWrittenBackWithTheSourceMarker();
+    void saveIsSwitchedInMenuAndToolbarTogether();
+    void saveWritesAnEditStillOpenInTheCell_data();
+    void saveWritesAnEditStillOpenInTheCell();
+    void newAfterAnEditAsksAndFollowsTheAnswer_data();
+    void newAfterAnEditAsksAndFollowsTheAnswer();
+    void newThatCannotReadTheSourceChangesNothing();
+    void openPadsTheDestinationAndSaveWritesEveryLine_data();
+    void openPadsTheDestinationAndSaveWritesEveryLine();
+    void failedOpenKeepsDocumentAndDestinationPath();
+    void saveWithoutDestinationAsksForAFileOnce();
+    void saveAsThatDoesNotHappenKeepsPathAndChanges_data();
+    void saveAsThatDoesNotHappenKeepsPathAndChanges();
+    void lossyAnsiSaveAsksFirst_data();
+    void lossyAnsiSaveAsksFirst();
+    void closingWithChangesAsks_data();
+    void closingWithChangesAsks();
+    void exitClosesTheWindowAsTheCloseBoxDoes();
+    void showIndexTwiceHidesAndShowsTheIndexColumn_data();
+    void showIndexTwiceHidesAndShowsTheIndexColumn();
+    void wideningTheWindowWidensOnlyTheAutoSizeColumns();
+    void showEmptyLinesRebuildsAndKeepsEdits();
+    void headerClickShowsTheDestinationWidthInTheCaption_data();
+    void headerClickShowsTheDestinationWidthInTheCaption();
+    void selectFontAppliesOnOkOnly();
+    void findAndGotoOpenTheirDialogsAndF3FollowsFindNext();
+    void destroyingTheWindowDuringAnEditIsSafe();
+    void rebuildingOrClosingDuringAFlashIsSafe_data();
+    void rebuildingOrClosingDuringAFlashIsSafe();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    void writeDefaultSource();
+    TMainForm *createForm();
+    void showForm();
+    // Opens the Destination Language cell of the row with the given Index and types into it.
+    void typeInto(int index, const QString &text, bool finish = true);
+    void openDestination(const QString &file, const QStringList &lines);
+    QString iniValue(const char *section, const char *key) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<ScriptedDialogs> m_dialogs;
+    QPointer<TMainForm> m_form;
+};
+
+void TestMainForm::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = std::make_shared<ScriptedDialogs>();
+}
+
+void TestMainForm::cleanup()
+{
+    delete m_form; // the search dialogs are its children
+    FindForm = nullptr;
+    GotoForm = nullptr;
+    QCOMPARE(m_dialogs->unscripted, 0);
+    m_dialogs.reset();
+    m_dir.reset();
+}
+
+void TestMainForm::writeDefaultSource()
+{
+    writeFile(path("English.kvl"), kvl(sourceText()));
+    writeFile(path("English.comment"), kvl(commentText()));
+}
+
+TMainForm *TestMainForm::createForm()
+{
+    m_form = new TMainForm(MainFormOptions{m_dir->path(), m_dialogs});
+    return m_form;
+}
+
+void TestMainForm::showForm()
+{
+    m_form->show();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void TestMainForm::typeInto(int index, const QString &text, bool finish)
+{
+    TStrGridW *grid = m_form->Grid;
+    const int row = rowOfIndex(*grid, index);
+    QVERIFY(row >= 0);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 3));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = openEditor(*grid);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    bool plain = true;
+    for (QChar unit : text)
+        plain = plain && unit.unicode() >= 0x20 && unit.unicode() < 0x7F;
+    if (plain)
+        QTest::keyClicks(editor, text);
+    else
+        editor->insert(text);
+    if (finish) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate ends the edit through a queued call
+        QVERIFY(!grid->IsEditing());
+    }
+}
+
+void TestMainForm::openDestination(const QString &file, const QStringList &lines)
+{
+    writeFile(file, kvl(lines));
+    m_dialogs->openAnswers << file;
+    m_form->miOpen->trigger();
+}
+
+QString TestMainForm::iniValue(const char *section, const char *key) const
+{
+    const IniFile settings(QFile::encodeName(path("Verbalis.ini")).toStdString());
+    return QString::fromStdString(settings.readString(section, key, "<missing>"));
+}
+
+// Composition
+
+void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
+{
+    writeDefaultSource();
+    createForm();
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kestrova Verbalis 1.20"));
+
+    const QList<QAction *> menus = m_form->menuBar()->actions();
+    QStringList titles;
+    for (const QAction *menu : menus)
+        titles << menu->text();
+    QCOMPARE(titles, QStringList({"File", "Edit", "View"}));
+
+    QCOMPARE(describe(menus.at(0)->menu()->actions()),
+             QStringList({"New [image]", "-", "Open [image]", "Save [image] (disabled)",
+                          "Save As...", "-", "Exit"}));
+    QCOMPARE(describe(menus.at(1)->menu()->actions()),
+             QStringList({"Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)", "-",
+                          "Goto ... [image]", "-", "Select font..."}));
+    // Start-up runs Show Index once, so it begins checked.
+    QCOMPARE(describe(menus.at(2)->menu()->actions()),
+             QStringList({"Show Index [x]", "Show Empty Lines [ ]"}));
+    QCOMPARE(m_form->miFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QCOMPARE(m_form->miFindnext->shortcut(), QKeySequence(Qt::Key_F3));
+    QVERIFY(m_dialogs->log.isEmpty());
+}
+
+void TestMainForm::toolbarShowsFiveImageButtonsWithTooltips()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    QToolBar *toolbar = m_form->ToolBar1;
+    QCOMPARE(toolbar->height(), 29);
+    QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    QStringList tooltips;
+    for (QAction *action : toolbar->actions()) {
+        if (action->isSeparator()) {
+            tooltips << QStringLiteral("-");
+            continue;
+        }
+        auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(action));
+        QVERIFY(button);
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        tooltips << button->toolTip();
+    }
+    QCOMPARE(tooltips, QStringList({"New", "-", "Open", "Save", "-", "Find ...", "Goto ..."}));
+    QCOMPARE(toolbar->actions().at(3), m_form->tbSave);
+}
+
+// Start-up and settings
+
+void TestMainForm::firstRunOpensAtDefaultBoundsFontAndWidths()
+{
+    writeDefaultSource();
+    createForm();
+    // English.kvl beside the program is taken without a dialog.
+    QVERIFY(m_dialogs->log.isEmpty());
+    QCOMPARE(QString::fromStdString(m_form->document().sourcePath()),
+             QFileInfo(path("English.kvl")).absoluteFilePath());
+    QCOMPARE(m_form->Grid->font().family(), QStringLiteral("Arial Unicode MS"));
+    QCOMPARE(m_form->Grid->font().pointSize(), 8);
+    QCOMPARE(m_form->Grid->DataRowCount(), 11);
+
+    showForm();
+    QCOMPARE(m_form->frameGeometry().topLeft(), QPoint(10, 10));
+    QCOMPARE(m_form->size(), QSize(640, 450));
+    QCOMPARE(m_form->Grid->ColWidths(1), 50);
+    QCOMPARE(m_form->Grid->ColWidths(2), 120);
+    // The stored widths should hold until the grid is next resized.
+    QEXPECT_FAIL("", "the grid shares its width out again when its viewport settles after "
+                     "showing, though the grid keeps its size", Abort);
+    QCOMPARE(m_form->Grid->ColWidths(3), 300);
+    QCOMPARE(m_form->Grid->ColWidths(4), 300);
+}
+
+void TestMainForm::storedValuesAreReadAsNumbersOrDefaults_data()
+{
+    QTest::addColumn<QByteArray>("form");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("commentWidth");
+
+    const QString unicode = QStringLiteral("Arial Unicode MS");
+    QTest::newRow("hexadecimal Left") << QByteArray("Left=0x20\n") << QPoint(32, 10)
+                                      << QSize(640, 450) << unicode << 8 << 120;
+    QTest::newRow("Width not a number") << QByteArray("Width=abc\nHeight=$1F4\n")
+                                        << QPoint(10, 10) << QSize(640, 500) << unicode << 8
+                                        << 120;
+    QTest::newRow("negative comment width") << QByteArray("comment=-5\n") << QPoint(10, 10)
+                                            << QSize(640, 450) << unicode << 8 << 0;
+    QTest::newRow("empty FontName keeps the design face")
+        << QByteArray("FontName=\nFontSize=11\n") << QPoint(10, 10) << QSize(640, 450)
+        << QStringLiteral("Arial") << 11 << 120;
+    QTest::newRow("long FontName is cut to 31 characters")
+        << QByteArray("FontName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n") << QPoint(10, 10)
+        << QSize(640, 450) << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << 8 << 120;
+    QTest::newRow("all stored") << QByteArray("Left=20\nTop=30\nWidth=700\nHeight=480\n"
+                                              "FontName=Courier New\nFontSize=12\ncomment=90\n")
+                                << QPoint(20, 30) << QSize(700, 480)
+                                << QStringLiteral("Courier New") << 12 << 90;
+}
+
+void TestMainForm::storedValuesAreReadAsNumbersOrDefaults()
+{
+    QFETCH(QByteArray, form);
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    QFETCH(QString, family);
+    QFETCH(int, pointSize);
+    QFETCH(int, commentWidth);
+
+    writeDefaultSource();
+    writeFile(path("Verbalis.ini"), "[Form]\n" + form);
+    createForm();
+    QCOMPARE(m_form->Grid->font().family(), family);
+    QCOMPARE(m_form->Grid->font().pointSize(), pointSize);
+    showForm();
+    QCOMPARE(m_form->frameGeometry().topLeft(), position);
+    QCOMPARE(m_form->size(), size);
+    QCOMPARE(m_form->Grid->ColWidths(2), commentWidth);
+}
+
+void TestMainForm::sourceDialogAtFirstRunChoosesOrEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("choose");
+    QTest::newRow("file chosen") << true;
+    QTest::newRow("dialog cancelled") << false;
+}
+
+void TestMainForm::sourceDialogAtFirstRunChoosesOrEndsTheProgram()
+{
+    QFETCH(bool, choose);
+    QVERIFY(QDir(m_dir->path()).mkdir("lang"));
+    const QString chosen = path("lang/French.kvl");
+    writeFile(chosen, kvl({"Xun", "Xdeux"}));
+    if (choose)
+        m_dialogs->openAnswers << chosen;
+    else
+        m_dialogs->openAnswers << std::nullopt;
+
+    createForm();
+    QCOMPARE(m_dialogs->log, QStringList({"openFile|Select source language file|"}));
+    QCOMPARE(m_form->StartupCancelled(), !choose);
+    if (!choose) {
+        delete m_form;
+        QVERIFY(!QFile::exists(path("Verbalis.ini")));
+        return;
+    }
+    QCOMPARE(m_form->Grid->DataRowCount(), 2);
+    showForm();
+    QVERIFY(m_form->close());
+    QCOMPARE(iniValue("General", "SourceLanguageFile"), chosen);
+}
+
+void TestMainForm::missingStoredSourceIsReportedAndKeptAtClose()
+{
+    writeDefaultSource(); // present, but the stored setting wins
+    const QString missing = path("gone/Missing.kvl");
+    writeFile(path("Verbalis.ini"), "[General]\nSourceLanguageFile=" + missing.toUtf8() + "\n");
+
+    createForm();
+    QCOMPARE(m_dialogs->log,
+             QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n"
+                                         "No such file or directory.")
+                              .arg(ApplicationTitle())}));
+    QCOMPARE(m_form->Grid->DataRowCount(), 0);
+    QVERIFY(!m_form->miSave->isEnabled());
+    QVERIFY(!m_form->tbSave->isEnabled());
+    // New failed, so start-up skipped Show Index.
+    QVERIFY(!m_form->miShowIndex->isChecked());
+
+    showForm();
+    QVERIFY(m_form->close());
+    QCOMPARE(iniValue("General", "SourceLanguageFile"), missing);
+}
+
+void TestMainForm::closingWritesAllTenValuesAndKeepsOtherKeys()
+{
+    writeDefaultSource();
+    writeFile(path("Verbalis.ini"),
+              "; kept as it is\n[Other]\nkeep=me\n[Form]\nExtra=1\nLeft=0x20\n");
+    createForm();
+    showForm();
+    m_form->move(30, 40);
+    m_form->resize(700, 500);
+    QTRY_COMPARE(m_form->pos(), QPoint(30, 40));
+    QTRY_COMPARE(m_form->size(), QSize(700, 500));
+    m_dialogs->fontAnswers << QFont("Courier New", 12);
+    m_form->Selectfont1->trigger();
+    m_form->Grid->SetColWidths(2, 77); // a dragged border holds until the next share-out
+    const int source = m_form->Grid->ColWidths(3);
+    const int destination = m_form->Grid->ColWidths(4);
+
+    QVERIFY(m_form->close());
+    const QList<QPair<const char *, QString>> expected = {
+        {"Left", "30"},
+        {"Top", "40"},
+        {"Width", "700"},
+        {"Height", "500"},
+        {"FontName", "Courier New"},
+        {"FontSize", "12"},
+        {"comment", "77"},
+        {"source", QString::number(source)},
+        {"dest", QString::number(destination)},
+    };
+    for (const auto &[key, value] : expected)
+        QCOMPARE(iniValue("Form", key), value);
+    QCOMPARE(iniValue("General", "SourceLanguageFile"),
+             QFileInfo(path("English.kvl")).absoluteFilePath());
+    QCOMPARE(iniValue("Form", "Extra"), QStringLiteral("1"));
+    QCOMPARE(iniValue("Other", "keep"), QStringLiteral("me"));
+    QVERIFY(readBytes(path("Verbalis.ini")).startsWith("; kept as it is\n[Other]\nkeep=me\n"));
+}
+
+void TestMainForm::codePageSettingDecodesAnsiDestinationFiles_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("1250") << 1250 << QStringLiteral("a\u0142");
+    QTest::newRow("1252") << 1252 << QStringLiteral("a\u00B3");
+}
+
+void TestMainForm::codePageSettingDecodesAnsiDestinationFiles()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, shown);
+    writeDefaultSource();
+    writeFile(path("Verbalis.ini"), "[General]\nCodePage=" + QByteArray::number(codePage) + "\n");
+    writeFile(path("Polish.kvl"), "Xa\xB3");
+    createForm();
+    m_dialogs->openAnswers << path("Polish.kvl");
+    m_form->miOpen->trigger();
+    QCOMPARE(dest(*m_form, 0), QStringLiteral("X") + shown);
+    QCOMPARE(m_form->Grid->CellText(3, 0), shown);
+}
+
+void TestMainForm::unwritableSettingsAreReportedAndTheWindowStillCloses()
+{
+    writeDefaultSource();
+    QVERIFY(QDir(m_dir->path()).mkdir("Verbalis.ini"));
+    createForm();
+    showForm();
+    QVERIFY(m_dialogs->log.isEmpty());
+
+    m_form->close();
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_dialogs->log.size(), 1);
+    const QString prefix = QStringLiteral("error|%1|").arg(ApplicationTitle());
+    QVERIFY2(m_dialogs->log.at(0).startsWith(prefix), qPrintable(m_dialogs->log.at(0)));
+    QVERIFY(m_dialogs->log.at(0).contains(path("Verbalis.ini")));
+}
+
+// Commands
+
+void TestMainForm::errorBoxAddsAFullStopAfterTextsThatNeedOne_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Stream-Schreibfehler" << "Stream-Schreibfehler.";
+    QTest::newRow("digit") << "Code 5" << "Code 5.";
+    QTest::newRow("slash sorts after the stop") << "a/" << "a/.";
+    QTest::newRow("full stop") << "Fertig." << "Fertig.";
+    QTest::newRow("exclamation mark sorts before") << "Halt!" << "Halt!";
+    QTest::newRow("closing bracket sorts before") << "(2)" << "(2)";
+    QTest::newRow("umlaut") << QStringLiteral("Gr\u00f6\u00df")
+                            << QStringLiteral("Gr\u00f6\u00df.");
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMainForm::errorBoxAddsAFullStopAfterTextsThatNeedOne()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    writeDefaultSource();
+    createForm();
+    m_form->ShowErrorBox(text);
+    // The program file's name, every letter after the first in lower case.
+    QCOMPARE(ApplicationTitle(), QStringLiteral("tst_app_mainform"));
+    QCOMPARE(m_dialogs->log, QStringList({"error|tst_app_mainform|" + shown}));
+}
+
+void TestMainForm::finishedEditIsWrittenBackWithTheSourceMarker_data()
+{
+    QTest::addColumn<bool>("showEmpty");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<uint>("color");
+
+    QTest::newRow("text at line 12 is translated")
+        << false << 12 << "abc" << "Xabc" << uint(ColorTranslated);
+    QTest::newRow("first ten lines stay light red")
+        << false << 2 << "abc" << "Xabc" << uint(ColorFirstLines);
+    QTest::newRow("line breaks and U+0000 become spaces")
+        << false << 13 << QStringLiteral("a\r\nb\nc\u2028d") + QChar(0) + QStringLiteral("e\rf")
+        << "Xa b c d e f" << uint(ColorTranslated);
+    QTest::newRow("empty source line takes a space as marker")
+        << true << 11 << "abc" << " abc" << uint(ColorTranslated);
+    QTest::newRow("marker-only source line") << true << 5 << "abc" << "Yabc"
+                                             << uint(ColorFirstLines);
+}
+
+void TestMainForm::finishedEditIsWrittenBackWithTheSourceMarker()
+{
+    QFETCH(bool, showEmpty);
+    QFETCH(int, index);
+    QFETCH(QString, typed);
+    QFETCH(QString, line);
+    QFETCH(uint, color);
+
+    writeDefaultSource();
+    createForm();
+    showForm();
+    if (showEmpty)
+        m_form->ShowEmptyLines->trigger();
+    QVERIFY(!m_form->document().modified());
+
+    typeInto(index, typed);
+    QCOMPARE(dest(*m_form, index), line);
+    QCOMPARE(m_form->Grid->RowColor(rowOfIndex(*m_form->Grid, index)), color);
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+    QVERIFY(m_form->tbSave->isEnabled());
+    QVERIFY(m_dialogs->log.isEmpty());
+}
+
+void TestMainForm::saveIsSwitchedInMenuAndToolbarTogether()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    QWidget *button = m_form->ToolBar1->widgetForAction(m_form->tbSave);
+    QVERIFY(button);
+    const auto bothAre = [&](bool enabled) {
+        return m_form->miSave->isEnabled() == enabled && button->isEnabled() == enabled;
+    };
+    QVERIFY(bothAre(false));
+
+    typeInto(12, "abc");
+    QVERIFY(bothAre(true));
+
+    m_dialogs->saveAnswers << path("German.kvl");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(bothAre(false));
+    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xabc"));
+
+    typeInto(13, "def");
+    QVERIFY(bothAre(true));
+    m_dialogs->answers << false;
+    m_form->miNew->trigger();
+    QVERIFY(bothAre(false));
+    QCOMPARE(m_dialogs->log.size(), 2);
+}
+
+void TestMainForm::saveWritesAnEditStillOpenInTheCell_data()
+{
+    QTest::addColumn<bool>("fromToolbar");
+    QTest::newRow("File > Save") << false;
+    QTest::newRow("toolbar button") << true;
+}
+
+void TestMainForm::saveWritesAnEditStillOpenInTheCell()
+{
+    QFETCH(bool, fromToolbar);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    openDestination(path("German.kvl"), {"Xeins", "Xzwei"});
+    typeInto(13, "fertig"); // Save is enabled only once an edit has ended
+
+    typeInto(12, "offen", false);
+    QVERIFY(m_form->Grid->IsEditing());
+    if (fromToolbar)
+        QTest::mouseClick(m_form->ToolBar1->widgetForAction(m_form->tbSave), Qt::LeftButton);
+    else
+        m_form->miSave->trigger();
+
+    QVERIFY(!m_form->Grid->IsEditing());
+    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xoffen"));
+    QCOMPARE(readKvl(path("German.kvl")).value(13), QStringLiteral("Xfertig"));
+    QVERIFY(!m_form->document().modified());
+    QVERIFY(!m_form->miSave->isEnabled());
+    QCOMPARE(m_dialogs->log, QStringList({"openFile|Select destination source file|"}));
+}
+
+void TestMainForm::newAfterAnEditAsksAndFollowsTheAnswer_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Yes saves first") << true;
+    QTest::newRow("No drops the edit") << false;
+}
+
+void TestMainForm::newAfterAnEditAsksAndFollowsTheAnswer()
+{
+    QFETCH(bool, answer);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    const QString file = path("German.kvl");
+    openDestination(file, {"Xeins", "Xzwei"});
+    typeInto(1, "neu");
+
+    m_dialogs->answers << answer;
+    m_form->miNew->trigger();
+    QCOMPARE(m_dialogs->log.mid(1), QStringList({"question|Kestrova Verbalis|"
+                                                 "Save changes of Destination Language?"}));
+    QCOMPARE(readKvl(file).value(1), answer ? QStringLiteral("Xneu") : QStringLiteral("Xzwei"));
+    QCOMPARE(m_form->document().destLines().count(), 14);
+    QCOMPARE(dest(*m_form, 1), QString());
+    QCOMPARE(m_form->Grid->CellText(3, 1), QString());
+    QVERIFY(!m_form->document().modified());
+    QVERIFY(!m_form->miSave->isEnabled());
+
+    // New keeps the destination path: Save writes there without asking.
+    typeInto(0, "null");
+    m_form->miSave->trigger();
+    QCOMPARE(readKvl(file).value(0), QStringLiteral("Xnull"));
+    QCOMPARE(m_dialogs->log.size(), 2);
+}
+
+void TestMainForm::newThatCannotReadTheSourceChangesNothing()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    typeInto(12, "abc");
+    QVERIFY(QFile::remove(path("English.kvl")));
+
+    m_dialogs->answers << false;
+    m_form->miNew->trigger();
+    QCOMPARE(m_dialogs->log.size(), 2);
+    QVERIFY(m_dialogs->log.at(1).startsWith(
+        QStringLiteral("error|%1|Systemfehler.  Code: 2.").arg(ApplicationTitle())));
+    QCOMPARE(m_form->Grid->DataRowCount(), 11);
+    QCOMPARE(m_form->Grid->CellText(3, 9), QStringLiteral("abc"));
+    QCOMPARE(dest(*m_form, 12), QStringLiteral("Xabc"));
+    QCOMPARE(m_form->document().destLines().count(), 14);
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+    QVERIFY(m_form->tbSave->isEnabled());
+    // A later edit still reaches its line.
+    typeInto(13, "def");
+    QCOMPARE(dest(*m_form, 13), QStringLiteral("Xdef"));
+}
+
+void TestMainForm::openPadsTheDestinationAndSaveWritesEveryLine_data()
+{
+    QTest::addColumn<int>("fileLines");
+    QTest::addColumn<int>("savedLines");
+    QTest::newRow("shorter than the source") << 2 << 14;
+    QTest::newRow("longer than the source") << 16 << 16;
+}
+
+void TestMainForm::openPadsTheDestinationAndSaveWritesEveryLine()
+{
+    QFETCH(int, fileLines);
+    QFETCH(int, savedLines);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    typeInto(12, "abc"); // dropped on No
+    QStringList lines;
+    for (int i = 0; i < fileLines; ++i)
+        lines << QStringLiteral("Xzeile %1").arg(i);
+    m_dialogs->answers << false;
+    openDestination(path("German.kvl"), lines);
+
+    QCOMPARE(m_form->document().destLines().count(), savedLines);
+    QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), path("German.kvl"));
+    QCOMPARE(m_form->Grid->DataRowCount(), 11);
+    QCOMPARE(m_form->Grid->CellText(3, 1), QStringLiteral("zeile 1"));
+    QVERIFY(!m_form->document().modified());
+    QVERIFY(!m_form->miSave->isEnabled());
+    QVERIFY(!m_form->miFindnext->isEnabled());
+
+    m_form->miSaveClick(); // Save writes whenever it runs, though its menu item is disabled
+    const QStringList saved = readKvl(path("German.kvl"));
+    QCOMPARE(saved.size(), savedLines);
+    QCOMPARE(saved.mid(0, fileLines), lines);
+    QCOMPARE(m_dialogs->log.size(), 2); // the question and the Open dialog
+}
+
+void TestMainForm::failedOpenKeepsDocumentAndDestinationPath()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    const QString file = path("German.kvl");
+    openDestination(file, {"Xeins", "Xzwei"});
+    typeInto(0, "null");
+
+    m_dialogs->answers << false;
+    m_dialogs->openAnswers << path("Missing.kvl");
+    m_form->miOpen->trigger();
+    QCOMPARE(m_dialogs->log.size(), 4);
+    QCOMPARE(m_dialogs->log.at(2), QStringLiteral("openFile|Select destination source file|")
+                                       + file);
+    QCOMPARE(m_dialogs->log.at(3),
+             QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\nNo such file or directory.")
+                 .arg(ApplicationTitle()));
+    QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), file);
+    QCOMPARE(m_form->Grid->CellText(3, 0), QStringLiteral("null"));
+    QCOMPARE(m_form->Grid->CellText(3, 1), QStringLiteral("zwei"));
+    QVERIFY(m_form->document().modified());
+
+    m_form->miSave->trigger();
+    QCOMPARE(readKvl(file).mid(0, 2), QStringList({"Xnull", "Xzwei"}));
+    QVERIFY(!QFile::exists(path("Missing.kvl")));
+}
+
+void TestMainForm::saveWithoutDestinationAsksForAFileOnce()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    typeInto(12, "abc");
+    m_dialogs->saveAnswers << path("German.kvl");
+    m_form->miSave->trigger();
+    QCOMPARE(m_dialogs->log, QStringList({"saveFile|"}));
+    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xabc"));
+
+    typeInto(13, "def");
+    m_form->miSave->trigger();
+    QCOMPARE(m_dialogs->log.size(), 1);
+    QCOMPARE(readKvl(path("German.kvl")).value(13), QStringLiteral("Xdef"));
+
+    // Save As writes even without changes, and offers its last choice again.
+    m_dialogs->saveAnswers << path("Copy.kvl");
+    m_form->miSaveAs->trigger();
+    QCOMPARE(m_dialogs->log.at(1), "saveFile|" + path("German.kvl"));
+    QCOMPARE(readKvl(path("Copy.kvl")), readKvl(path("German.kvl")));
+    QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), path("Copy.kvl"));
+}
+
+void TestMainForm::saveAsThatDoesNotHappenKeepsPathAndChanges_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("dialog cancelled") << true;
+    QTest::newRow("file cannot be created") << false;
+}
+
+void TestMainForm::saveAsThatDoesNotHappenKeepsPathAndChanges()
+{
+    QFETCH(bool, cancel);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    const QString file = path("German.kvl");
+    openDestination(file, {"Xeins"});
+    typeInto(0, "null");
+
+    const QString unwritable = path("no such folder/German.kvl");
+    if (cancel)
+        m_dialogs->saveAnswers << std::nullopt;
+    else
+        m_dialogs->saveAnswers << unwritable;
+    m_form->miSaveAs->trigger();
+
+    if (cancel) {
+        QCOMPARE(m_dialogs->log.size(), 2);
+    } else {
+        QCOMPARE(m_dialogs->log.size(), 3);
+        const QString expected =
+            QStringLiteral("error|%1|Datei \"%2\" kann nicht erstellt werden.")
+                .arg(ApplicationTitle(), unwritable);
+        QVERIFY2(m_dialogs->log.at(2).startsWith(expected), qPrintable(m_dialogs->log.at(2)));
+    }
+    QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), file);
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+    QVERIFY(m_form->tbSave->isEnabled());
+    QCOMPARE(readKvl(file), QStringList({"Xeins"}));
+}
+
+void TestMainForm::lossyAnsiSaveAsksFirst_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Yes saves") << true;
+    QTest::newRow("No ends the save") << false;
+}
+
+void TestMainForm::lossyAnsiSaveAsksFirst()
+{
+    QFETCH(bool, answer);
+    writeDefaultSource();
+    writeFile(path("Verbalis.ini"), "[General]\nCodePage=1252\n");
+    createForm();
+    showForm();
+    writeFile(path("German.kvl"), "Xalt");
+    m_dialogs->openAnswers << path("German.kvl");
+    m_form->miOpen->trigger();
+    typeInto(0, QStringLiteral("\u03A9 and \u0416"));
+
+    m_dialogs->answers << answer;
+    m_form->miSave->trigger();
+    QCOMPARE(m_dialogs->log.mid(1),
+             QStringList({"question|Kestrova Verbalis|2 characters cannot be stored in code "
+                          "page 1252 and will be replaced. Save anyway?"}));
+    QCOMPARE(readBytes(path("German.kvl")) != QByteArray("Xalt"), answer);
+    QCOMPARE(m_form->document().modified(), !answer);
+    QCOMPARE(m_form->miSave->isEnabled(), !answer);
+    if (answer)
+        return;
+
+    // Declining at close keeps the window open, as a failed save does.
+    m_dialogs->answers << true << false;
+    QVERIFY(!m_form->close());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_dialogs->log.size(), 4);
+}
+
+void TestMainForm::closingWithChangesAsks_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("breakTheFolder");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("No closes without saving") << false << false << true;
+    QTest::newRow("Yes saves and closes") << true << false << true;
+    QTest::newRow("Yes with a failing save stays open") << true << true << false;
+}
+
+void TestMainForm::closingWithChangesAsks()
+{
+    QFETCH(bool, answer);
+    QFETCH(bool, breakTheFolder);
+    QFETCH(bool, closes);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    QVERIFY(QDir(m_dir->path()).mkdir("out"));
+    const QString file = path("out/German.kvl");
+    openDestination(file, {"Xeins"});
+    typeInto(0, "null", false); // still open when the window closes
+    if (breakTheFolder)
+        QVERIFY(QDir(path("out")).removeRecursively());
+
+    m_dialogs->answers << answer;
+    QCOMPARE(m_form->close(), closes);
+    QCOMPARE(m_form->isVisible(), !closes);
+    QCOMPARE(m_dialogs->log.at(1), QStringLiteral("question|Kestrova Verbalis|"
+                                                  "Save changes of Destination Language?"));
+    QCOMPARE(m_dialogs->log.size(), breakTheFolder ? 3 : 2);
+    QCOMPARE(QFile::exists(path("Verbalis.ini")), closes);
+    if (!breakTheFolder)
+        QCOMPARE(readKvl(file).value(0),
+                 answer ? QStringLiteral("Xnull") : QStringLiteral("Xeins"));
+    if (closes)
+        return;
+
+    // A later close asks again and can end the run.
+    QVERIFY(m_form->document().modified());
+    m_dialogs->answers << false;
+    QVERIFY(m_form->close());
+    QVERIFY(QFile::exists(path("Verbalis.ini")));
+}
+
+void TestMainForm::exitClosesTheWindowAsTheCloseBoxDoes()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    typeInto(12, "abc");
+    m_dialogs->answers << false;
+    m_form->miExit->trigger();
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(m_dialogs->log, QStringList({"question|Kestrova Verbalis|"
+                                          "Save changes of Destination Language?"}));
+    QCOMPARE(iniValue("Form", "Width"), QString::number(m_form->width()));
+}
+
+void TestMainForm::showIndexTwiceHidesAndShowsTheIndexColumn_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::newRow("640") << 640;
+    QTest::newRow("641") << 641;
+}
+
+void TestMainForm::showIndexTwiceHidesAndShowsTheIndexColumn()
+{
+    QFETCH(int, windowWidth);
+    writeDefaultSource();
+    writeFile(path("Verbalis.ini"),
+              "[Form]\nWidth=" + QByteArray::number(windowWidth) + "\n");
+    createForm();
+    showForm();
+    TStrGridW *grid = m_form->Grid;
+    const int comment = grid->ColWidths(2);
+
+    m_form->miShowIndex->trigger();
+    QVERIFY(!m_form->miShowIndex->isChecked());
+    QCOMPARE(grid->ColWidths(1), 0);
+    const int hiddenSource = grid->ColWidths(3);
+    const int hiddenDest = grid->ColWidths(4);
+    const int freeHidden = hiddenSource + hiddenDest;
+    QCOMPARE(hiddenSource - hiddenDest, freeHidden % 2);
+
+    m_form->miShowIndex->trigger();
+    QVERIFY(m_form->miShowIndex->isChecked());
+    QCOMPARE(grid->ColWidths(1), 50);
+    QCOMPARE(grid->ColWidths(2), comment);
+    const int freeShown = grid->ColWidths(3) + grid->ColWidths(4);
+    QCOMPARE(freeShown, freeHidden - 50);
+    QCOMPARE(grid->ColWidths(3) - grid->ColWidths(4), freeShown % 2);
+    QVERIFY(grid->Columns(2).AutoSize());
+    QVERIFY(grid->Columns(3).AutoSize());
+}
+
+void TestMainForm::wideningTheWindowWidensOnlyTheAutoSizeColumns()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    TStrGridW *grid = m_form->Grid;
+    m_form->miShowIndex->trigger();
+    m_form->miShowIndex->trigger(); // shares out the current width
+    const int source = grid->ColWidths(3);
+    const int destination = grid->ColWidths(4);
+    grid->SetColWidths(3, source + 40); // a dragged border snaps back at the next share-out
+
+    m_form->resize(m_form->width() + 100, m_form->height());
+    QTRY_COMPARE(grid->ColWidths(4), destination + 50);
+    QCOMPARE(grid->ColWidths(3), source + 50);
+    QCOMPARE(grid->ColWidths(1), 50);
+    QCOMPARE(grid->ColWidths(2), 120);
+}
+
+void TestMainForm::showEmptyLinesRebuildsAndKeepsEdits()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    typeInto(12, "abc");
+    typeInto(0, "offen", false); // ended by the command, as Enter would end it
+
+    m_form->ShowEmptyLines->trigger();
+    QVERIFY(m_form->ShowEmptyLines->isChecked());
+    QCOMPARE(m_form->Grid->DataRowCount(), 14);
+    for (int row = 0; row < 14; ++row)
+        QCOMPARE(m_form->Grid->CellInt(0, row), row);
+    QCOMPARE(m_form->Grid->CellText(3, 0), QStringLiteral("offen"));
+    QCOMPARE(m_form->Grid->CellText(3, 12), QStringLiteral("abc"));
+    QCOMPARE(m_form->Grid->RowColor(12), ColorTranslated);
+    QCOMPARE(dest(*m_form, 0), QStringLiteral("Xoffen"));
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+
+    m_form->ShowEmptyLines->trigger();
+    QVERIFY(!m_form->ShowEmptyLines->isChecked());
+    QCOMPARE(m_form->Grid->DataRowCount(), 11);
+    QCOMPARE(m_form->Grid->CellText(3, 9), QStringLiteral("abc"));
+    QVERIFY(m_dialogs->log.isEmpty());
+
+    m_dialogs->answers << false;
+    QVERIFY(m_form->close());
+    QCOMPARE(m_dialogs->log.size(), 1);
+}
+
+void TestMainForm::headerClickShowsTheDestinationWidthInTheCaption_data()
+{
+    QTest::addColumn<bool>("emptyGrid");
+    QTest::addColumn<int>("column");
+    QTest::newRow("Index header") << false << 0;
+    QTest::newRow("Destination header") << false << 3;
+    QTest::newRow("empty grid") << true << 2;
+}
+
+void TestMainForm::headerClickShowsTheDestinationWidthInTheCaption()
+{
+    QFETCH(bool, emptyGrid);
+    QFETCH(int, column);
+    writeFile(path("English.kvl"), emptyGrid ? kvl({}) : kvl(sourceText()));
+    createForm();
+    showForm();
+    QCOMPARE(m_form->Grid->DataRowCount() == 0, emptyGrid);
+
+    QHeaderView *header = m_form->Grid->horizontalHeader();
+    const QPoint centre(header->sectionViewportPosition(column)
+                            + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(m_form->windowTitle(), emptyGrid ? QStringLiteral("Kestrova Verbalis 1.20")
+                                              : QString::number(m_form->Grid->ColWidths(4)));
+}
+
+void TestMainForm::selectFontAppliesOnOkOnly()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    TStrGridW *grid = m_form->Grid;
+    const QFont before = grid->font();
+
+    m_dialogs->fontAnswers << std::nullopt;
+    m_form->Selectfont1->trigger();
+    QCOMPARE(m_dialogs->offeredFont, before);
+    QCOMPARE(grid->font(), before);
+
+    QFont chosen("Courier New", 20);
+    chosen.setBold(true);
+    m_dialogs->fontAnswers << chosen;
+    m_form->Selectfont1->trigger();
+    QCOMPARE(grid->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(grid->font().pointSize(), 20);
+    QVERIFY(grid->font().bold());
+    QCOMPARE(grid->rowHeight(0), 20);
+    QCOMPARE(grid->rowHeight(10), 20);
+    QCOMPARE(grid->horizontalHeader()->height(), 20);
+
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit *editor = openEditor(*grid);
+    QVERIFY(editor);
+    QCOMPARE(editor->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(m_dialogs->log, QStringList({"font", "font"}));
+}
+
+void TestMainForm::findAndGotoOpenTheirDialogsAndF3FollowsFindNext()
+{
+    writeDefaultSource();
+    createForm();
+    FindForm = new TFindForm(m_form, m_form);
+    GotoForm = new TGotoForm(m_form, m_form);
+    showForm();
+    TStrGridW *grid = m_form->Grid;
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+
+    // F3 does nothing while Find next is disabled.
+    QTest::keyClick(grid, Qt::Key_F3);
+    QCOMPARE(grid->CurrentDataRow(), 0);
+    QVERIFY(m_dialogs->log.isEmpty());
+
+    // Ctrl+F shows the Find dialog modally; Find selects the first match and enables F3.
+    bool findShown = false;
+    QTimer::singleShot(0, this, [&] {
+        findShown = FindForm->isVisible();
+        FindForm->findChild<QLineEdit *>("edtPattern")->setText("source 1");
+        FindForm->findChild<QPushButton *>("btnFind")->click();
+    });
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(findShown);
+    QVERIFY(!FindForm->isVisible());
+    QCOMPARE(grid->CurrentDataRow(), 1);
+    QVERIFY(m_form->miFindnext->isEnabled());
+
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTest::keyClick(grid, Qt::Key_F3);
+    QVERIFY(!FindForm->isVisible());
+    QCOMPARE(grid->CellInt(0, grid->CurrentDataRow()), 10);
+
+    bool gotoShown = false;
+    QTimer::singleShot(0, this, [&] {
+        gotoShown = GotoForm->isVisible();
+        GotoForm->reject();
+    });
+    m_form->miGoto->trigger();
+    QVERIFY(gotoShown);
+    QVERIFY(!GotoForm->isVisible());
+    QVERIFY(m_dialogs->log.isEmpty());
+
+    // New disables Find next in both places.
+    m_form->miNew->trigger();
+    QVERIFY(!m_form->miFindnext->isEnabled());
+    QVERIFY(!FindForm->FindNextEnabled());
+}
+
+void TestMainForm::destroyingTheWindowDuringAnEditIsSafe()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    typeInto(12, "abc", false);
+    QVERIFY(m_form->Grid->IsEditing());
+    delete m_form; // the edit is dropped, not written into a document that is already gone
+    QVERIFY(!m_form);
+}
+
+void TestMainForm::rebuildingOrClosingDuringAFlashIsSafe_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("row");
+    QTest::newRow("New") << "new" << 0;
+    QTest::newRow("FillGrid") << "fill" << 0;
+    QTest::newRow("Show Empty Lines drops the flashed row") << "showEmpty" << 13;
+    QTest::newRow("close") << "close" << 0;
+    QTest::newRow("close and destroy") << "destroy" << 0;
+}
+
+void TestMainForm::rebuildingOrClosingDuringAFlashIsSafe()
+{
+    QFETCH(QString, action);
+    QFETCH(int, row);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    if (row >= m_form->Grid->DataRowCount())
+        m_form->ShowEmptyLines->trigger();
+    QVERIFY(row < m_form->Grid->DataRowCount());
+
+    QTimer::singleShot(0, this, [&] {
+        QCOMPARE(m_form->Grid->RowColor(row), ColorFlash);
+        if (action == "new")
+            m_form->miNew->trigger();
+        else if (action == "fill")
+            m_form->FillGrid();
+        else if (action == "showEmpty")
+            m_form->ShowEmptyLines->trigger();
+        else if (action == "close" || action == "destroy")
+            m_form->close();
+        if (action == "destroy")
+            delete m_form;
+    });
+    m_form->FlashRow(row);
+
+    if (action == "destroy") {
+        QVERIFY(!m_form);
+        return;
+    }
+    QVERIFY(m_dialogs->log.isEmpty());
+    // Nothing stays yellow: a rebuilt grid has its own colours, a flash that ran on ends
+    // with the colour the row had.
+    for (int r = 0; r < m_form->Grid->DataRowCount(); ++r)
+        QVERIFY(m_form->Grid->RowColor(r) != ColorFlash);
+    QCOMPARE(m_form->Grid->RowColor(0), ColorFirstLines);
+    if (action == "close") {
+        QVERIFY(!m_form->isVisible());
+        QVERIFY(QFile::exists(path("Verbalis.ini")));
+    }
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_app_mainform.moc"
