@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QPalette>
 #include <QStyledItemDelegate>
 
@@ -311,7 +312,10 @@ void TStrGridW::changeEvent(QEvent *event)
 void TStrGridW::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    shareOutWidth();
+    // Only a real change of the grid's width shares it out again, so that widths set after the
+    // window is shown hold until the user resizes it.
+    if (event->size().width() != event->oldSize().width())
+        shareOutWidth();
 }
 
 void TStrGridW::showEvent(QShowEvent *event)

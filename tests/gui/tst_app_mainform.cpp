@@ -411,8 +411,6 @@ void TestMainForm::firstRunOpensAtDefaultBoundsFontAndWidths()
     QCOMPARE(m_form->Grid->ColWidths(1), 50);
     QCOMPARE(m_form->Grid->ColWidths(2), 120);
     // The stored widths should hold until the grid is next resized.
-    QEXPECT_FAIL("", "the grid shares its width out again when its viewport settles after "
-                     "showing, though the grid keeps its size", Abort);
     QCOMPARE(m_form->Grid->ColWidths(3), 300);
     QCOMPARE(m_form->Grid->ColWidths(4), 300);
 }
