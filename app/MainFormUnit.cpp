@@ -206,8 +206,10 @@ void TMainForm::FormCreate()
     move(left, top);
     resize(width, height);
     // 5. Grid font
-    QString fontName = QString::fromStdString(
-        m_settings->readString(SectionForm, "FontName", DefaultFontName));
+    // Text values are 8-bit text in the ANSI code page, as the file has always been written.
+    const CodePage &ansi = AnsiCodePage();
+    QString fontName = QString::fromStdU16String(
+        ansi.toUtf16(m_settings->readString(SectionForm, "FontName", DefaultFontName)));
     const int fontSize = m_settings->readInteger(SectionForm, "FontSize", DefaultFontSize);
     QFont gridFont = Grid->font();
     if (!fontName.isEmpty())
@@ -266,7 +268,8 @@ void TMainForm::FormClose()
         m_settings->writeInteger(SectionForm, "Top", y());
         m_settings->writeInteger(SectionForm, "Width", width());
         m_settings->writeInteger(SectionForm, "Height", height());
-        m_settings->writeString(SectionForm, "FontName", gridFont.family().toStdString());
+        m_settings->writeString(SectionForm, "FontName",
+                                AnsiCodePage().fromUtf16(gridFont.family().toStdU16String()));
         m_settings->writeInteger(SectionForm, "FontSize", fontSize);
         m_settings->writeInteger(SectionForm, "comment", Grid->ColWidths(2));
         m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(3));

@@ -117,7 +117,8 @@ private:
     bool m_closing = false;
 };
 
-// The application's title: the program file's name without extension, capitalised.
+// The application's title: the program file's name without extension, every letter after the
+// first in lower case.
 QString ApplicationTitle();
 
 // The title of the program's own message boxes.
