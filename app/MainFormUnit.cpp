@@ -373,8 +373,10 @@ void TMainForm::miExitClick() { close(); }
 void TMainForm::miFindClick()
 {
     endCellEdit();
-    if (FindForm)
+    if (FindForm) {
         FindForm->exec();
+        activateWindow(); // keyboard shortcuts work at once, also without a window manager
+    }
 }
 
 void TMainForm::miFindnextClick()
@@ -387,8 +389,10 @@ void TMainForm::miFindnextClick()
 void TMainForm::miGotoClick()
 {
     endCellEdit();
-    if (GotoForm)
+    if (GotoForm) {
         GotoForm->exec();
+        activateWindow();
+    }
 }
 
 // View commands

@@ -1,6 +1,8 @@
 // The Find dialog and the Find and Find next actions over the grid's cells.
 #include "search/FindUnit.h"
 
+#include "search/DialogLayout.h"
+
 #include "search/SearchTarget.h"
 #include "search/core/TextMatch.h"
 
@@ -69,6 +71,7 @@ TFindForm::TFindForm(SearchTarget *target, QWidget *parent)
     m_label1 = makeControl<QLabel>(this, "Label1", {8, 28, 63, 20});
     m_label1->setText(QStringLiteral("Find what"));
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitLabelToText(m_label1, this);
 
     m_edtPattern = makeControl<QLineEdit>(this, "edtPattern", {88, 24, 217, 28});
     m_label1->setBuddy(m_edtPattern);

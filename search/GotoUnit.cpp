@@ -1,6 +1,8 @@
 // The Go-to dialog and its action over the grid's Index column.
 #include "search/GotoUnit.h"
 
+#include "search/DialogLayout.h"
+
 #include "search/SearchTarget.h"
 #include "search/TSpinEdit.h"
 
@@ -30,6 +32,7 @@ TGotoForm::TGotoForm(SearchTarget *target, QWidget *parent)
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setGeometry(8, 8, 189, 13);
     m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitLabelToText(m_label1, this);
 
     m_btnGoto = new QPushButton(QStringLiteral("Goto"), this);
     m_btnGoto->setObjectName(QStringLiteral("btnGoto"));

@@ -142,7 +142,14 @@ private slots:
         for (const Control &control : controls) {
             QWidget *widget = child<QWidget>(form, control.name);
             QCOMPARE(widget->parentWidget()->objectName(), QLatin1String(control.parent));
-            QCOMPARE(widget->geometry(), control.geometry);
+            if (qobject_cast<QLabel *>(widget)) {
+                // A label grows to fit its text in whatever font the system substitutes.
+                QCOMPARE(widget->pos(), control.geometry.topLeft());
+                QVERIFY(widget->width() >= std::max(control.geometry.width(),
+                                                    widget->sizeHint().width()));
+            } else {
+                QCOMPARE(widget->geometry(), control.geometry);
+            }
             QString text = widget->property("text").toString();
             if (auto *box = qobject_cast<QGroupBox *>(widget))
                 text = box->title();

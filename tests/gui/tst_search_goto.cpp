@@ -86,14 +86,18 @@ private slots:
         FakeGrid grid(sampleIndexes);
         TGotoForm form(&grid);
         QCOMPARE(form.windowTitle(), QStringLiteral("Goto"));
-        QCOMPARE(form.size(), QSize(209, 65));
+        // Wider than designed only where the label's text needs it in the substituted font.
+        QCOMPARE(form.height(), 65);
+        QVERIFY(form.width() >= 209);
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QCOMPARE(form.font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(form.font().pixelSize(), 11);
 
         QLabel *label = child<QLabel>(form, "Label1");
         QCOMPARE(label->text(), QStringLiteral("Enter the line number you want to  jump:"));
-        QCOMPARE(label->geometry(), QRect(8, 8, 189, 13));
+        QCOMPARE(label->pos(), QPoint(8, 8));
+        QVERIFY(label->width() >= std::max(189, label->sizeHint().width()));
+        QVERIFY(label->geometry().right() < form.width());
         QPushButton *button = child<QPushButton>(form, "btnGoto");
         QCOMPARE(button->text(), QStringLiteral("Goto"));
         QCOMPARE(button->geometry(), QRect(120, 32, 75, 25));
