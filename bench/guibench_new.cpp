@@ -1,5 +1,5 @@
-// New on a 1,000,000-entry document in the real main window (load, pad, FillGrid, first paint),
-// beside the same rows put into a QTableWidget with one item per cell, and the editor's memory.
+// New on a 1,000,000-entry document in the real main window (load, pad, FillGrid, first paint);
+// FillGrid beside the same rows put into a QTableWidget with one item per cell; the editor's memory.
 #include "app/MainFormUnit.h"
 #include "document/LineList.h"
 #include "grid/TStrGridW.h"
@@ -147,16 +147,20 @@ void TableWidgetFill(benchmark::State &state)
         state.SetIterationTime(timeTableWidget());
 }
 
-void NewVersusTableWidget(benchmark::State &state)
+// FillGrid and the first paint, ours against the QTableWidget, measured side by side.
+void FillGridVersusTableWidget(benchmark::State &state)
 {
     auto dialogs = std::make_shared<BenchDialogs>();
     auto form = makeForm(dialogs);
     double ours = 0, widget = 0;
     for (auto _ : state) {
-        ours += timeNew(*form);
+        auto start = std::chrono::steady_clock::now();
+        form->FillGrid();
+        form->grab();
+        ours += secondsSince(start);
         widget += timeTableWidget();
     }
-    state.counters["new_s"] = ours / double(state.iterations());
+    state.counters["fillgrid_s"] = ours / double(state.iterations());
     state.counters["tablewidget_s"] = widget / double(state.iterations());
     state.counters["speedup"] = widget / ours;
 }
@@ -187,7 +191,7 @@ void EditorMemory(benchmark::State &state)
 BENCHMARK(EditorMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(NewDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(TableWidgetFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(NewVersusTableWidget)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FillGridVersusTableWidget)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char **argv)
 {

@@ -19,8 +19,7 @@ std::string commentPathFor(const std::string &sourcePath)
 
 void padLines(LineList &list, int count)
 {
-    while (list.count() < count)
-        list.append(std::u16string_view());
+    list.padTo(count);
 }
 
 std::u16string sanitizedTypedText(std::u16string_view typed)

@@ -249,6 +249,12 @@ void LineList::append(std::u16string_view text)
     m_lines.push_back(std::move(line));
 }
 
+void LineList::padTo(int count)
+{
+    if (count > this->count())
+        m_lines.resize(static_cast<std::size_t>(count)); // empty lines need no normalising
+}
+
 std::size_t LineList::memoryUsage() const
 {
     std::size_t total = sizeof(*this) + m_lines.capacity() * sizeof(std::u16string);

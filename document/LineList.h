@@ -48,6 +48,8 @@ public:
     // Stores the text normalised. Throws Error (and changes nothing) outside 0 .. count() - 1.
     void replaceLine(int index, std::u16string_view text);
     void append(std::u16string_view text);
+    // Appends empty lines until the list has at least count lines.
+    void padTo(int count);
     void clear() { m_lines.clear(); }
 
     SaveFormat saveFormat() const { return m_saveFormat; }
