@@ -26,12 +26,12 @@ void QtDialogs::error(QWidget *parent, const QString &title, const QString &text
     box.exec();
 }
 
-std::optional<QString> QtDialogs::openFile(QWidget *parent, const QString &title,
-                                           const QString &initial)
+namespace {
+
+// Shows a file dialog for language files and returns the chosen file.
+std::optional<QString> chooseFile(QFileDialog &dialog, const QString &initial)
 {
-    QFileDialog dialog(parent, title, QString(), QString::fromLatin1(LanguageFileFilter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QString::fromLatin1(LanguageFileFilter));
     dialog.setDefaultSuffix(QString::fromLatin1(LanguageFileExtension));
     if (!initial.isEmpty())
         dialog.selectFile(initial);
@@ -40,18 +40,24 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const QString &title
     return dialog.selectedFiles().constFirst();
 }
 
+} // namespace
+
+std::optional<QString> QtDialogs::openFile(QWidget *parent, const QString &title,
+                                           const QString &initial)
+{
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chooseFile(dialog, initial);
+}
+
 std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &initial)
 {
-    QFileDialog dialog(parent, QString(), QString(), QString::fromLatin1(LanguageFileFilter));
+    QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(QString::fromLatin1(LanguageFileExtension));
-    if (!initial.isEmpty())
-        dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return chooseFile(dialog, initial);
 }
 
 std::optional<QFont> QtDialogs::font(QWidget *parent, const QFont &initial)

@@ -54,19 +54,9 @@ Widget *makeControl(QWidget *parent, const char *name, const QRect &geometry)
 } // namespace
 
 TFindForm::TFindForm(SearchTarget *target, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_target(target)
+    : QDialog(parent, FixedDialogFlags), m_target(target)
 {
-    setObjectName(QStringLiteral("FindForm"));
-    setWindowTitle(QStringLiteral("FindForm"));
-    setFixedSize(317, 245);
-    QFont dialogFont(QStringLiteral("Arial Unicode MS"));
-    dialogFont.setPixelSize(15);
-    setFont(dialogFont);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Button));
-    setPalette(background);
+    setUpFixedDialog(this, "FindForm", "FindForm", {317, 245}, "Arial Unicode MS", 15);
 
     m_label1 = makeControl<QLabel>(this, "Label1", {8, 28, 63, 20});
     m_label1->setText(QStringLiteral("Find what"));

@@ -14,19 +14,9 @@ namespace verbalis
 {
 
 TGotoForm::TGotoForm(SearchTarget *target, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_target(target)
+    : QDialog(parent, FixedDialogFlags), m_target(target)
 {
-    setObjectName(QStringLiteral("GotoForm"));
-    setWindowTitle(QStringLiteral("Goto"));
-    setFixedSize(209, 65);
-    QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Button));
-    setPalette(background);
+    setUpFixedDialog(this, "GotoForm", "Goto", {209, 65}, "MS Sans Serif", 11);
 
     m_label1 = new QLabel(QStringLiteral("Enter the line number you want to  jump:"), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
