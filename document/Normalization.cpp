@@ -49,7 +49,9 @@ Piece nextPiece(const char16_t *data, std::size_t from, std::size_t size)
         const char16_t *p = data + i;
         if (std::max({p[0], p[1], p[2], p[3]}) < kFirstMayChange)
             continue;
-        if (mayChange(p[0]) | mayChange(p[1]) | mayChange(p[2]) | mayChange(p[3]))
+        // Bitwise on purpose: one test instead of four branches.
+        if (unsigned(mayChange(p[0])) | unsigned(mayChange(p[1])) | unsigned(mayChange(p[2])) |
+            unsigned(mayChange(p[3])))
             break;
     }
     while (i < size && !unitMayChange(data[i]))
