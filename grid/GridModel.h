@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QIcon>
 
-#include "PodBuffer.h"
+#include "document/PodBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -73,7 +73,7 @@ std::string_view RowSearch::preparedCell(RowSource &source, int column, int row,
     Column &cache = m_columns[std::size_t(column)];
     Slot &slot = cache.cells[std::size_t(row)];
     if (slot.length != notPrepared && slot.revision == revision)
-        return std::string_view(cache.arena).substr(slot.offset, slot.length);
+        return std::string_view(cache.arena.data() + slot.offset, slot.length);
 
     m_scratch.clear();
     appendFoldedForSearch(*m_codePage, source.cellText(column, row), m_scratch);
@@ -89,25 +89,27 @@ std::string_view RowSearch::preparedCell(RowSource &source, int column, int row,
         if (cache.arena.size() + m_scratch.size() >= notPrepared)
             return m_scratch;
     }
+    if (cache.arena.empty())
+        cache.arena.reserve(std::size_t(m_rowCount) * 32); // most cells are short texts
     slot.revision = revision;
     slot.offset = std::uint32_t(cache.arena.size());
     slot.length = std::uint32_t(m_scratch.size());
-    cache.arena += m_scratch;
-    return std::string_view(cache.arena).substr(slot.offset, slot.length);
+    cache.arena.append(m_scratch.data(), m_scratch.size());
+    return std::string_view(cache.arena.data() + slot.offset, slot.length);
 }
 
 void RowSearch::compact(Column &column)
 {
-    std::string arena;
+    PodBuffer<char> arena;
     arena.reserve(column.arena.size() - column.garbage);
     for (Slot &slot : column.cells) {
         if (slot.length == notPrepared)
             continue;
         const std::uint32_t offset = std::uint32_t(arena.size());
-        arena.append(column.arena, slot.offset, slot.length);
+        arena.append(column.arena.data() + slot.offset, slot.length);
         slot.offset = offset;
     }
-    column.arena = std::move(arena);
+    column.arena.swap(arena);
     column.garbage = 0;
 }
 

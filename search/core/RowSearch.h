@@ -1,6 +1,8 @@
 // The row search of Find and Find next over the grid's cells, with its cache of folded texts.
 #pragma once
 
+#include "document/PodBuffer.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -51,7 +53,7 @@ private:
     // memory in order.
     struct Column {
         std::vector<Slot> cells;
-        std::string arena;
+        PodBuffer<char> arena;
         std::size_t garbage = 0;
     };
     static constexpr std::uint32_t notPrepared = UINT32_MAX;

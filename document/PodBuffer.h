@@ -1,4 +1,4 @@
-// A growable array of trivially copyable values for the grid's large row and text stores.
+// A growable array of trivially copyable values for the large stores of the grid and the search.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -26,15 +27,29 @@ public:
     PodBuffer() = default;
     PodBuffer(const PodBuffer &) = delete;
     PodBuffer &operator=(const PodBuffer &) = delete;
+    PodBuffer(PodBuffer &&other) noexcept { swap(other); }
+    PodBuffer &operator=(PodBuffer &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     ~PodBuffer() { std::free(m_data); }
 
     std::size_t size() const { return m_size; }
+    std::size_t capacity() const { return m_capacity; }
     bool empty() const { return m_size == 0; }
     const T *data() const { return m_data; }
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
 
     void clear() { m_size = 0; }
+
+    void swap(PodBuffer &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+    }
 
     void reserve(std::size_t capacity)
     {
