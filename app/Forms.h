@@ -1,7 +1,8 @@
 // The program's windows, created once at start-up and reached through one global object each.
 #pragma once
 
-namespace verbalis {
+namespace verbalis
+{
 class TMainForm;
 class TGotoForm;
 class TFindForm;

@@ -5,7 +5,8 @@
 #include <QFontDialog>
 #include <QMessageBox>
 
-namespace verbalis {
+namespace verbalis
+{
 
 bool QtDialogs::question(QWidget *parent, const QString &title, const QString &text)
 {
@@ -26,7 +27,8 @@ void QtDialogs::error(QWidget *parent, const QString &title, const QString &text
     box.exec();
 }
 
-namespace {
+namespace
+{
 
 // Shows a file dialog for language files and returns the chosen file.
 std::optional<QString> chooseFile(QFileDialog &dialog, const QString &initial)

@@ -8,7 +8,8 @@
 
 class QWidget;
 
-namespace verbalis {
+namespace verbalis
+{
 
 class MainFormDialogs
 {

@@ -23,9 +23,11 @@ verbalis::TMainForm *MainForm = nullptr;
 verbalis::TGotoForm *GotoForm = nullptr;
 verbalis::TFindForm *FindForm = nullptr;
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 // Settings keys, as the file shows them.
 const char *const SectionForm = "Form";
@@ -37,8 +39,14 @@ constexpr int DefaultFontSize = 8;
 constexpr int MaxFontNameLength = 31;
 constexpr int IndexColumnWidth = 50;
 
-std::string toNative(const QString &path) { return QFile::encodeName(path).toStdString(); }
-QString fromNative(const std::string &path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string toNative(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+QString fromNative(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 } // namespace
 
@@ -274,8 +282,7 @@ void TMainForm::FormClose()
         m_settings->writeInteger(SectionForm, "comment", Grid->ColWidths(2));
         m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(3));
         m_settings->writeInteger(SectionForm, "dest", Grid->ColWidths(4));
-        m_settings->writeString(SectionGeneral, "SourceLanguageFile",
-                                m_document->sourcePath());
+        m_settings->writeString(SectionGeneral, "SourceLanguageFile", m_document->sourcePath());
     });
     m_settings.reset();
 }
@@ -358,7 +365,10 @@ void TMainForm::miSaveClick()
     guarded([this] { m_document->save(); });
 }
 
-void TMainForm::tbSaveClick() { miSaveClick(); }
+void TMainForm::tbSaveClick()
+{
+    miSaveClick();
+}
 
 void TMainForm::miSaveAsClick()
 {
@@ -366,7 +376,10 @@ void TMainForm::miSaveAsClick()
     guarded([this] { m_document->saveAs(); });
 }
 
-void TMainForm::miExitClick() { close(); }
+void TMainForm::miExitClick()
+{
+    close();
+}
 
 // Search commands
 
@@ -485,13 +498,34 @@ void TMainForm::setFindNextEnabled(bool enabled)
 
 // SearchTarget
 
-int TMainForm::DataRowCount() { return Grid->DataRowCount(); }
-std::u16string_view TMainForm::CellText(int column, int row) { return Grid->CellView(column, row); }
-int TMainForm::CellInt(int column, int row) { return Grid->CellInt(column, row); }
-int TMainForm::CurrentDataRow() { return Grid->CurrentDataRow(); }
-void TMainForm::SelectDataRow(int row) { Grid->SelectDataRow(row); }
-void TMainForm::FlashRow(int row) { verbalis::FlashRow(*Grid, row); }
-std::uint64_t TMainForm::RowRevision(int row) { return Grid->RowRevision(row); }
+int TMainForm::DataRowCount()
+{
+    return Grid->DataRowCount();
+}
+std::u16string_view TMainForm::CellText(int column, int row)
+{
+    return Grid->CellView(column, row);
+}
+int TMainForm::CellInt(int column, int row)
+{
+    return Grid->CellInt(column, row);
+}
+int TMainForm::CurrentDataRow()
+{
+    return Grid->CurrentDataRow();
+}
+void TMainForm::SelectDataRow(int row)
+{
+    Grid->SelectDataRow(row);
+}
+void TMainForm::FlashRow(int row)
+{
+    verbalis::FlashRow(*Grid, row);
+}
+std::uint64_t TMainForm::RowRevision(int row)
+{
+    return Grid->RowRevision(row);
+}
 
 const CodePage &TMainForm::AnsiCodePage()
 {
@@ -499,8 +533,14 @@ const CodePage &TMainForm::AnsiCodePage()
     return codePage ? *codePage : *CodePage::find(1252);
 }
 
-void TMainForm::SetMenuFindNextEnabled(bool enabled) { miFindnext->setEnabled(enabled); }
+void TMainForm::SetMenuFindNextEnabled(bool enabled)
+{
+    miFindnext->setEnabled(enabled);
+}
 
-void TMainForm::ShowMessage(const QString &text) { m_dialogs->message(this, MessageTitle, text); }
+void TMainForm::ShowMessage(const QString &text)
+{
+    m_dialogs->message(this, MessageTitle, text);
+}
 
 } // namespace verbalis

@@ -16,15 +16,15 @@ class QAction;
 class QToolBar;
 class QToolButton;
 
-namespace verbalis {
+namespace verbalis
+{
 
 class TStrGridW;
 
 // Where the program lives and which dialogs it shows; tests give their own.
-struct MainFormOptions
-{
-    QString programFolder;                     // holds Verbalis.ini and English.kvl
-    std::shared_ptr<MainFormDialogs> dialogs;  // the platform's dialogs when empty
+struct MainFormOptions {
+    QString programFolder;                    // holds Verbalis.ini and English.kvl
+    std::shared_ptr<MainFormDialogs> dialogs; // the platform's dialogs when empty
 };
 
 class TMainForm : public QMainWindow, public DocumentUi, public SearchTarget

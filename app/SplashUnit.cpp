@@ -6,7 +6,8 @@
 #include <QPixmap>
 #include <QScreen>
 
-namespace verbalis {
+namespace verbalis
+{
 
 TSplashForm::TSplashForm(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)

@@ -5,7 +5,8 @@
 
 class QLabel;
 
-namespace verbalis {
+namespace verbalis
+{
 
 class TSplashForm : public QWidget
 {

@@ -6,9 +6,11 @@
 
 #include <QMessageBox>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 void showEscapedError(const QString &text)
 {
@@ -22,7 +24,9 @@ void showEscapedError(const QString &text)
 
 } // namespace
 
-VerbalisApplication::VerbalisApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+VerbalisApplication::VerbalisApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+}
 
 bool VerbalisApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -3,7 +3,8 @@
 
 #include <QApplication>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class VerbalisApplication : public QApplication
 {

@@ -15,12 +15,12 @@
 
 using namespace verbalis;
 
-namespace {
-
-struct Corpus
+namespace
 {
-    std::string path;       // the file on disk
-    std::string bytes;      // its content
+
+struct Corpus {
+    std::string path;  // the file on disk
+    std::string bytes; // its content
     std::size_t lines = 0;
     std::size_t textUnits = 0;
 };

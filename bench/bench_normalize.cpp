@@ -1,7 +1,7 @@
 // Speed of the line normaliser on composed and decomposed multilingual texts, beside ICU's.
 #include "document/Normalization.h"
-#include "support/BenchText.h"
 #include "document/generated/NormalizationData.h"
+#include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,8 @@
 #include <unicode/unistr.h>
 #endif
 
-namespace {
+namespace
+{
 
 // Full canonical decomposition with canonical ordering, from the same tables.
 std::u16string decompose(const std::u16string &text)
@@ -49,8 +50,7 @@ std::u16string decompose(const std::u16string &text)
     return out;
 }
 
-struct Corpus
-{
+struct Corpus {
     std::vector<std::u16string> composed;
     std::vector<std::u16string> decomposed;
     std::size_t composedUnits = 0;
@@ -219,8 +219,7 @@ void checkCorpus(benchmark::State &state)
         UErrorCode error = U_ZERO_ERROR;
         const icu::UnicodeString decomposed(c.decomposed[i].data(),
                                             std::int32_t(c.decomposed[i].size()));
-        const icu::UnicodeString composed(c.composed[i].data(),
-                                          std::int32_t(c.composed[i].size()));
+        const icu::UnicodeString composed(c.composed[i].data(), std::int32_t(c.composed[i].size()));
         disagreeing += nfc.normalize(decomposed, error) != composed;
     }
 #endif

@@ -1,5 +1,6 @@
 // New on a 1,000,000-entry document in the real main window (load, pad, FillGrid, first paint);
-// FillGrid beside the same rows put into a QTableWidget with one item per cell; the editor's memory.
+// FillGrid beside the same rows put into a QTableWidget with one item per cell; the editor's
+// memory.
 #include "app/MainFormUnit.h"
 #include "document/LineList.h"
 #include "grid/TStrGridW.h"
@@ -18,7 +19,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 // Answers Open with the destination file; nothing else is ever asked.
 class BenchDialogs : public MainFormDialogs
@@ -39,8 +41,7 @@ public:
     std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
 };
 
-struct Files
-{
+struct Files {
     QTemporaryDir dir;
     std::size_t utf16Bytes = 0; // of the three files
     std::vector<std::u16string> source, comment, dest;

@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace verbalis {
+namespace verbalis
+{
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,8 @@ std::string absolutePath(const std::string &path)
     return absolute.lexically_normal().string();
 }
 
-namespace {
+namespace
+{
 
 // Follows a chain of symbolic links to the file it finally names (which may not exist yet).
 std::string resolveLinks(const std::string &path)
@@ -82,7 +84,10 @@ AtomicFile::AtomicFile(const std::string &path)
     m_tempPath = pattern;
 }
 
-AtomicFile::~AtomicFile() { discard(); }
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
 
 void AtomicFile::discard()
 {

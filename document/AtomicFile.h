@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 class AtomicFile
 {

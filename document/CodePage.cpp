@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 const std::vector<CodePage> &allCodePages()
 {

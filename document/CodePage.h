@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-namespace verbalis {
+namespace verbalis
+{
 
 struct CodePageData; // generated tables, see generated/CodePageTables.cpp
 

@@ -7,7 +7,8 @@
 
 #include <utility>
 
-namespace verbalis {
+namespace verbalis
+{
 
 std::string commentPathFor(const std::string &sourcePath)
 {

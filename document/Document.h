@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // What the document needs of the window: answers, file names and command states. The main
 // window implements it with real dialogs; tests with scripted answers.

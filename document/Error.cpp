@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-namespace verbalis {
+namespace verbalis
+{
 
 std::string systemMessage(int code)
 {
@@ -22,7 +23,9 @@ std::string systemErrorText(int code)
 
 std::string listIndexErrorText(long long index)
 {
-    return "Listenindex \xC3\xBC" "berschreitet das Maximum (" + std::to_string(index) + ")";
+    return "Listenindex \xC3\xBC"
+           "berschreitet das Maximum (" +
+           std::to_string(index) + ")";
 }
 
 std::string cannotCreateErrorText(const std::string &fullPath, int code)
@@ -30,6 +33,9 @@ std::string cannotCreateErrorText(const std::string &fullPath, int code)
     return "Datei \"" + fullPath + "\" kann nicht erstellt werden. " + systemMessage(code);
 }
 
-std::string streamWriteErrorText() { return "Stream-Schreibfehler"; }
+std::string streamWriteErrorText()
+{
+    return "Stream-Schreibfehler";
+}
 
 } // namespace verbalis

@@ -4,7 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // An error with the exact text shown to the user (UTF-8).
 class Error : public std::runtime_error

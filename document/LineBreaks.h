@@ -1,7 +1,8 @@
 // The code units that end a line in a language file.
 #pragma once
 
-namespace verbalis {
+namespace verbalis
+{
 
 // LF, VT, FF, CR, LINE SEPARATOR and PARAGRAPH SEPARATOR end a line; CR LF is one break.
 constexpr bool isLineBreak(char16_t c)

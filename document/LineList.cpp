@@ -14,13 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 // Closes a descriptor on every path out of a load.
-struct FileDescriptor
-{
+struct FileDescriptor {
     int fd;
     ~FileDescriptor()
     {
@@ -99,7 +100,9 @@ void splitLines(std::u16string_view text, std::vector<std::u16string> &lines)
 
 } // namespace
 
-LineList::LineList(int codePage) : m_codePage(codePage) {}
+LineList::LineList(int codePage) : m_codePage(codePage)
+{
+}
 
 void LineList::loadFromFile(const std::string &path)
 {
@@ -122,8 +125,8 @@ void LineList::loadContent(FileContent &&content)
 
     std::vector<std::u16string> lines;
     SaveFormat format;
-    if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                      (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    if (size >= 2 &&
+        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
         const bool bigEndian = bytes[0] == 0xFE;
         const std::size_t unitCount = size / 2; // a last odd byte is ignored
         char16_t *units = content.units.data();

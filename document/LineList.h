@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-namespace verbalis {
+namespace verbalis
+{
 
 enum class SaveFormat { Utf16, Ansi };
 
 // The whole content of a file, read into a buffer of 16-bit units so that a little-endian
 // UTF-16 file needs no second copy.
-struct FileContent
-{
+struct FileContent {
     std::u16string units;
     std::size_t byteCount = 0;
 

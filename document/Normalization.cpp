@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 using namespace nfdata;
 
@@ -32,8 +34,7 @@ inline bool unitMayChange(char16_t unit)
 // The text splits before every unit that cannot change into pieces that normalise independently.
 // A piece is a stable unit followed by the run of units that may change (or, at the very start
 // of the text, that run alone).
-struct Piece
-{
+struct Piece {
     std::size_t start;
     std::size_t end;
 };

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // True when text is already in the normal form (checked exactly, without building a new string).
 bool isNormalized(std::u16string_view text);

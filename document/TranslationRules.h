@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // The first ten lines of a file are header lines: never judged translated or untranslated.
 constexpr int FirstJudgedLine = 10;
@@ -25,7 +26,10 @@ inline std::u16string_view visibleText(std::u16string_view line)
 }
 
 // A line of length 0 or 1 has no visible text.
-inline bool hasText(std::u16string_view line) { return line.size() >= 2; }
+inline bool hasText(std::u16string_view line)
+{
+    return line.size() >= 2;
+}
 
 // Entry index >= 10 whose destination line has text and a marker not below the source's.
 inline bool isTranslated(int index, std::u16string_view sourceLine, std::u16string_view destLine)

@@ -10,7 +10,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 void check(bool condition)
 {
@@ -25,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     // The first byte picks the code page, so that single- and double-byte pages are both covered.
-    static const int codePages[] = {1252, 1250, 1251, 1253, 1255, 1256, 1258, 874,
-                                    932,  936,  949,  950};
+    static const int codePages[] = {1252, 1250, 1251, 1253, 1255, 1256,
+                                    1258, 874,  932,  936,  949,  950};
     const int codePage = codePages[data[0] % (sizeof codePages / sizeof *codePages)];
     std::string bytes(reinterpret_cast<const char *>(data + 1), size - 1);
 

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
-#include <QResizeEvent>
 #include <QPalette>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>

@@ -12,7 +12,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 const char *const Usage =
     "usage: kvl <command> [--code-page N] ARGS\n"

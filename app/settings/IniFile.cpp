@@ -13,9 +13,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace verbalis {
+namespace verbalis
+{
 
-namespace {
+namespace
+{
 
 bool isBlank(char c)
 {
@@ -48,8 +50,7 @@ bool sameName(std::string_view a, std::string_view b)
 }
 
 // One line of the file with the ending it had, so that untouched lines are written back as read.
-struct Line
-{
+struct Line {
     std::string text;
     std::string ending; // "\n", "\r\n", or "" for a last line without one
 };
@@ -96,8 +97,7 @@ std::optional<std::string_view> sectionName(std::string_view text)
     return trimmed(text.substr(1, close - 1));
 }
 
-struct KeyLine
-{
+struct KeyLine {
     std::string_view key;
     std::string_view value;
 };
@@ -112,8 +112,7 @@ std::optional<KeyLine> keyLine(std::string_view text)
 }
 
 // The lines [begin, end) of the first section of that name, header included.
-struct SectionRange
-{
+struct SectionRange {
     std::size_t begin;
     std::size_t end;
 };
@@ -244,7 +243,9 @@ std::optional<int> parseInteger(std::string_view text)
 
 } // namespace
 
-IniFile::IniFile(std::string path) : m_path(std::move(path)) {}
+IniFile::IniFile(std::string path) : m_path(std::move(path))
+{
+}
 
 const std::string &IniFile::path() const
 {
@@ -258,8 +259,8 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     if (!found)
         return std::string(def);
     std::string value = *found;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     if (value.size() > MaxValueLength)
@@ -283,8 +284,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         throw Error(cannotCreateErrorText(absolutePath(m_path), errorCode));
 
     std::vector<Line> lines = splitLines(content);
-    const std::string newline =
-        !lines.empty() && lines.front().ending == "\r\n" ? "\r\n" : "\n";
+    const std::string newline = !lines.empty() && lines.front().ending == "\r\n" ? "\r\n" : "\n";
     const std::string keyText = std::string(key) + "=" + std::string(value);
 
     const auto insertLine = [&](std::size_t at, std::string text) {
@@ -301,8 +301,8 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
             const std::size_t prefix = line.text.size() - text.size();
             const std::size_t indent = text.find_first_not_of(" \t");
             const std::string_view oldKey = keyLine(text)->key;
-            line.text = line.text.substr(0, prefix + indent) + std::string(oldKey) + "="
-                        + std::string(value);
+            line.text = line.text.substr(0, prefix + indent) + std::string(oldKey) + "=" +
+                        std::string(value);
         } else {
             // After the section's last non-blank line, so a blank line before the next
             // section stays where it is.

@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace verbalis {
+namespace verbalis
+{
 
 // A settings file of "[Section]" headers and "key=value" lines. Every call goes to the file:
 // reads see the file as it is now, and each write reaches the disk before it returns.

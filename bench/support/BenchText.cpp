@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <random>
 
-namespace verbalis::bench {
+namespace verbalis::bench
+{
 
 // Typical user-interface texts, composed. Each inner list is one language.
 const std::vector<std::vector<std::u16string>> &uiPhrases()
 {
     static const std::vector<std::vector<std::u16string>> all = {
-        {u"Open File", u"Save As...", u"Could not save the file \"%1\".", u"E&xit",
-         u"Settings", u"&Edit", u"Find next", u"Show empty lines", u"Go to line",
+        {u"Open File", u"Save As...", u"Could not save the file \"%1\".", u"E&xit", u"Settings",
+         u"&Edit", u"Find next", u"Show empty lines", u"Go to line",
          u"The document has been modified. Save changes?"},
         {u"Datei öffnen", u"Speichern unter …", u"Die Datei „%1“ konnte nicht gespeichert werden.",
          u"Beenden", u"Einstellungen", u"Größe ändern", u"Schließen", u"Übersetzung prüfen",
@@ -32,14 +33,14 @@ const std::vector<std::vector<std::u16string>> &uiPhrases()
         {u"ファイルを開く", u"名前を付けて保存…", u"ファイル「%1」を保存できませんでした。",
          u"終了", u"設定", u"次を検索", u"指定行へ移動", u"空の行を表示",
          u"ドキュメントが変更されました。保存しますか？", u"フォントの選択"},
-        {u"打开文件", u"另存为…", u"无法保存文件“%1”。", u"退出", u"设置", u"查找下一个",
-         u"转到行", u"显示空行", u"文档已修改。是否保存更改？", u"选择字体"},
-        {u"파일 열기", u"다른 이름으로 저장…", u"파일 \"%1\"을(를) 저장할 수 없습니다.",
-         u"끝내기", u"설정", u"다음 찾기", u"줄로 이동", u"빈 줄 표시",
+        {u"打开文件", u"另存为…", u"无法保存文件“%1”。", u"退出", u"设置", u"查找下一个", u"转到行",
+         u"显示空行", u"文档已修改。是否保存更改？", u"选择字体"},
+        {u"파일 열기", u"다른 이름으로 저장…", u"파일 \"%1\"을(를) 저장할 수 없습니다.", u"끝내기",
+         u"설정", u"다음 찾기", u"줄로 이동", u"빈 줄 표시",
          u"문서가 수정되었습니다. 변경 내용을 저장하시겠습니까?", u"글꼴 선택"},
-        {u"Mở tệp", u"Lưu thành…", u"Không thể lưu tệp “%1”.", u"Thoát", u"Cài đặt",
-         u"Tìm tiếp", u"Đi tới dòng", u"Hiện các dòng trống",
-         u"Tài liệu đã được sửa đổi. Lưu các thay đổi?", u"Chọn phông chữ"},
+        {u"Mở tệp", u"Lưu thành…", u"Không thể lưu tệp “%1”.", u"Thoát", u"Cài đặt", u"Tìm tiếp",
+         u"Đi tới dòng", u"Hiện các dòng trống", u"Tài liệu đã được sửa đổi. Lưu các thay đổi?",
+         u"Chọn phông chữ"},
     };
     return all;
 }

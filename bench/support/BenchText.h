@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace verbalis::bench {
+namespace verbalis::bench
+{
 
 // Typical user-interface texts, composed; each inner list is one of ten languages.
 const std::vector<std::vector<std::u16string>> &uiPhrases();

@@ -12,7 +12,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 const CodePage &page(int number)
 {
@@ -257,7 +258,8 @@ TEST(CodePageForLocale, MapsLanguageAndTerritoryToTheWindowsCodePage)
         EXPECT_EQ(codePageForLocale(c.name), c.page) << '"' << c.name << '"';
 }
 
-namespace {
+namespace
+{
 
 // Sets the locale variables for one case and puts the previous values back afterwards.
 class LocaleEnvironment

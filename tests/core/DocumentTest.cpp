@@ -1,7 +1,7 @@
 // The file commands, the save question and edit write-back, with scripted answers.
 #include "document/Document.h"
-#include "document/Error.h"
 #include "TestFiles.h"
+#include "document/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ using verbalis::test::TempDir;
 using verbalis::test::utf16le;
 using verbalis::test::writeFile;
 
-namespace {
+namespace
+{
 
 // Answers the document's questions from a script and records what it was asked.
 class ScriptedUi : public DocumentUi
@@ -84,8 +85,7 @@ std::vector<std::u16string> sourceLines(int count)
     return lines;
 }
 
-struct Fixture
-{
+struct Fixture {
     TempDir dir;
     ScriptedUi ui;
     Document doc{ui, 1252};
@@ -262,8 +262,7 @@ TEST(SaveCommands, SaveAsSetsThePathOnlyWhenTheWriteSucceeds)
     EXPECT_EQ(f.doc.saveAs(), SaveResult::Saved);
     EXPECT_EQ(f.doc.destinationPath(), f.dir.file("good.kvl"));
     // The Save As dialog offers its own last choice.
-    EXPECT_EQ(f.ui.saveAsOffered,
-              (std::vector<std::string>{"", f.dir.file("missing/out.kvl")}));
+    EXPECT_EQ(f.ui.saveAsOffered, (std::vector<std::string>{"", f.dir.file("missing/out.kvl")}));
 }
 
 TEST(SaveCommands, NewKeepsTheDestinationPathAndSaveWritesIntoIt)
@@ -317,8 +316,7 @@ TEST(SaveCommands, LossyAnsiSaveAsksFirstAndNoWritesNothing)
 
 TEST(EditWriteBack, TakesTheSourceMarkerAndNeverStoresABreak)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         int index;
         std::u16string typed;

@@ -17,7 +17,8 @@
 namespace fs = std::filesystem;
 using verbalis::IniFile;
 
-namespace {
+namespace
+{
 
 class IniFileTest : public ::testing::Test
 {
@@ -55,34 +56,33 @@ protected:
     fs::path m_folder;
 };
 
-const char *const SampleIni =
-    "; written by hand\n"
-    "[Form]\n"
-    "Left=5\n"
-    "  Top  =  7  \t\n"
-    "Empty=\n"
-    "Blanks=   \n"
-    "NoEquals\n"
-    "Quoted=\"  spaced  \"\n"
-    "Single='x'\n"
-    "Mismatched=\"abc'\n"
-    "LoneQuote=\"\n"
-    "Inner=a\"b\"c\n"
-    "Equation=a=b\n"
-    "Dup=first\n"
-    "Dup=second\n"
-    "; Commented=1\n"
-    "[ form ]\n"
-    "Later=1\n"
-    "[General]\n"
-    "SourceLanguageFile=/home/j\xC3\xBCrgen/\xDC" "bersetzung/English.kvl\n"
-    "[Empty]\n";
+const char *const SampleIni = "; written by hand\n"
+                              "[Form]\n"
+                              "Left=5\n"
+                              "  Top  =  7  \t\n"
+                              "Empty=\n"
+                              "Blanks=   \n"
+                              "NoEquals\n"
+                              "Quoted=\"  spaced  \"\n"
+                              "Single='x'\n"
+                              "Mismatched=\"abc'\n"
+                              "LoneQuote=\"\n"
+                              "Inner=a\"b\"c\n"
+                              "Equation=a=b\n"
+                              "Dup=first\n"
+                              "Dup=second\n"
+                              "; Commented=1\n"
+                              "[ form ]\n"
+                              "Later=1\n"
+                              "[General]\n"
+                              "SourceLanguageFile=/home/j\xC3\xBCrgen/\xDC"
+                              "bersetzung/English.kvl\n"
+                              "[Empty]\n";
 
 TEST_F(IniFileTest, ReadStringMatchesNamesWithoutCaseAndTrimsAsTheSystemDoes)
 {
     const IniFile ini(writeFile("a.ini", SampleIni));
-    struct Case
-    {
+    struct Case {
         const char *section;
         const char *key;
         std::string expected;
@@ -107,7 +107,8 @@ TEST_F(IniFileTest, ReadStringMatchesNamesWithoutCaseAndTrimsAsTheSystemDoes)
         {"Missing", "Left", "<def>"},
         {"Empty", "Left", "<def>"},
         {"General", "SourceLanguageFile",
-         "/home/j\xC3\xBCrgen/\xDC" "bersetzung/English.kvl"},
+         "/home/j\xC3\xBCrgen/\xDC"
+         "bersetzung/English.kvl"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -129,8 +130,8 @@ TEST_F(IniFileTest, MissingFileOrFolderGivesDefaults)
 TEST_F(IniFileTest, LongValuesAreCutTo2047Bytes)
 {
     const std::string longText(3000, 'x');
-    const IniFile ini(writeFile("long.ini", "[S]\nPlain=" + longText + "\nQuoted=\"" + longText
-                                                + "\"\nExact=" + std::string(2047, 'y') + "\n"));
+    const IniFile ini(writeFile("long.ini", "[S]\nPlain=" + longText + "\nQuoted=\"" + longText +
+                                                "\"\nExact=" + std::string(2047, 'y') + "\n"));
     EXPECT_EQ(ini.readString("S", "Plain", ""), std::string(2047, 'x'));
     EXPECT_EQ(ini.readString("S", "Quoted", ""), std::string(2047, 'x'));
     EXPECT_EQ(ini.readString("S", "Exact", ""), std::string(2047, 'y'));
@@ -138,8 +139,7 @@ TEST_F(IniFileTest, LongValuesAreCutTo2047Bytes)
 
 TEST_F(IniFileTest, ReadIntegerAcceptsDecimalAndHexFormsOnly)
 {
-    struct Case
-    {
+    struct Case {
         const char *text;
         int expected;
     };
@@ -220,8 +220,7 @@ TEST_F(IniFileTest, WritesReplaceOnlyTheirOwnLine)
 
 TEST_F(IniFileTest, WritesAddMissingKeysAndSectionsWithTheFileLineEnding)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         std::string before;
         const char *section;
@@ -230,9 +229,8 @@ TEST_F(IniFileTest, WritesAddMissingKeysAndSectionsWithTheFileLineEnding)
     const Case cases[] = {
         {"no file", "", "Form", "[Form]\nWidth=800\n"},
         {"empty file", "", "Form", "[Form]\nWidth=800\n"},
-        {"key at end of its section, before the blank line",
-         "[Form]\nLeft=1\n\n[General]\nA=b\n", "Form",
-         "[Form]\nLeft=1\nWidth=800\n\n[General]\nA=b\n"},
+        {"key at end of its section, before the blank line", "[Form]\nLeft=1\n\n[General]\nA=b\n",
+         "Form", "[Form]\nLeft=1\nWidth=800\n\n[General]\nA=b\n"},
         {"key into an empty section", "[Form]\n[General]\n", "form",
          "[Form]\nWidth=800\n[General]\n"},
         {"key into the last section without a final line end", "[A]\r\nx=1\r\n[Form]\r\nLeft=1",
@@ -300,7 +298,8 @@ TEST_F(IniFileTest, WritingKeepsPermissionsAndFollowsSymbolicLinks)
 
     EXPECT_TRUE(fs::is_symlink(pathOf("link.ini")));
     EXPECT_EQ(readFile(target), "[Form]\nLeft=2\n");
-    struct stat status {};
+    struct stat status {
+    };
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }

@@ -11,10 +11,10 @@ using verbalis::test::TempDir;
 using verbalis::test::utf16le;
 using verbalis::test::writeFile;
 
-namespace {
-
-struct KvlRun
+namespace
 {
+
+struct KvlRun {
     int status;
     std::string out;
     std::string err;
@@ -78,11 +78,11 @@ TEST(KvlTool, StatsCountsEntriesAndTranslations)
     std::u16string source, dest;
     // Lines 0-9 are headers; 10: translated, 11: marker below the source's, 12: no text,
     // 13, 15: untranslated (destination shorter than the source list), 14: empty source.
-    const char16_t *sourceLines[] = {u"A0", u"A1", u"A2", u"A3", u"A4", u"A5", u"A6", u"A7",
-                                     u"A8", u"A9", u"Bten", u"Beleven", u"A", u"Athirteen", u"",
-                                     u"Afifteen"};
-    const char16_t *destLines[] = {u"A0", u"", u"", u"", u"", u"", u"", u"", u"", u"",
-                                   u"Bzehn", u"Aelf", u"Ax"};
+    const char16_t *sourceLines[] = {u"A0", u"A1",        u"A2", u"A3",      u"A4",   u"A5",
+                                     u"A6", u"A7",        u"A8", u"A9",      u"Bten", u"Beleven",
+                                     u"A",  u"Athirteen", u"",   u"Afifteen"};
+    const char16_t *destLines[] = {u"A0", u"", u"", u"",      u"",     u"",  u"",
+                                   u"",   u"", u"", u"Bzehn", u"Aelf", u"Ax"};
     for (const char16_t *line : sourceLines)
         source += std::u16string(source.empty() ? u"" : u"\u2028") + line;
     for (const char16_t *line : destLines)

@@ -1,7 +1,7 @@
 // Reading and writing language files: byte-level cases, errors and safe saving.
-#include "document/Error.h"
 #include "document/LineList.h"
 #include "TestFiles.h"
+#include "document/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ using verbalis::test::TempDir;
 using verbalis::test::utf16le;
 using verbalis::test::writeFile;
 
-namespace {
+namespace
+{
 
 std::vector<std::u16string> linesOf(const LineList &list)
 {
@@ -28,8 +29,7 @@ std::vector<std::u16string> linesOf(const LineList &list)
 
 using Lines = std::vector<std::u16string>;
 
-struct ReadCase
-{
+struct ReadCase {
     const char *name;
     std::string bytes;
     Lines lines;
@@ -43,7 +43,9 @@ const std::vector<ReadCase> &readCases()
         {"mark alone is UTF-16 without lines", "\xFF\xFE", {}, SaveFormat::Utf16},
         {"one byte is ANSI", "x", {u"x"}, SaveFormat::Ansi},
         {"CR LF pairs", utf16le(u"a\r\nb\r\n"), {u"a", u"b"}, SaveFormat::Utf16},
-        {"empty line between CR LF pairs", utf16le(u"a\r\n\r\nb"), {u"a", u"", u"b"},
+        {"empty line between CR LF pairs",
+         utf16le(u"a\r\n\r\nb"),
+         {u"a", u"", u"b"},
          SaveFormat::Utf16},
         {"LF CR is two breaks", utf16le(u"a\n\rb"), {u"a", u"", u"b"}, SaveFormat::Utf16},
         {"lone CR", utf16le(u"a\rb"), {u"a", u"b"}, SaveFormat::Utf16},
@@ -56,20 +58,30 @@ const std::vector<ReadCase> &readCases()
         {"a single break is one empty line", utf16le(u"\n"), {u""}, SaveFormat::Utf16},
         {"two breaks are two empty lines", utf16le(u"\n\n"), {u"", u""}, SaveFormat::Utf16},
         {"final break starts no line", utf16le(u"a\u2028"), {u"a"}, SaveFormat::Utf16},
-        {"big-endian", std::string("\xFE\xFF\x00\x61\x00\x0A\x00\x62", 8), {u"a", u"b"},
+        {"big-endian",
+         std::string("\xFE\xFF\x00\x61\x00\x0A\x00\x62", 8),
+         {u"a", u"b"},
          SaveFormat::Utf16},
-        {"odd last byte ignored", std::string("\xFF\xFE\x61\x00\x62", 5), {u"a"},
+        {"odd last byte ignored",
+         std::string("\xFF\xFE\x61\x00\x62", 5),
+         {u"a"},
          SaveFormat::Utf16},
         {"text ends at U+0000", utf16le(std::u16string(u"a\0b", 3)), {u"a"}, SaveFormat::Utf16},
-        {"UTF-16 without mark reads as ANSI up to the zero byte", utf16le(u"ab", false), {u"a"},
+        {"UTF-16 without mark reads as ANSI up to the zero byte",
+         utf16le(u"ab", false),
+         {u"a"},
          SaveFormat::Ansi},
-        {"UTF-8 mark becomes three ANSI characters", "\xEF\xBB\xBFHi",
-         {u"\u00EF\u00BB\u00BFHi"}, SaveFormat::Ansi},
+        {"UTF-8 mark becomes three ANSI characters",
+         "\xEF\xBB\xBFHi",
+         {u"\u00EF\u00BB\u00BFHi"},
+         SaveFormat::Ansi},
         {"ANSI CR LF lines", "one\r\ntwo\r\n", {u"one", u"two"}, SaveFormat::Ansi},
         {"ANSI trailing empty line", "one\r\n\r\n", {u"one", u""}, SaveFormat::Ansi},
         {"code page 1252 euro sign", "\x80", {u"\u20AC"}, SaveFormat::Ansi},
         {"lines are normalised on load", utf16le(u"Ae\u0301"), {u"A\u00E9"}, SaveFormat::Utf16},
-        {"marker composes with a combining mark", utf16le(u"A\u0301bc"), {u"\u00C1bc"},
+        {"marker composes with a combining mark",
+         utf16le(u"A\u0301bc"),
+         {u"\u00C1bc"},
          SaveFormat::Utf16},
     };
     return cases;
@@ -174,19 +186,27 @@ TEST(LineListAccess, IndexOutsideTheListFailsAndChangesNothing)
 
 TEST(LineListWriting, WritesTheExactBytes)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         Lines lines;
         SaveFormat format;
         std::string bytes;
     };
     const Case cases[] = {
-        {"two lines", {u"a", u"b"}, SaveFormat::Utf16, std::string("\xFF\xFE\x61\x00\x28\x20\x62\x00", 8)},
-        {"trailing empty line", {u"a", u""}, SaveFormat::Utf16, std::string("\xFF\xFE\x61\x00\x28\x20", 6)},
+        {"two lines",
+         {u"a", u"b"},
+         SaveFormat::Utf16,
+         std::string("\xFF\xFE\x61\x00\x28\x20\x62\x00", 8)},
+        {"trailing empty line",
+         {u"a", u""},
+         SaveFormat::Utf16,
+         std::string("\xFF\xFE\x61\x00\x28\x20", 6)},
         {"no lines", {}, SaveFormat::Utf16, "\xFF\xFE"},
         {"one empty line", {u""}, SaveFormat::Utf16, "\xFF\xFE"},
-        {"ANSI lines end with CR LF", {u"a", u"", u"\u00E9"}, SaveFormat::Ansi, "a\r\n\r\n\xE9\r\n"},
+        {"ANSI lines end with CR LF",
+         {u"a", u"", u"\u00E9"},
+         SaveFormat::Ansi,
+         "a\r\n\r\n\xE9\r\n"},
         {"ANSI without lines", {}, SaveFormat::Ansi, ""},
         {"ANSI best fit and default character", {u"\u0100\u4E00"}, SaveFormat::Ansi, "A?\r\n"},
     };
@@ -243,8 +263,7 @@ TEST(SavingFailures, CannotCreateNamesTheFullPath)
     TempDir dir;
     LineList list(1252);
     list.append(u"a");
-    struct Case
-    {
+    struct Case {
         std::string path;
         int code;
     };

@@ -14,7 +14,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 std::string hex(std::u16string_view text)
 {
@@ -59,8 +60,8 @@ std::u16string referenceNormalForm(std::u16string_view text)
     const auto composite = [](char16_t first, char16_t second) -> char16_t {
         if (first >= 0x1100 && first <= 0x1112 && second >= 0x1161 && second <= 0x1175)
             return char16_t(0xAC00 + ((first - 0x1100) * 21 + second - 0x1161) * 28);
-        if (first >= 0xAC00 && first <= 0xD7A3 && (first - 0xAC00) % 28 == 0 && second >= 0x11A8
-            && second <= 0x11C2)
+        if (first >= 0xAC00 && first <= 0xD7A3 && (first - 0xAC00) % 28 == 0 && second >= 0x11A8 &&
+            second <= 0x11C2)
             return char16_t(first + second - 0x11A7);
         for (unsigned pair = composeOffset(first); pair && kComposePairs[2 * pair]; ++pair) {
             if (kComposePairs[2 * pair] == second)
@@ -89,16 +90,14 @@ std::u16string referenceNormalForm(std::u16string_view text)
     return out;
 }
 
-struct Case
-{
+struct Case {
     const char *what;
     std::u16string input;
     std::u16string expected;
 };
 
 // Checks every way of reaching the normal form, and that the result is itself normal.
-void expectNormalForm(const std::u16string &input, const std::u16string &expected,
-                      const char *what)
+void expectNormalForm(const std::u16string &input, const std::u16string &expected, const char *what)
 {
     SCOPED_TRACE(std::string(what) + " " + hex(input));
     EXPECT_EQ(hex(normalized(input)), hex(expected));
@@ -119,8 +118,7 @@ TEST(Normalization, ComposesDecomposesAndOrdersAsFormC)
         {"one unit without data", u"\u4E2D", u"\u4E2D"},
         {"e + acute composes", u"e\u0301", u"\u00E9"},
         {"already composed", u"\u00E9t\u00E9", u"\u00E9t\u00E9"},
-        {"marker composes with the first mark of the visible text", u"A\u0301bc",
-         u"\u00C1bc"},
+        {"marker composes with the first mark of the visible text", u"A\u0301bc", u"\u00C1bc"},
         {"Angstrom sign singleton", u"\u212B", u"\u00C5"},
         {"Ohm sign singleton", u"\u2126", u"\u03A9"},
         {"Greek question mark singleton", u"Ti;\u037E", u"Ti;;"},
@@ -130,8 +128,7 @@ TEST(Normalization, ComposesDecomposesAndOrdersAsFormC)
         {"excluded composite stays decomposed", u"\u0958", u"\u0915\u093C"},
         {"excluded pair does not compose", u"\u0915\u093C", u"\u0915\u093C"},
         {"non-starter decomposition", u"\u0344", u"\u0308\u0301"},
-        {"non-starter decomposition after a starter does not compose", u"a\u0344",
-         u"\u00E4\u0301"},
+        {"non-starter decomposition after a starter does not compose", u"a\u0344", u"\u00E4\u0301"},
         {"decomposition beginning with non-starters", u"\u0F73", u"\u0F71\u0F72"},
         {"dot below before circumflex", u"a\u0323\u0302", u"\u1EAD"},
         {"circumflex before dot below is reordered", u"a\u0302\u0323", u"\u1EAD"},
@@ -169,14 +166,12 @@ TEST(Normalization, ComposesDecomposesAndOrdersAsFormC)
 TEST(Normalization, EveryExclusionStaysDecomposed)
 {
     const std::vector<std::pair<char16_t, char16_t>> ranges = {
-        {0x0958, 0x095F}, {0x09DC, 0x09DD}, {0x09DF, 0x09DF}, {0x0A33, 0x0A33},
-        {0x0A36, 0x0A36}, {0x0A59, 0x0A5B}, {0x0A5E, 0x0A5E}, {0x0B5C, 0x0B5D},
-        {0x0F43, 0x0F43}, {0x0F4D, 0x0F4D}, {0x0F52, 0x0F52}, {0x0F57, 0x0F57},
-        {0x0F5C, 0x0F5C}, {0x0F69, 0x0F69}, {0x0F76, 0x0F76}, {0x0F78, 0x0F78},
-        {0x0F93, 0x0F93}, {0x0F9D, 0x0F9D}, {0x0FA2, 0x0FA2}, {0x0FA7, 0x0FA7},
-        {0x0FAC, 0x0FAC}, {0x0FB9, 0x0FB9}, {0xFB1F, 0xFB1F}, {0xFB2A, 0xFB36},
-        {0xFB38, 0xFB3C}, {0xFB3E, 0xFB3E}, {0xFB40, 0xFB41}, {0xFB43, 0xFB44},
-        {0xFB46, 0xFB4E},
+        {0x0958, 0x095F}, {0x09DC, 0x09DD}, {0x09DF, 0x09DF}, {0x0A33, 0x0A33}, {0x0A36, 0x0A36},
+        {0x0A59, 0x0A5B}, {0x0A5E, 0x0A5E}, {0x0B5C, 0x0B5D}, {0x0F43, 0x0F43}, {0x0F4D, 0x0F4D},
+        {0x0F52, 0x0F52}, {0x0F57, 0x0F57}, {0x0F5C, 0x0F5C}, {0x0F69, 0x0F69}, {0x0F76, 0x0F76},
+        {0x0F78, 0x0F78}, {0x0F93, 0x0F93}, {0x0F9D, 0x0F9D}, {0x0FA2, 0x0FA2}, {0x0FA7, 0x0FA7},
+        {0x0FAC, 0x0FAC}, {0x0FB9, 0x0FB9}, {0xFB1F, 0xFB1F}, {0xFB2A, 0xFB36}, {0xFB38, 0xFB3C},
+        {0xFB3E, 0xFB3E}, {0xFB40, 0xFB41}, {0xFB43, 0xFB44}, {0xFB46, 0xFB4E},
     };
     int count = 0;
     for (auto [first, last] : ranges) {

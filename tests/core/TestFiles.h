@@ -11,7 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace verbalis::test {
+namespace verbalis::test
+{
 
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TempDir

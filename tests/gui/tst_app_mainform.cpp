@@ -25,7 +25,8 @@
 
 using namespace verbalis;
 
-namespace {
+namespace
+{
 
 // Answers the window's questions and dialogs from queues and records every one of them.
 class ScriptedDialogs : public MainFormDialogs
@@ -71,8 +72,7 @@ public:
     }
 
 private:
-    template<typename T>
-    T take(QList<T> &queue, T fallback)
+    template <typename T> T take(QList<T> &queue, T fallback)
     {
         if (queue.isEmpty()) {
             ++unscripted;
@@ -425,13 +425,12 @@ void TestMainForm::storedValuesAreReadAsNumbersOrDefaults_data()
     QTest::addColumn<int>("commentWidth");
 
     const QString unicode = QStringLiteral("Arial Unicode MS");
-    QTest::newRow("hexadecimal Left") << QByteArray("Left=0x20\n") << QPoint(32, 10)
-                                      << QSize(640, 450) << unicode << 8 << 120;
-    QTest::newRow("Width not a number") << QByteArray("Width=abc\nHeight=$1F4\n")
-                                        << QPoint(10, 10) << QSize(640, 500) << unicode << 8
-                                        << 120;
-    QTest::newRow("negative comment width") << QByteArray("comment=-5\n") << QPoint(10, 10)
-                                            << QSize(640, 450) << unicode << 8 << 0;
+    QTest::newRow("hexadecimal Left")
+        << QByteArray("Left=0x20\n") << QPoint(32, 10) << QSize(640, 450) << unicode << 8 << 120;
+    QTest::newRow("Width not a number") << QByteArray("Width=abc\nHeight=$1F4\n") << QPoint(10, 10)
+                                        << QSize(640, 500) << unicode << 8 << 120;
+    QTest::newRow("negative comment width")
+        << QByteArray("comment=-5\n") << QPoint(10, 10) << QSize(640, 450) << unicode << 8 << 0;
     QTest::newRow("empty FontName keeps the design face")
         << QByteArray("FontName=\nFontSize=11\n") << QPoint(10, 10) << QSize(640, 450)
         << QStringLiteral("Arial") << 11 << 120;
@@ -503,10 +502,9 @@ void TestMainForm::missingStoredSourceIsReportedAndKeptAtClose()
     writeFile(path("Verbalis.ini"), "[General]\nSourceLanguageFile=" + missing.toUtf8() + "\n");
 
     createForm();
-    QCOMPARE(m_dialogs->log,
-             QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n"
-                                         "No such file or directory.")
-                              .arg(ApplicationTitle())}));
+    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n"
+                                                         "No such file or directory.")
+                                              .arg(ApplicationTitle())}));
     QCOMPARE(m_form->Grid->DataRowCount(), 0);
     QVERIFY(!m_form->miSave->isEnabled());
     QVERIFY(!m_form->tbSave->isEnabled());
@@ -600,15 +598,22 @@ void TestMainForm::errorBoxAddsAFullStopAfterTextsThatNeedOne_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Stream-Schreibfehler" << "Stream-Schreibfehler.";
-    QTest::newRow("digit") << "Code 5" << "Code 5.";
-    QTest::newRow("slash sorts after the stop") << "a/" << "a/.";
-    QTest::newRow("full stop") << "Fertig." << "Fertig.";
-    QTest::newRow("exclamation mark sorts before") << "Halt!" << "Halt!";
-    QTest::newRow("closing bracket sorts before") << "(2)" << "(2)";
+    QTest::newRow("letter") << "Stream-Schreibfehler"
+                            << "Stream-Schreibfehler.";
+    QTest::newRow("digit") << "Code 5"
+                           << "Code 5.";
+    QTest::newRow("slash sorts after the stop") << "a/"
+                                                << "a/.";
+    QTest::newRow("full stop") << "Fertig."
+                               << "Fertig.";
+    QTest::newRow("exclamation mark sorts before") << "Halt!"
+                                                   << "Halt!";
+    QTest::newRow("closing bracket sorts before") << "(2)"
+                                                  << "(2)";
     QTest::newRow("umlaut") << QStringLiteral("Gr\u00f6\u00df")
                             << QStringLiteral("Gr\u00f6\u00df.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestMainForm::errorBoxAddsAFullStopAfterTextsThatNeedOne()
@@ -631,17 +636,17 @@ void TestMainForm::finishedEditIsWrittenBackWithTheSourceMarker_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<uint>("color");
 
-    QTest::newRow("text at line 12 is translated")
-        << false << 12 << "abc" << "Xabc" << uint(ColorTranslated);
-    QTest::newRow("first ten lines stay light red")
-        << false << 2 << "abc" << "Xabc" << uint(ColorFirstLines);
+    QTest::newRow("text at line 12 is translated") << false << 12 << "abc"
+                                                   << "Xabc" << uint(ColorTranslated);
+    QTest::newRow("first ten lines stay light red") << false << 2 << "abc"
+                                                    << "Xabc" << uint(ColorFirstLines);
     QTest::newRow("line breaks and U+0000 become spaces")
         << false << 13 << QStringLiteral("a\r\nb\nc\u2028d") + QChar(0) + QStringLiteral("e\rf")
         << "Xa b c d e f" << uint(ColorTranslated);
-    QTest::newRow("empty source line takes a space as marker")
-        << true << 11 << "abc" << " abc" << uint(ColorTranslated);
-    QTest::newRow("marker-only source line") << true << 5 << "abc" << "Yabc"
-                                             << uint(ColorFirstLines);
+    QTest::newRow("empty source line takes a space as marker") << true << 11 << "abc"
+                                                               << " abc" << uint(ColorTranslated);
+    QTest::newRow("marker-only source line") << true << 5 << "abc"
+                                             << "Yabc" << uint(ColorFirstLines);
 }
 
 void TestMainForm::finishedEditIsWrittenBackWithTheSourceMarker()
@@ -837,8 +842,8 @@ void TestMainForm::failedOpenKeepsDocumentAndDestinationPath()
     m_dialogs->openAnswers << path("Missing.kvl");
     m_form->miOpen->trigger();
     QCOMPARE(m_dialogs->log.size(), 4);
-    QCOMPARE(m_dialogs->log.at(2), QStringLiteral("openFile|Select destination source file|")
-                                       + file);
+    QCOMPARE(m_dialogs->log.at(2),
+             QStringLiteral("openFile|Select destination source file|") + file);
     QCOMPARE(m_dialogs->log.at(3),
              QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\nNo such file or directory.")
                  .arg(ApplicationTitle()));
@@ -904,9 +909,8 @@ void TestMainForm::saveAsThatDoesNotHappenKeepsPathAndChanges()
         QCOMPARE(m_dialogs->log.size(), 2);
     } else {
         QCOMPARE(m_dialogs->log.size(), 3);
-        const QString expected =
-            QStringLiteral("error|%1|Datei \"%2\" kann nicht erstellt werden.")
-                .arg(ApplicationTitle(), unwritable);
+        const QString expected = QStringLiteral("error|%1|Datei \"%2\" kann nicht erstellt werden.")
+                                     .arg(ApplicationTitle(), unwritable);
         QVERIFY2(m_dialogs->log.at(2).startsWith(expected), qPrintable(m_dialogs->log.at(2)));
     }
     QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), file);
@@ -1023,8 +1027,7 @@ void TestMainForm::showIndexTwiceHidesAndShowsTheIndexColumn()
 {
     QFETCH(int, windowWidth);
     writeDefaultSource();
-    writeFile(path("Verbalis.ini"),
-              "[Form]\nWidth=" + QByteArray::number(windowWidth) + "\n");
+    writeFile(path("Verbalis.ini"), "[Form]\nWidth=" + QByteArray::number(windowWidth) + "\n");
     createForm();
     showForm();
     TStrGridW *grid = m_form->Grid;
@@ -1118,8 +1121,7 @@ void TestMainForm::headerClickShowsTheDestinationWidthInTheCaption()
     QCOMPARE(m_form->Grid->DataRowCount() == 0, emptyGrid);
 
     QHeaderView *header = m_form->Grid->horizontalHeader();
-    const QPoint centre(header->sectionViewportPosition(column)
-                            + header->sectionSize(column) / 2,
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
     QCOMPARE(m_form->windowTitle(), emptyGrid ? QStringLiteral("Kestrova Verbalis 1.20")

@@ -145,8 +145,8 @@ private slots:
             if (qobject_cast<QLabel *>(widget)) {
                 // A label grows to fit its text in whatever font the system substitutes.
                 QCOMPARE(widget->pos(), control.geometry.topLeft());
-                QVERIFY(widget->width() >= std::max(control.geometry.width(),
-                                                    widget->sizeHint().width()));
+                QVERIFY(widget->width() >=
+                        std::max(control.geometry.width(), widget->sizeHint().width()));
             } else {
                 QCOMPARE(widget->geometry(), control.geometry);
             }
