@@ -170,10 +170,14 @@ void LoadedMemory(benchmark::State &state)
     double used = 0;
     for (auto _ : state) {
         malloc_trim(0);
-        const std::size_t before = mallinfo2().uordblks;
+        auto heapInUse = [] {
+            const struct mallinfo2 info = mallinfo2();
+            return double(info.uordblks + info.hblkhd); // small blocks and mapped ones
+        };
+        const double before = heapInUse();
         auto *list = new LineList(1252);
         list->loadFromFile(c.path);
-        used = double(mallinfo2().uordblks - before);
+        used = heapInUse() - before;
         delete list;
     }
     const double budget = 1.5 * double(c.textUnits * 2) + 48.0 * double(c.lines);

@@ -62,42 +62,6 @@ FileContent readWholeFile(const std::string &path)
     return content;
 }
 
-// Splits text into lines, appending each normalised.
-void splitLines(std::u16string_view text, std::vector<std::u16string> &lines)
-{
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text[i])) {
-            ++count;
-            if (text[i] == 0x000D && i + 1 < text.size() && text[i + 1] == 0x000A)
-                ++i;
-        }
-    }
-    lines.reserve(count + 1);
-
-    const char16_t *data = text.data();
-    std::size_t start = 0;
-    std::size_t i = 0;
-    const std::size_t size = text.size();
-    while (i < size) {
-        char16_t c = data[i];
-        if (!isLineBreak(c)) {
-            ++i;
-            continue;
-        }
-        lines.emplace_back(data + start, i - start);
-        normalize(lines.back());
-        ++i;
-        if (c == 0x000D && i < size && data[i] == 0x000A)
-            ++i;
-        start = i;
-    }
-    if (start < size) {
-        lines.emplace_back(data + start, size - start);
-        normalize(lines.back());
-    }
-}
-
 } // namespace
 
 LineList::LineList(int codePage) : m_codePage(codePage)
@@ -123,7 +87,8 @@ void LineList::loadContent(FileContent &&content)
     const std::size_t size = content.byteCount;
     const auto *bytes = reinterpret_cast<const unsigned char *>(content.bytes());
 
-    std::vector<std::u16string> lines;
+    std::size_t textStart;
+    std::size_t textLength;
     SaveFormat format;
     if (size >= 2 &&
         ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
@@ -134,8 +99,10 @@ void LineList::loadContent(FileContent &&content)
             for (std::size_t i = 1; i < unitCount; ++i)
                 units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
         }
+        // The text stays in the buffer it was read into, after the byte-order mark.
         std::u16string_view text(units + 1, unitCount - 1);
-        splitLines(text.substr(0, text.find(u'\0')), lines);
+        textStart = 1;
+        textLength = std::min(text.size(), text.find(u'\0'));
         format = SaveFormat::Utf16;
     } else {
         const CodePage *codePage = CodePage::find(m_codePage);
@@ -146,13 +113,73 @@ void LineList::loadContent(FileContent &&content)
         std::string_view raw(content.bytes(), size);
         std::u16string text;
         codePage->appendUtf16(raw.substr(0, raw.find('\0')), text);
-        content.units = std::u16string(); // release the raw bytes before splitting
-        std::u16string_view view(text);
-        splitLines(view.substr(0, view.find(u'\0')), lines);
+        textStart = 0;
+        textLength = std::min(text.size(), std::u16string_view(text).find(u'\0'));
+        content.units.clear();
+        content.units.append(text.data(), text.size());
         format = SaveFormat::Ansi;
     }
-    m_lines = std::move(lines);
+    m_arena = std::move(content.units);
+    m_garbage = 0;
+    m_lines.clear();
+    splitArena(textStart, textLength);
     m_saveFormat = format;
+}
+
+void LineList::splitArena(std::size_t start, std::size_t length)
+{
+    const char16_t *data = m_arena.data();
+    const std::size_t end = start + length;
+    std::size_t count = 0;
+    for (std::size_t i = start; i < end; ++i) {
+        if (isLineBreak(data[i])) {
+            ++count;
+            if (data[i] == 0x000D && i + 1 < end && data[i + 1] == 0x000A)
+                ++i;
+        }
+    }
+    m_lines.reserve(count + 1);
+
+    // Lines that are not yet normal get their normal form after the text, once the scan is done.
+    std::u16string normalised;
+    std::vector<std::size_t> moved;
+    auto addLine = [&](std::size_t from, std::size_t to) {
+        std::u16string_view line(data + from, to - from);
+        if (isNormalized(line)) {
+            m_lines.push_back({from, std::uint32_t(to - from)});
+            return;
+        }
+        std::u16string copy(line);
+        normalize(copy);
+        m_lines.push_back({normalised.size(), std::uint32_t(copy.size())});
+        moved.push_back(m_lines.size() - 1);
+        normalised += copy;
+        m_garbage += line.size();
+    };
+
+    std::size_t lineStart = start;
+    std::size_t i = start;
+    while (i < end) {
+        const char16_t c = data[i];
+        if (!isLineBreak(c)) {
+            ++i;
+            continue;
+        }
+        addLine(lineStart, i);
+        ++i;
+        if (c == 0x000D && i < end && data[i] == 0x000A)
+            ++i;
+        lineStart = i;
+    }
+    if (lineStart < end)
+        addLine(lineStart, end);
+
+    if (!moved.empty()) {
+        const std::size_t base = m_arena.size();
+        m_arena.append(normalised.data(), normalised.size());
+        for (std::size_t index : moved)
+            m_lines[index].offset += base;
+    }
 }
 
 void LineList::encode(const std::function<void(std::string_view)> &sink) const
@@ -171,7 +198,8 @@ void LineList::encode(const std::function<void(std::string_view)> &sink) const
     if (m_saveFormat == SaveFormat::Utf16) {
         chunk.append("\xFF\xFE", 2);
         bool first = true;
-        for (const std::u16string &line : m_lines) {
+        for (const Span &span : m_lines) {
+            const std::u16string_view line = text(span);
             if (!first) {
                 chunk.push_back(static_cast<char>(Utf16LineSeparator & 0xFF));
                 chunk.push_back(static_cast<char>(Utf16LineSeparator >> 8));
@@ -192,8 +220,8 @@ void LineList::encode(const std::function<void(std::string_view)> &sink) const
         if (!codePage)
             throw Error(systemErrorText(EINVAL));
         // CR LF after every line, the last one too, so that trailing empty lines come back.
-        for (const std::u16string &line : m_lines) {
-            codePage->appendBytes(line, chunk);
+        for (const Span &span : m_lines) {
+            codePage->appendBytes(text(span), chunk);
             chunk.append("\r\n", 2);
             flushIfFull();
         }
@@ -224,48 +252,79 @@ std::size_t LineList::unmappableCount() const
     if (!codePage)
         return 0;
     std::size_t count = 0;
-    for (const std::u16string &line : m_lines)
-        count += codePage->lossyCount(line);
+    for (const Span &span : m_lines)
+        count += codePage->lossyCount(text(span));
     return count;
 }
 
-const std::u16string &LineList::line(int index) const
+std::u16string_view LineList::line(int index) const
 {
     if (index < 0 || index >= count())
         throw Error(listIndexErrorText(index));
-    return m_lines[static_cast<std::size_t>(index)];
+    return text(m_lines[static_cast<std::size_t>(index)]);
+}
+
+LineList::Span LineList::store(std::u16string_view text)
+{
+    // Normalised into a copy first: text may lie in the arena itself.
+    std::u16string line(text);
+    normalize(line);
+    Span span{m_arena.size(), std::uint32_t(line.size())};
+    m_arena.append(line.data(), line.size());
+    return span;
 }
 
 void LineList::replaceLine(int index, std::u16string_view text)
 {
     if (index < 0 || index >= count())
         throw Error(listIndexErrorText(index));
-    std::u16string line(text);
-    normalize(line);
-    m_lines[static_cast<std::size_t>(index)] = std::move(line);
+    Span &span = m_lines[static_cast<std::size_t>(index)];
+    const std::size_t oldLength = span.length;
+    span = store(text);
+    m_garbage += oldLength;
+    compactIfWasteful();
 }
 
 void LineList::append(std::u16string_view text)
 {
-    std::u16string line(text);
-    normalize(line);
-    m_lines.push_back(std::move(line));
+    m_lines.push_back(store(text));
 }
 
 void LineList::padTo(int count)
 {
     if (count > this->count())
-        m_lines.resize(static_cast<std::size_t>(count)); // empty lines need no normalising
+        m_lines.resize(static_cast<std::size_t>(count), Span{m_arena.size(), 0});
+}
+
+void LineList::clear()
+{
+    m_lines = std::vector<Span>();
+    m_arena = PodBuffer<char16_t>();
+    m_garbage = 0;
+}
+
+void LineList::compactIfWasteful()
+{
+    // Texts replaced by edits are dropped once they outweigh what is still in use.
+    constexpr std::size_t MinimumGarbage = std::size_t(1) << 20;
+    if (m_garbage < MinimumGarbage || m_garbage * 2 < m_arena.size())
+        return;
+    PodBuffer<char16_t> arena;
+    arena.reserve(m_arena.size() - m_garbage);
+    for (Span &span : m_lines) {
+        const std::size_t offset = arena.size();
+        const std::u16string_view line = text(span);
+        arena.append(line.data(), line.size());
+        span.offset = offset;
+    }
+    m_arena = std::move(arena);
+    m_garbage = 0;
 }
 
 std::size_t LineList::memoryUsage() const
 {
-    std::size_t total = sizeof(*this) + m_lines.capacity() * sizeof(std::u16string);
-    for (const std::u16string &line : m_lines) {
-        if (line.capacity() > 7) // longer strings live on the heap, with the allocator's header
-            total += ((line.capacity() + 1) * 2 + 8 + 15) / 16 * 16;
-    }
-    return total;
+    return sizeof(*this) + (m_arena.capacity() + 1) * sizeof(char16_t) +
+           m_lines.capacity() * sizeof(Span);
 }
 
 } // namespace verbalis

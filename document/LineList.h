@@ -1,7 +1,10 @@
 // The line list: an ordered list of UTF-16 lines read from and written to a language file.
 #pragma once
 
+#include "document/PodBuffer.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,7 +18,7 @@ enum class SaveFormat { Utf16, Ansi };
 // The whole content of a file, read into a buffer of 16-bit units so that a little-endian
 // UTF-16 file needs no second copy.
 struct FileContent {
-    std::u16string units;
+    PodBuffer<char16_t> units;
     std::size_t byteCount = 0;
 
     const char *bytes() const { return reinterpret_cast<const char *>(units.data()); }
@@ -44,13 +47,14 @@ public:
 
     int count() const { return static_cast<int>(m_lines.size()); }
     // Throws Error "Listenindex überschreitet das Maximum (i)" outside 0 .. count() - 1.
-    const std::u16string &line(int index) const;
+    // The text stays valid until the list next changes.
+    std::u16string_view line(int index) const;
     // Stores the text normalised. Throws Error (and changes nothing) outside 0 .. count() - 1.
     void replaceLine(int index, std::u16string_view text);
     void append(std::u16string_view text);
     // Appends empty lines until the list has at least count lines.
     void padTo(int count);
-    void clear() { m_lines.clear(); }
+    void clear();
 
     SaveFormat saveFormat() const { return m_saveFormat; }
     void setSaveFormat(SaveFormat format) { m_saveFormat = format; }
@@ -60,11 +64,29 @@ public:
     std::size_t memoryUsage() const;
 
 private:
+    // Where a line's text lies in the arena.
+    struct Span {
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+
     void loadContent(FileContent &&content);
+    // Turns the text at start .. start + length of the arena, a whole file's, into lines.
+    void splitArena(std::size_t start, std::size_t length);
     // Hands the bytes of the file, in order, to sink in chunks.
     void encode(const std::function<void(std::string_view)> &sink) const;
+    std::u16string_view text(const Span &span) const
+    {
+        return std::u16string_view(m_arena.data() + span.offset, span.length);
+    }
+    Span store(std::u16string_view text);
+    void compactIfWasteful();
 
-    std::vector<std::u16string> m_lines;
+    // The lines' texts back to back. A loaded file's text stays where it was read, line breaks
+    // included; a replaced line's old text is garbage until the next compaction.
+    PodBuffer<char16_t> m_arena;
+    std::size_t m_garbage = 0;
+    std::vector<Span> m_lines;
     SaveFormat m_saveFormat = SaveFormat::Utf16;
     int m_codePage;
 };

@@ -38,11 +38,19 @@ public:
     std::size_t size() const { return m_size; }
     std::size_t capacity() const { return m_capacity; }
     bool empty() const { return m_size == 0; }
+    T *data() { return m_data; }
     const T *data() const { return m_data; }
     T &operator[](std::size_t i) { return m_data[i]; }
     const T &operator[](std::size_t i) const { return m_data[i]; }
 
     void clear() { m_size = 0; }
+
+    // Grows or shrinks to count values; new values are left uninitialised.
+    void resize(std::size_t count)
+    {
+        reserve(count);
+        m_size = count;
+    }
 
     void swap(PodBuffer &other) noexcept
     {

@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     LineList list(codePage);
     list.loadFromBytes(bytes);
     for (int i = 0; i < list.count(); ++i) {
-        const std::u16string &line = list.line(i);
+        const std::u16string_view line = list.line(i);
         for (char16_t unit : line)
             check(unit != 0 && !isLineBreak(unit));
         check(isNormalized(line));
-        std::u16string again = line;
+        std::u16string again(line);
         normalize(again);
         check(again == line);
     }

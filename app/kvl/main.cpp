@@ -130,7 +130,7 @@ int stats(const std::vector<std::string> &args, int codePage)
 
     long long withText = 0, translated = 0, untranslated = 0;
     for (int i = 0; i < source.count(); ++i) {
-        const std::u16string &s = source.line(i);
+        const std::u16string_view s = source.line(i);
         bool isDone = isTranslated(i, s, dest.line(i));
         withText += hasText(s);
         translated += isDone;

@@ -23,7 +23,7 @@ std::vector<std::u16string> linesOf(const LineList &list)
 {
     std::vector<std::u16string> lines;
     for (int i = 0; i < list.count(); ++i)
-        lines.push_back(list.line(i));
+        lines.emplace_back(list.line(i));
     return lines;
 }
 
@@ -369,4 +369,24 @@ TEST(SavingReplacesSafely, KeepsPermissionsAndFollowsLinks)
     struct stat info;
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(LineListAccess, ManyEditsKeepEveryLineAndDropOldTexts)
+{
+    LineList list(1252);
+    list.loadFromBytes(utf16le(u"Aone\u2028Btwo\u2028Cthree"));
+    list.padTo(5);
+    const std::u16string longText(1000, u'x');
+    for (int round = 0; round < 3000; ++round) {
+        list.replaceLine(round % 2 == 0 ? 0 : 3, longText + char16_t(u'0' + round % 10));
+        // A line may be replaced by the text of another line of the same list.
+        list.replaceLine(4, list.line(1));
+    }
+    EXPECT_EQ(list.line(0), longText + u'8');
+    EXPECT_EQ(list.line(1), u"Btwo");
+    EXPECT_EQ(list.line(2), u"Cthree");
+    EXPECT_EQ(list.line(3), longText + u'9');
+    EXPECT_EQ(list.line(4), u"Btwo");
+    // Three million code units were replaced; only a bounded amount is still held.
+    EXPECT_LT(list.memoryUsage(), std::size_t(8) << 20);
 }

@@ -141,7 +141,8 @@ QStringList commentText()
 
 QString dest(TMainForm &form, int index)
 {
-    return QString::fromStdU16String(form.document().destLines().line(index));
+    const std::u16string_view line = form.document().destLines().line(index);
+    return QString::fromUtf16(line.data(), qsizetype(line.size()));
 }
 
 int rowOfIndex(TStrGridW &grid, int index)
