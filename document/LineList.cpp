@@ -77,7 +77,8 @@ void LineList::loadFromBytes(std::string_view bytes)
 {
     FileContent content;
     content.units.resize((bytes.size() + 1) / 2);
-    std::memcpy(content.units.data(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(content.units.data(), bytes.data(), bytes.size());
     content.byteCount = bytes.size();
     loadContent(std::move(content));
 }
