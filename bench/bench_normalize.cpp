@@ -131,6 +131,24 @@ void copyOnly(benchmark::State &state, bool decomposed)
     count(state, decomposed);
 }
 
+// What the loader does now that lines stay in the file's buffer: check the text where it lies and
+// build a normalised copy only for a line that needs one. No copy for normal text.
+void verbalisCheckThenNormalize(benchmark::State &state, bool decomposed)
+{
+    const auto &lines = linesOf(decomposed);
+    for (auto _ : state) {
+        for (const std::u16string &line : lines) {
+            if (!verbalis::isNormalized(line)) {
+                std::u16string normal = verbalis::normalized(line);
+                benchmark::DoNotOptimize(normal.data());
+            }
+        }
+    }
+    count(state, decomposed);
+}
+
+BENCHMARK_CAPTURE(verbalisCheckThenNormalize, composed, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(verbalisCheckThenNormalize, decomposed, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(copyOnly, composed, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(verbalisNormalize, composed, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(copyOnly, decomposed, true)->Unit(benchmark::kMillisecond);
@@ -191,6 +209,27 @@ void icuNormalize(benchmark::State &state, bool decomposed)
     count(state, decomposed);
 }
 
+// The same without copies on ICU's side: a read-only alias of each line, checked, and normalised
+// into a new string only when needed.
+void icuAliasCheckThenNormalize(benchmark::State &state, bool decomposed)
+{
+    const auto &lines = linesOf(decomposed);
+    const icu::Normalizer2 &nfc = icuNfc();
+    for (auto _ : state) {
+        for (const std::u16string &line : lines) {
+            const icu::UnicodeString alias(false, line.data(), std::int32_t(line.size()));
+            UErrorCode error = U_ZERO_ERROR;
+            if (nfc.quickCheck(alias, error) != UNORM_YES) {
+                icu::UnicodeString normal = nfc.normalize(alias, error);
+                benchmark::DoNotOptimize(normal.getBuffer());
+            }
+        }
+    }
+    count(state, decomposed);
+}
+
+BENCHMARK_CAPTURE(icuAliasCheckThenNormalize, composed, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(icuAliasCheckThenNormalize, decomposed, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(icuCopyOnly, composed, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(icuQuickCheckThenNormalize, composed, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(icuNormalize, composed, false)->Unit(benchmark::kMillisecond);
