@@ -18,11 +18,6 @@ std::string commentPathFor(const std::string &sourcePath)
     return sourcePath.substr(0, dot + 1) + "comment";
 }
 
-void padLines(LineList &list, int count)
-{
-    list.padTo(count);
-}
-
 std::u16string sanitizedTypedText(std::u16string_view typed)
 {
     std::u16string text;
@@ -69,10 +64,10 @@ void Document::newDocument()
     } catch (const Error &) {
         comment.clear(); // a missing comment file just means no comments
     }
-    padLines(comment, source.count());
+    comment.padTo(source.count());
 
     m_destLines.clear(); // keeps its save format
-    padLines(m_destLines, source.count());
+    m_destLines.padTo(source.count());
     m_sourceLines = std::move(source);
     m_commentLines = std::move(comment);
 
@@ -92,7 +87,7 @@ void Document::open()
 
     LineList dest(m_codePage);
     dest.loadFromFile(*path); // on failure the document and the destination path stay
-    padLines(dest, m_sourceLines.count());
+    dest.padTo(m_sourceLines.count());
     m_destLines = std::move(dest);
     m_destinationPath = *path;
 

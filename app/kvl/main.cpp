@@ -126,7 +126,7 @@ int stats(const std::vector<std::string> &args, int codePage)
     source.loadFromFile(args[0]);
     LineList dest(codePage);
     dest.loadFromFile(args[1]);
-    padLines(dest, source.count());
+    dest.padTo(source.count());
 
     long long withText = 0, translated = 0, untranslated = 0;
     for (int i = 0; i < source.count(); ++i) {
