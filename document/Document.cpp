@@ -68,8 +68,11 @@ void Document::newDocument()
 
     m_destLines.clear(); // keeps its save format
     m_destLines.padTo(source.count());
+    TranslationProgress progress;
+    progress.rebuild(source, m_destLines);
     m_sourceLines = std::move(source);
     m_commentLines = std::move(comment);
+    m_progress = std::move(progress);
 
     m_ui.setSaveEnabled(false);
     m_ui.setFindNextEnabled(false);
@@ -88,7 +91,10 @@ void Document::open()
     LineList dest(m_codePage);
     dest.loadFromFile(*path); // on failure the document and the destination path stay
     dest.padTo(m_sourceLines.count());
+    TranslationProgress progress;
+    progress.rebuild(m_sourceLines, dest);
     m_destLines = std::move(dest);
+    m_progress = std::move(progress);
     m_destinationPath = *path;
 
     m_ui.setSaveEnabled(false);
@@ -138,7 +144,21 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
     line.push_back(markerOf(m_sourceLines.line(index)));
     line += text;
     m_destLines.replaceLine(index, line);
+    m_progress.update(index, m_sourceLines.line(index), m_destLines.line(index));
     return index >= FirstJudgedLine && !text.empty();
+}
+
+void Document::restoreDestinationLine(int index, std::u16string_view line)
+{
+    const std::u16string_view sourceLine = m_sourceLines.line(index); // throws before a change
+    m_destLines.replaceLine(index, line);
+    m_progress.update(index, sourceLine, m_destLines.line(index));
+}
+
+void Document::setModified(bool modified)
+{
+    m_modified = modified;
+    m_ui.setSaveEnabled(modified);
 }
 
 } // namespace verbalis

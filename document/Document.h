@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/LineList.h"
+#include "document/TranslationProgress.h"
 
 #include <cstddef>
 #include <optional>
@@ -58,7 +59,13 @@ public:
     const LineList &commentLines() const { return m_commentLines; }
     int codePage() const { return m_codePage; }
 
+    // Status and problems of every entry, current after New, Open and every change of a line.
+    const TranslationProgress &progress() const { return m_progress; }
+
     bool modified() const { return m_modified; }
+    // Sets Modified and the enabled state of Save together: for undo and redo, which know
+    // when the lines are back where they were saved.
+    void setModified(bool modified);
     const std::string &sourcePath() const { return m_sourcePath; }
     void setSourcePath(const std::string &path) { m_sourcePath = path; }
     const std::string &destinationPath() const { return m_destinationPath; }
@@ -78,6 +85,9 @@ public:
     // Writes a finished edit of entry index back: the source line's marker followed by the typed
     // text. Returns true when the row now counts as translated and should be coloured so.
     bool setDestinationText(int index, std::u16string_view typed);
+    // Puts back a destination line exactly as it was (marker included), for undo and redo.
+    // Leaves Modified to the caller. Throws Error outside the list.
+    void restoreDestinationLine(int index, std::u16string_view line);
 
 private:
     DocumentUi &m_ui;
@@ -85,6 +95,7 @@ private:
     LineList m_sourceLines;
     LineList m_destLines;
     LineList m_commentLines;
+    TranslationProgress m_progress;
     bool m_modified = false;
     std::string m_sourcePath;
     std::string m_destinationPath;

@@ -38,4 +38,11 @@ inline bool isTranslated(int index, std::u16string_view sourceLine, std::u16stri
            static_cast<unsigned>(destLine.front()) >= static_cast<unsigned>(markerOf(sourceLine));
 }
 
+// Entry index >= 10 with source text that is not translated: what is still to be done.
+inline bool isUntranslated(int index, std::u16string_view sourceLine, std::u16string_view destLine)
+{
+    return index >= FirstJudgedLine && hasText(sourceLine) &&
+           !isTranslated(index, sourceLine, destLine);
+}
+
 } // namespace verbalis

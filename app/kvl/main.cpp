@@ -1,10 +1,12 @@
-// kvl: language files from the command line — dump, resave and statistics.
+// kvl: language files from the command line — dump, resave, statistics and checks.
 #include "document/CodePage.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
+#include "document/TranslationChecks.h"
 #include "document/TranslationRules.h"
 
+#include <bit>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -19,7 +21,10 @@ const char *const Usage =
     "usage: kvl <command> [--code-page N] ARGS\n"
     "  kvl dump FILE            print every line of FILE with its index\n"
     "  kvl resave IN OUT        load IN and save it to OUT as the editor's Save does\n"
-    "  kvl stats SOURCE DEST    count entries, entries with text and translated entries\n"
+    "  kvl stats SOURCE DEST    count entries, entries with text, translated entries and\n"
+    "                           problems\n"
+    "  kvl check SOURCE DEST    list the problems of each translation; exit status 1 when\n"
+    "                           there are any\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n";
 
@@ -118,29 +123,71 @@ int resave(const std::vector<std::string> &args, int codePage)
     return 0;
 }
 
+// The source and destination files as the editor pairs them: the destination padded to the
+// source's length.
+struct Pair {
+    LineList source;
+    LineList dest;
+};
+
+Pair loadPair(const std::vector<std::string> &args, int codePage)
+{
+    Pair pair{LineList(codePage), LineList(codePage)};
+    pair.source.loadFromFile(args[0]);
+    pair.dest.loadFromFile(args[1]);
+    pair.dest.padTo(pair.source.count());
+    return pair;
+}
+
 int stats(const std::vector<std::string> &args, int codePage)
 {
     if (args.size() != 2)
         return usageError("stats takes a source and a destination file");
-    LineList source(codePage);
-    source.loadFromFile(args[0]);
-    LineList dest(codePage);
-    dest.loadFromFile(args[1]);
-    dest.padTo(source.count());
+    const Pair pair = loadPair(args, codePage);
 
-    long long withText = 0, translated = 0, untranslated = 0;
-    for (int i = 0; i < source.count(); ++i) {
-        const std::u16string_view s = source.line(i);
-        bool isDone = isTranslated(i, s, dest.line(i));
+    long long withText = 0, translated = 0, untranslated = 0, problems = 0;
+    for (int i = 0; i < pair.source.count(); ++i) {
+        const std::u16string_view s = pair.source.line(i);
+        const std::u16string_view d = pair.dest.line(i);
         withText += hasText(s);
-        translated += isDone;
-        untranslated += i >= FirstJudgedLine && hasText(s) && !isDone;
+        translated += isTranslated(i, s, d);
+        untranslated += isUntranslated(i, s, d);
+        problems += std::popcount(static_cast<unsigned>(entryProblemMask(s, d)));
     }
-    std::cout << "entries: " << source.count() << "\n"
+    std::cout << "entries: " << pair.source.count() << "\n"
               << "with text: " << withText << "\n"
               << "translated: " << translated << "\n"
-              << "untranslated: " << untranslated << "\n";
+              << "untranslated: " << untranslated << "\n"
+              << "problems: " << problems << "\n";
     return 0;
+}
+
+int check(const std::vector<std::string> &args, int codePage)
+{
+    if (args.size() != 2)
+        return usageError("check takes a source and a destination file");
+    const Pair pair = loadPair(args, codePage);
+
+    long long problems = 0;
+    std::string out;
+    for (int i = 0; i < pair.source.count(); ++i) {
+        for (const Problem &problem : entryProblems(pair.source.line(i), pair.dest.line(i))) {
+            out += std::to_string(i);
+            out += '\t';
+            out += translationCheck(problem.kind).name;
+            out += '\t';
+            out += problem.detail;
+            out += '\n';
+            ++problems;
+        }
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    out += "problems: " + std::to_string(problems) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return problems > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -194,6 +241,8 @@ int main(int argc, char **argv)
             return resave(args, codePage);
         if (command == "stats")
             return stats(args, codePage);
+        if (command == "check")
+            return check(args, codePage);
     } catch (const Error &error) {
         std::cerr << error.text() << "\n";
         return 1;

@@ -357,3 +357,47 @@ TEST(EditWriteBack, EmptySourceLineTakesASpaceAsMarker)
     saved.loadFromFile(f.dir.file("out.kvl"));
     EXPECT_EQ(saved.line(11), u" kept");
 }
+
+TEST(Progress, FollowsNewOpenEditsAndRestoredLines)
+{
+    Fixture f(14);
+    f.doc.newDocument();
+    EXPECT_EQ(f.doc.progress().workCount(), 4);
+    EXPECT_EQ(f.doc.progress().untranslatedCount(), 4);
+
+    // Open judges and checks the file as read, lower markers included.
+    writeFile(f.dir.file("German.kvl"),
+              kvl({u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"Azehn.", u" elf"}));
+    f.ui.openChoices = {f.dir.file("German.kvl")};
+    f.doc.open();
+    EXPECT_EQ(f.doc.progress().translatedCount(), 1);
+    EXPECT_EQ(f.doc.progress().untranslatedCount(), 3);
+    EXPECT_EQ(f.doc.progress().problemCount(), 1); // "." on one side only
+    EXPECT_EQ(f.doc.progress().problems(10), problemBit(ProblemKind::FinalPunctuation));
+
+    f.edit(11, u"elf");
+    EXPECT_EQ(f.doc.progress().translatedCount(), 2);
+    f.edit(10, u"zehn");
+    EXPECT_EQ(f.doc.progress().problemCount(), 0);
+
+    // Undo puts a line back as it was, marker and all, and leaves Modified alone.
+    f.doc.restoreDestinationLine(11, u" elf");
+    EXPECT_EQ(f.doc.destLines().line(11), u" elf");
+    EXPECT_EQ(f.doc.progress().status(11), EntryStatus::Untranslated);
+    EXPECT_TRUE(f.doc.modified());
+    f.doc.restoreDestinationLine(10, u"Azehn.");
+    EXPECT_EQ(f.doc.progress().problemCount(), 1);
+    EXPECT_THROW(f.doc.restoreDestinationLine(14, u"Ax"), Error);
+    EXPECT_EQ(f.doc.destLines().count(), 14);
+
+    f.doc.setModified(false);
+    EXPECT_FALSE(f.doc.modified());
+    EXPECT_FALSE(f.ui.saveEnabled);
+    f.doc.setModified(true);
+    EXPECT_TRUE(f.ui.saveEnabled);
+
+    f.ui.saveAnswers = {false};
+    f.doc.newDocument();
+    EXPECT_EQ(f.doc.progress().problemCount(), 0);
+    EXPECT_EQ(f.doc.progress().translatedCount(), 0);
+}

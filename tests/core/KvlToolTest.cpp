@@ -91,7 +91,7 @@ TEST(KvlTool, StatsCountsEntriesAndTranslations)
     writeFile(dir.file("German.kvl"), utf16le(dest));
     KvlRun run = runKvl("stats " + dir.file("English.kvl") + " " + dir.file("German.kvl"), dir);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "entries: 16\nwith text: 14\ntranslated: 2\nuntranslated: 3\n");
+    EXPECT_EQ(run.out, "entries: 16\nwith text: 14\ntranslated: 2\nuntranslated: 3\nproblems: 0\n");
 }
 
 TEST(KvlTool, ErrorsAndUsage)
@@ -118,4 +118,44 @@ TEST(KvlTool, ErrorsAndUsage)
     KvlRun help = runKvl("--help", dir);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: kvl", 0), 0u);
+}
+
+TEST(KvlTool, CheckListsProblemsInEntryOrderAndFailsOnAny)
+{
+    TempDir dir;
+    auto file = [](std::initializer_list<const char16_t *> lines) {
+        std::u16string text;
+        for (const char16_t *line : lines)
+            text += std::u16string(text.empty() ? u"" : u"\u2028") + line;
+        return utf16le(text);
+    };
+    writeFile(dir.file("English.kvl"),
+              file({u"AEnglish", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A",
+                    u"A&Open %1\u2026", u"A%s of %d", u"AFine.", u"AUntranslated:"}));
+    writeFile(dir.file("German.kvl"), file({u"ADeutsch", u"", u"", u"", u"", u"", u"", u"", u"",
+                                            u"", u"A\u00D6ffnen", u"A%d von %s", u"AGut."}));
+    writeFile(dir.file("Good.kvl"), file({u"ADeutsch", u"", u"", u"", u"", u"", u"", u"", u"", u"",
+                                          u"A\u00D6&ffnen %1\u2026"}));
+    const std::string pair = dir.file("English.kvl") + " " + dir.file("German.kvl");
+
+    KvlRun run = runKvl("check " + pair, dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "10\tplaceholders\tsource %1, translation none\n"
+                       "10\taccelerator\tsource 1, translation 0\n"
+                       "10\tpunctuation\tsource \"\xE2\x80\xA6\", translation none\n"
+                       "11\tprintf\tsource %s %d, translation %d %s\n"
+                       "problems: 4\n");
+
+    run = runKvl("check " + dir.file("English.kvl") + " " + dir.file("Good.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "problems: 0\n");
+
+    run = runKvl("stats " + pair, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(run.out.find("untranslated")), "untranslated: 1\nproblems: 4\n");
+
+    EXPECT_EQ(runKvl("check " + dir.file("English.kvl"), dir).status, 2);
+    KvlRun missing = runKvl("check " + dir.file("English.kvl") + " " + dir.file("no.kvl"), dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
 }

@@ -1,0 +1,395 @@
+// The translation checks, one pair of functions (differs, describe) per kind of problem.
+#include "document/TranslationChecks.h"
+
+#include "document/TranslationRules.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace verbalis
+{
+
+namespace
+{
+
+// A "%" sequence of a text: a Qt-style placeholder %1 … %99, or a printf conversion.
+struct PercentToken {
+    enum Type { Placeholder, Printf } type;
+    int number;                // the placeholder's number
+    std::u16string_view shape; // the conversion's length modifier and letter ("ld"), or "%"
+};
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isOneOf(char16_t c, std::u16string_view set)
+{
+    return c != 0 && set.find(c) != std::u16string_view::npos;
+}
+
+// Walks the "%" sequences of a text from left to right. "%%" is a printf conversion of its own;
+// "%" and one or two digits (the first not 0) is a placeholder, so that "%1s" reads as %1
+// followed by "s" as Qt would read it.
+class PercentScanner
+{
+public:
+    explicit PercentScanner(std::u16string_view text) : m_text(text) {}
+
+    std::optional<PercentToken> next()
+    {
+        while ((m_pos = m_text.find(u'%', m_pos)) != std::u16string_view::npos) {
+            const std::size_t start = m_pos++;
+            if (m_pos >= m_text.size())
+                return std::nullopt;
+            const char16_t c = m_text[m_pos];
+            if (c == u'%') {
+                ++m_pos;
+                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1)};
+            }
+            if (c >= u'1' && c <= u'9') {
+                int number = c - u'0';
+                ++m_pos;
+                if (m_pos < m_text.size() && isDigit(m_text[m_pos]))
+                    number = number * 10 + (m_text[m_pos++] - u'0');
+                return PercentToken{PercentToken::Placeholder, number, {}};
+            }
+            if (std::optional<PercentToken> conversion = printfConversion())
+                return conversion;
+        }
+        m_pos = m_text.size();
+        return std::nullopt;
+    }
+
+    // The next token of one type, skipping the others.
+    std::optional<PercentToken> next(PercentToken::Type type)
+    {
+        std::optional<PercentToken> token;
+        while ((token = next()) && token->type != type) {
+        }
+        return token;
+    }
+
+private:
+    // Flags, width, precision, length and conversion letter from m_pos, just after the "%".
+    // On success m_pos moves past the conversion; otherwise it stays.
+    std::optional<PercentToken> printfConversion()
+    {
+        std::size_t pos = m_pos;
+        auto at = [&](std::size_t i) { return i < m_text.size() ? m_text[i] : char16_t(0); };
+        while (isOneOf(at(pos), u"-+ #0"))
+            ++pos;
+        if (at(pos) == u'*')
+            ++pos;
+        else
+            while (isDigit(at(pos)))
+                ++pos;
+        if (at(pos) == u'.') {
+            ++pos;
+            if (at(pos) == u'*')
+                ++pos;
+            else
+                while (isDigit(at(pos)))
+                    ++pos;
+        }
+        const std::size_t shapeStart = pos;
+        if ((at(pos) == u'l' && at(pos + 1) == u'l') || (at(pos) == u'h' && at(pos + 1) == u'h'))
+            pos += 2;
+        else if (at(pos) == u'l' || at(pos) == u'h' || at(pos) == u'z')
+            ++pos;
+        if (!isOneOf(at(pos), u"sdiuxXfcp"))
+            return std::nullopt;
+        ++pos;
+        PercentToken token{PercentToken::Printf, 0, m_text.substr(shapeStart, pos - shapeStart)};
+        m_pos = pos;
+        return token;
+    }
+
+    std::u16string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+bool hasPercent(std::u16string_view source, std::u16string_view translation)
+{
+    return source.find(u'%') != std::u16string_view::npos ||
+           translation.find(u'%') != std::u16string_view::npos;
+}
+
+void appendUtf8(std::string &out, std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// "source A, translation B": the form of every detail.
+std::string sides(const std::string &source, const std::string &translation)
+{
+    return "source " + source + ", translation " + translation;
+}
+
+// Placeholders: the same numbers, each as often, in any order.
+
+std::vector<int> placeholderNumbers(std::u16string_view text)
+{
+    std::vector<int> numbers;
+    PercentScanner scanner(text);
+    while (std::optional<PercentToken> token = scanner.next(PercentToken::Placeholder))
+        numbers.push_back(token->number);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+bool placeholdersDiffer(std::u16string_view source, std::u16string_view translation)
+{
+    if (!hasPercent(source, translation))
+        return false;
+    std::array<int, 100> balance{};
+    PercentScanner sourceScanner(source);
+    while (std::optional<PercentToken> token = sourceScanner.next(PercentToken::Placeholder))
+        ++balance[token->number];
+    PercentScanner translationScanner(translation);
+    while (std::optional<PercentToken> token = translationScanner.next(PercentToken::Placeholder))
+        --balance[token->number];
+    return std::any_of(balance.begin(), balance.end(), [](int count) { return count != 0; });
+}
+
+std::string describePlaceholders(std::u16string_view source, std::u16string_view translation)
+{
+    auto list = [](std::u16string_view text) {
+        std::string out;
+        for (int number : placeholderNumbers(text))
+            out += (out.empty() ? "%" : " %") + std::to_string(number);
+        return out.empty() ? std::string("none") : out;
+    };
+    return sides(list(source), list(translation));
+}
+
+// printf conversions: the same kinds (length modifier and letter) in the same order; flags,
+// width and precision may differ.
+
+bool printfDiffers(std::u16string_view source, std::u16string_view translation)
+{
+    if (!hasPercent(source, translation))
+        return false;
+    PercentScanner sourceScanner(source);
+    PercentScanner translationScanner(translation);
+    for (;;) {
+        std::optional<PercentToken> a = sourceScanner.next(PercentToken::Printf);
+        std::optional<PercentToken> b = translationScanner.next(PercentToken::Printf);
+        if (!a || !b)
+            return a.has_value() != b.has_value();
+        if (a->shape != b->shape)
+            return true;
+    }
+}
+
+std::string describePrintf(std::u16string_view source, std::u16string_view translation)
+{
+    auto list = [](std::u16string_view text) {
+        std::string out;
+        PercentScanner scanner(text);
+        while (std::optional<PercentToken> token = scanner.next(PercentToken::Printf)) {
+            out += out.empty() ? "%" : " %";
+            appendUtf8(out, token->shape);
+        }
+        return out.empty() ? std::string("none") : out;
+    };
+    return sides(list(source), list(translation));
+}
+
+// Accelerators: a single "&" before a character marks the next one; "&&" is an ampersand.
+
+int acceleratorCount(std::u16string_view text)
+{
+    int count = 0;
+    for (std::size_t i = text.find(u'&'); i != std::u16string_view::npos; i = text.find(u'&', i)) {
+        if (i + 1 >= text.size())
+            break;
+        if (text[i + 1] != u'&')
+            ++count;
+        i += 2;
+    }
+    return count;
+}
+
+bool acceleratorDiffers(std::u16string_view source, std::u16string_view translation)
+{
+    return (acceleratorCount(source) > 0) != (acceleratorCount(translation) > 0);
+}
+
+std::string describeAccelerator(std::u16string_view source, std::u16string_view translation)
+{
+    return sides(std::to_string(acceleratorCount(source)),
+                 std::to_string(acceleratorCount(translation)));
+}
+
+// Spaces (U+0020) at the start and at the end.
+
+std::size_t leadingSpaces(std::u16string_view text)
+{
+    const std::size_t first = text.find_first_not_of(u' ');
+    return first == std::u16string_view::npos ? text.size() : first;
+}
+
+std::size_t trailingSpaces(std::u16string_view text)
+{
+    const std::size_t last = text.find_last_not_of(u' ');
+    return last == std::u16string_view::npos ? text.size() : text.size() - 1 - last;
+}
+
+bool leadingSpacesDiffer(std::u16string_view source, std::u16string_view translation)
+{
+    return leadingSpaces(source) != leadingSpaces(translation);
+}
+
+std::string describeLeadingSpaces(std::u16string_view source, std::u16string_view translation)
+{
+    return sides(std::to_string(leadingSpaces(source)), std::to_string(leadingSpaces(translation)));
+}
+
+bool trailingSpacesDiffer(std::u16string_view source, std::u16string_view translation)
+{
+    return trailingSpaces(source) != trailingSpaces(translation);
+}
+
+std::string describeTrailingSpaces(std::u16string_view source, std::u16string_view translation)
+{
+    return sides(std::to_string(trailingSpaces(source)),
+                 std::to_string(trailingSpaces(translation)));
+}
+
+// A final mark, looked for before any trailing spaces (those are a check of their own). The
+// full-width forms of East Asian scripts and the Arabic question mark end a sentence as the
+// Latin marks do, so a translation into those scripts keeps its mark in its own form.
+
+bool isFinalMark(char16_t c)
+{
+    switch (c) {
+    case u'.':
+    case u':':
+    case u'!':
+    case u'?':
+    case u'\u2026': // …
+    case u'\u3002': // ideographic full stop
+    case u'\uFF0E': // full-width full stop
+    case u'\uFF1A': // full-width colon
+    case u'\uFF01': // full-width exclamation mark
+    case u'\uFF1F': // full-width question mark
+    case u'\u061F': // Arabic question mark
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::u16string_view finalMark(std::u16string_view text)
+{
+    const std::size_t last = text.find_last_not_of(u' ');
+    if (last == std::u16string_view::npos || !isFinalMark(text[last]))
+        return {};
+    return text.substr(last, 1);
+}
+
+bool finalPunctuationDiffers(std::u16string_view source, std::u16string_view translation)
+{
+    return finalMark(source).empty() != finalMark(translation).empty();
+}
+
+std::string describeFinalPunctuation(std::u16string_view source, std::u16string_view translation)
+{
+    auto mark = [](std::u16string_view text) {
+        std::u16string_view found = finalMark(text);
+        if (found.empty())
+            return std::string("none");
+        std::string out = "\"";
+        appendUtf8(out, found);
+        return out + "\"";
+    };
+    return sides(mark(source), mark(translation));
+}
+
+const TranslationCheck Checks[ProblemKindCount] = {
+    {ProblemKind::Placeholders, "placeholders", "Placeholders differ", placeholdersDiffer,
+     describePlaceholders},
+    {ProblemKind::PrintfConversions, "printf", "printf conversions differ", printfDiffers,
+     describePrintf},
+    {ProblemKind::Accelerator, "accelerator", "Accelerator on one side only", acceleratorDiffers,
+     describeAccelerator},
+    {ProblemKind::LeadingSpaces, "leading-spaces", "Leading spaces differ", leadingSpacesDiffer,
+     describeLeadingSpaces},
+    {ProblemKind::TrailingSpaces, "trailing-spaces", "Trailing spaces differ", trailingSpacesDiffer,
+     describeTrailingSpaces},
+    {ProblemKind::FinalPunctuation, "punctuation", "Final punctuation on one side only",
+     finalPunctuationDiffers, describeFinalPunctuation},
+};
+
+} // namespace
+
+const TranslationCheck (&translationChecks())[ProblemKindCount]
+{
+    return Checks;
+}
+
+const TranslationCheck &translationCheck(ProblemKind kind)
+{
+    return Checks[static_cast<int>(kind)];
+}
+
+ProblemMask problemMaskOf(std::u16string_view source, std::u16string_view translation)
+{
+    ProblemMask mask = 0;
+    for (const TranslationCheck &check : Checks) {
+        if (check.differs(source, translation))
+            mask |= problemBit(check.kind);
+    }
+    return mask;
+}
+
+std::vector<Problem> problemsOf(std::u16string_view source, std::u16string_view translation)
+{
+    std::vector<Problem> problems;
+    for (const TranslationCheck &check : Checks) {
+        if (check.differs(source, translation))
+            problems.push_back({check.kind, check.describe(source, translation)});
+    }
+    return problems;
+}
+
+ProblemMask entryProblemMask(std::u16string_view sourceLine, std::u16string_view destLine)
+{
+    if (!hasText(sourceLine) || !hasText(destLine))
+        return 0;
+    return problemMaskOf(visibleText(sourceLine), visibleText(destLine));
+}
+
+std::vector<Problem> entryProblems(std::u16string_view sourceLine, std::u16string_view destLine)
+{
+    if (!hasText(sourceLine) || !hasText(destLine))
+        return {};
+    return problemsOf(visibleText(sourceLine), visibleText(destLine));
+}
+
+} // namespace verbalis

@@ -1,0 +1,66 @@
+// What is known of every entry (translated or not, which checks fail) and the counts the
+// window shows, kept current one entry at a time.
+#pragma once
+
+#include "document/TranslationChecks.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace verbalis
+{
+
+class LineList;
+
+enum class EntryStatus : std::uint8_t {
+    Header, // lines 0 to 9
+    NoText, // no source text: nothing to translate
+    Untranslated,
+    Translated
+};
+
+class TranslationProgress
+{
+public:
+    // Judges and checks every entry of source; dest holds at least as many lines.
+    void rebuild(const LineList &source, const LineList &dest);
+    // Judges and checks entry index again after its destination line changed: the cost of one
+    // entry, whatever the count of entries.
+    void update(int index, std::u16string_view sourceLine, std::u16string_view destLine);
+    void clear();
+
+    int entryCount() const { return static_cast<int>(m_entries.size()); }
+    // Entries from line 10 on with source text: the translator's work.
+    int workCount() const { return m_translated + m_untranslated; }
+    int translatedCount() const { return m_translated; }
+    int untranslatedCount() const { return m_untranslated; }
+    // Problems of all entries together (an entry can have several).
+    int problemCount() const { return m_problems; }
+    // Translated share of the work in whole percent, rounded down; 100 when there is no work.
+    int percentTranslated() const;
+
+    EntryStatus status(int index) const { return statusOf(m_entries[index]); }
+    ProblemMask problems(int index) const { return m_entries[index] & ProblemBits; }
+
+private:
+    // One byte an entry: the problem mask in the low six bits, the status above.
+    static constexpr std::uint8_t ProblemBits = (1u << ProblemKindCount) - 1;
+    static constexpr int StatusShift = ProblemKindCount;
+    static_assert(ProblemKindCount + 2 <= 8);
+
+    static std::uint8_t judge(int index, std::u16string_view sourceLine,
+                              std::u16string_view destLine);
+    static EntryStatus statusOf(std::uint8_t entry)
+    {
+        return static_cast<EntryStatus>(entry >> StatusShift);
+    }
+    void count(std::uint8_t entry, int sign);
+
+    std::vector<std::uint8_t> m_entries;
+    int m_translated = 0;
+    int m_untranslated = 0;
+    int m_problems = 0;
+};
+
+} // namespace verbalis
