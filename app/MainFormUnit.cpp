@@ -3,6 +3,7 @@
 
 #include "document/CodePage.h"
 #include "document/Error.h"
+#include "document/GridColumn.h"
 #include "grid/FlashRow.h"
 #include "grid/GridColors.h"
 #include "grid/GridFill.h"
@@ -249,9 +250,9 @@ void TMainForm::FormCreate()
 
 void TMainForm::FormShow()
 {
-    Grid->Columns(1).SetWidth(m_settings->readInteger(SectionForm, "comment", 120));
-    Grid->Columns(2).SetWidth(m_settings->readInteger(SectionForm, "source", 300));
-    Grid->Columns(3).SetWidth(m_settings->readInteger(SectionForm, "dest", 300));
+    Grid->Columns(CommentColumn).SetWidth(m_settings->readInteger(SectionForm, "comment", 120));
+    Grid->Columns(SourceColumn).SetWidth(m_settings->readInteger(SectionForm, "source", 300));
+    Grid->Columns(DestinationColumn).SetWidth(m_settings->readInteger(SectionForm, "dest", 300));
 }
 
 bool TMainForm::FormCloseQuery()
@@ -279,9 +280,9 @@ void TMainForm::FormClose()
         m_settings->writeString(SectionForm, "FontName",
                                 AnsiCodePage().fromUtf16(gridFont.family().toStdU16String()));
         m_settings->writeInteger(SectionForm, "FontSize", fontSize);
-        m_settings->writeInteger(SectionForm, "comment", Grid->ColWidths(2));
-        m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(3));
-        m_settings->writeInteger(SectionForm, "dest", Grid->ColWidths(4));
+        m_settings->writeInteger(SectionForm, "comment", Grid->ColWidths(CommentColumn + 1));
+        m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(SourceColumn + 1));
+        m_settings->writeInteger(SectionForm, "dest", Grid->ColWidths(DestinationColumn + 1));
         m_settings->writeString(SectionGeneral, "SourceLanguageFile", m_document->sourcePath());
     });
     m_settings.reset();
@@ -420,9 +421,9 @@ void TMainForm::Selectfont1Click()
 void TMainForm::miShowIndexClick()
 {
     miShowIndex->setChecked(!miShowIndex->isChecked());
-    Grid->Columns(0).SetWidth(miShowIndex->isChecked() ? IndexColumnWidth : 0);
+    Grid->Columns(IndexColumn).SetWidth(miShowIndex->isChecked() ? IndexColumnWidth : 0);
     // Off and on again, so that the width is shared out anew even when auto-size was on.
-    for (int column : {2, 3}) {
+    for (int column : {SourceColumn, DestinationColumn}) {
         Grid->Columns(column).SetAutoSize(false);
         Grid->Columns(column).SetAutoSize(true);
     }
@@ -437,14 +438,14 @@ void TMainForm::ShowEmptyLinesClick()
 
 void TMainForm::GridColumnClick(int)
 {
-    setWindowTitle(QString::number(Grid->ColWidths(4)));
+    setWindowTitle(QString::number(Grid->ColWidths(DestinationColumn + 1)));
 }
 
 void TMainForm::GridChange(int, int y, const QString &)
 {
     guarded([&] {
-        const int index = Grid->CellInt(0, y);
-        const QString text = Grid->CellText(3, y);
+        const int index = Grid->CellInt(IndexColumn, y);
+        const QString text = Grid->CellText(DestinationColumn, y);
         if (m_document->setDestinationText(index, text.toStdU16String()))
             Grid->SetRowColor(y, ColorTranslated);
     });

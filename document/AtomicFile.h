@@ -24,9 +24,6 @@ public:
     // the target. Throws Error; the previous file is then unchanged.
     void commit();
 
-    // The absolute path shown in error messages.
-    const std::string &fullPath() const { return m_fullPath; }
-
 private:
     void discard();
 

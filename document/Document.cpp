@@ -145,7 +145,7 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
     line += text;
     m_destLines.replaceLine(index, line);
     m_progress.update(index, m_sourceLines.line(index), m_destLines.line(index));
-    return index >= FirstJudgedLine && !text.empty();
+    return isTranslated(index, m_sourceLines.line(index), m_destLines.line(index));
 }
 
 void Document::restoreDestinationLine(int index, std::u16string_view line)

@@ -10,59 +10,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace verbalis
 {
-
-namespace
-{
-
-// Closes a descriptor on every path out of a load.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
-FileContent readWholeFile(const std::string &path)
-{
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        throw Error(systemErrorText(errno));
-    struct stat info;
-    if (fstat(file.fd, &info) != 0)
-        throw Error(systemErrorText(errno));
-    if (S_ISDIR(info.st_mode))
-        throw Error(systemErrorText(EISDIR));
-
-    FileContent content;
-    // One byte more than the size, so that the read that sees the end needs no larger buffer.
-    std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
-    for (;;) {
-        content.units.resize((capacity + 1) / 2);
-        char *buffer = reinterpret_cast<char *>(content.units.data());
-        ssize_t got = read(file.fd, buffer + content.byteCount, capacity - content.byteCount);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Error(systemErrorText(errno));
-        }
-        if (got == 0)
-            break;
-        content.byteCount += static_cast<std::size_t>(got);
-        if (content.byteCount == capacity)
-            capacity *= 2; // the file grew, or it has no size (a pipe)
-    }
-    return content;
-}
-
-} // namespace
 
 LineList::LineList(int codePage) : m_codePage(codePage)
 {
@@ -70,7 +21,10 @@ LineList::LineList(int codePage) : m_codePage(codePage)
 
 void LineList::loadFromFile(const std::string &path)
 {
-    loadContent(readWholeFile(path));
+    FileContent content;
+    if (const int code = readWholeFile(path, content); code != 0)
+        throw Error(systemErrorText(code));
+    loadContent(std::move(content));
 }
 
 void LineList::loadFromBytes(std::string_view bytes)

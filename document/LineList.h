@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/PodBuffer.h"
+#include "document/WholeFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +15,6 @@ namespace verbalis
 {
 
 enum class SaveFormat { Utf16, Ansi };
-
-// The whole content of a file, read into a buffer of 16-bit units so that a little-endian
-// UTF-16 file needs no second copy.
-struct FileContent {
-    PodBuffer<char16_t> units;
-    std::size_t byteCount = 0;
-
-    const char *bytes() const { return reinterpret_cast<const char *>(units.data()); }
-};
 
 class LineList
 {

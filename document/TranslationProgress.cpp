@@ -13,7 +13,7 @@ std::uint8_t TranslationProgress::judge(int index, std::u16string_view sourceLin
                                         std::u16string_view destLine)
 {
     EntryStatus status = EntryStatus::Header;
-    if (index >= FirstJudgedLine) {
+    if (!isHeaderLine(index)) {
         if (!hasText(sourceLine))
             status = EntryStatus::NoText;
         else if (isTranslated(index, sourceLine, destLine))

@@ -1,6 +1,9 @@
-// How the lines of one entry are read: marker, visible text, empty and translated.
+// How the lines of one entry are read and judged: marker, visible text, header line, translated,
+// untranslated and the colour its grid row shows. Every part of the program asks here.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +12,10 @@ namespace verbalis
 
 // The first ten lines of a file are header lines: never judged translated or untranslated.
 constexpr int FirstJudgedLine = 10;
+
+// Row colours as Windows colour values (0x00BBGGRR).
+constexpr std::uint32_t HeaderLineColor = 0x008080FF; // light red
+constexpr std::uint32_t TranslatedColor = 0x00C08080; // greyish blue
 
 // An entry whose source line has no marker (length 0) takes a space as its marker.
 constexpr char16_t MarkerForEmptySource = u' ';
@@ -31,18 +38,35 @@ inline bool hasText(std::u16string_view line)
     return line.size() >= 2;
 }
 
+inline bool isHeaderLine(int index)
+{
+    return index < FirstJudgedLine;
+}
+
 // Entry index >= 10 whose destination line has text and a marker not below the source's.
 inline bool isTranslated(int index, std::u16string_view sourceLine, std::u16string_view destLine)
 {
-    return index >= FirstJudgedLine && destLine.size() >= 2 &&
+    return !isHeaderLine(index) && destLine.size() >= 2 &&
            static_cast<unsigned>(destLine.front()) >= static_cast<unsigned>(markerOf(sourceLine));
 }
 
-// Entry index >= 10 with source text that is not translated: what is still to be done.
+// An entry past the header lines whose source has text and which is not translated: what is
+// left to do.
 inline bool isUntranslated(int index, std::u16string_view sourceLine, std::u16string_view destLine)
 {
-    return index >= FirstJudgedLine && hasText(sourceLine) &&
+    return !isHeaderLine(index) && hasText(sourceLine) &&
            !isTranslated(index, sourceLine, destLine);
+}
+
+// The colour of the entry's grid row; nullopt when the row has no colour of its own.
+inline std::optional<std::uint32_t> rowColor(int index, std::u16string_view sourceLine,
+                                             std::u16string_view destLine)
+{
+    if (isHeaderLine(index))
+        return HeaderLineColor;
+    if (isTranslated(index, sourceLine, destLine))
+        return TranslatedColor;
+    return std::nullopt;
 }
 
 } // namespace verbalis

@@ -1,5 +1,7 @@
-// Row colours of the translation grid as Windows colour values (0x00BBGGRR) and their QColors.
+// Colours of the translation grid as Windows colour values (0x00BBGGRR) and their QColors.
 #pragma once
+
+#include "document/TranslationRules.h"
 
 #include <QColor>
 
@@ -8,10 +10,9 @@
 namespace verbalis
 {
 
-// Rows of the first ten lines of a file.
-constexpr std::uint32_t ColorFirstLines = 0x008080FF;
-// Rows whose destination line counts as translated.
-constexpr std::uint32_t ColorTranslated = 0x00C08080;
+// Rows of the first ten lines of a file, and rows whose destination line counts as translated.
+constexpr std::uint32_t ColorFirstLines = HeaderLineColor;
+constexpr std::uint32_t ColorTranslated = TranslatedColor;
 // The blink of FlashRow.
 constexpr std::uint32_t ColorFlash = 0x0000FFFF;
 

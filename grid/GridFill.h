@@ -45,10 +45,8 @@ void FillGridFrom(TStrGridW &grid, const Lines &source, const Lines &dest, const
             continue;
         const std::u16string_view destLine = dest.line(i);
         grid.AppendRow(i, comment.line(i), visibleText(sourceLine), visibleText(destLine));
-        if (i < FirstJudgedLine)
-            grid.SetRowColor(row, ColorFirstLines);
-        else if (isTranslated(i, sourceLine, destLine))
-            grid.SetRowColor(row, ColorTranslated);
+        if (const auto color = rowColor(i, sourceLine, destLine))
+            grid.SetRowColor(row, *color);
         ++row;
     }
 }

@@ -5,6 +5,7 @@
 #include "GridModel.h"
 
 #include "document/Error.h"
+#include "document/IntegerText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 
 namespace verbalis
 {
@@ -186,26 +186,9 @@ std::u16string_view TStrGridW::CellView(int column, int row) const
 int TStrGridW::CellInt(int column, int row) const
 {
     const std::u16string_view text = CellView(column, row);
-    std::size_t position = 0;
-    const bool negative = !text.empty() && text[0] == u'-';
-    if (!text.empty() && (text[0] == u'-' || text[0] == u'+'))
-        position = 1;
-    long long value = 0;
-    bool valid = position < text.size();
-    for (; valid && position < text.size(); ++position) {
-        const char16_t unit = text[position];
-        if (unit < u'0' || unit > u'9' || value > std::numeric_limits<int>::max()) {
-            valid = false;
-            break;
-        }
-        value = value * 10 + (unit - u'0');
-    }
-    if (negative)
-        value = -value;
-    if (!valid || value > std::numeric_limits<int>::max() ||
-        value < std::numeric_limits<int>::min())
-        throw Error("'" + toUtf8(text) + "' ist kein gültiger Integerwert");
-    return static_cast<int>(value);
+    if (const auto value = parseInteger(text))
+        return *value;
+    throw Error("'" + toUtf8(text) + "' ist kein gültiger Integerwert");
 }
 
 std::uint32_t TStrGridW::RowColor(int row) const

@@ -162,11 +162,11 @@ int TFindForm::findFrom(int firstRow)
     const FoldedPattern pattern(m_target->AnsiCodePage(), viewOf(patternText));
     std::vector<int> columns;
     if (m_cbComment->isChecked())
-        columns.push_back(1);
+        columns.push_back(CommentColumn);
     if (m_cbSource->isChecked())
-        columns.push_back(2);
+        columns.push_back(SourceColumn);
     if (m_cbDestination->isChecked())
-        columns.push_back(3);
+        columns.push_back(DestinationColumn);
     TargetRows rows(*m_target);
     return m_search.findRow(rows, pattern, columns, firstRow);
 }

@@ -52,7 +52,7 @@ void TGotoForm::FormShow()
 {
     // An empty grid has no last row; the field then has no range at all.
     const int rowCount = m_target->DataRowCount();
-    m_lineNumber->SetMaxValue(rowCount > 0 ? m_target->CellInt(0, rowCount - 1) : 0);
+    m_lineNumber->SetMaxValue(rowCount > 0 ? m_target->CellInt(IndexColumn, rowCount - 1) : 0);
     m_lineNumber->selectAll();
     m_lineNumber->setFocus();
 }
@@ -63,7 +63,7 @@ void TGotoForm::btnGotoClick()
     const int line = m_lineNumber->Value();
     const int rowCount = m_target->DataRowCount();
     for (int row = 0; row < rowCount; ++row) {
-        if (m_target->CellInt(0, row) >= line) {
+        if (m_target->CellInt(IndexColumn, row) >= line) {
             m_target->SelectDataRow(row);
             m_target->FlashRow(row);
             break;

@@ -1,6 +1,8 @@
 // What the Find and Go-to dialogs need of the main window and its grid.
 #pragma once
 
+#include "document/GridColumn.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -11,9 +13,8 @@ namespace verbalis
 
 class CodePage;
 
-// Rows and columns are data rows and data columns of the grid (0 Index, 1 Comment, 2 Source
-// Language, 3 Destination Language). The main window implements this over its grid, so that
-// the dialogs never depend on the window class itself.
+// Rows and columns are data rows and data columns of the grid (GridColumn). The main window
+// implements this over its grid, so that the dialogs never depend on the window class itself.
 class SearchTarget
 {
 public:

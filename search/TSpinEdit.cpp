@@ -1,50 +1,19 @@
 // The integer spin field of the Go-to dialog.
 #include "search/TSpinEdit.h"
 
+#include "document/IntegerText.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 
-#include <climits>
 #include <cstdint>
-#include <optional>
+#include <string_view>
 
 namespace verbalis
 {
-
-namespace
-{
-
-std::optional<int> readDecimal(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    long long magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (unit < u'0' || unit > u'9')
-            return std::nullopt;
-        magnitude = magnitude * 10 + (unit - u'0');
-        if (magnitude > -static_cast<long long>(INT_MIN))
-            return std::nullopt;
-    }
-    const long long value = negative ? -magnitude : magnitude;
-    if (value > INT_MAX)
-        return std::nullopt;
-    return int(value);
-}
-
-} // namespace
 
 TSpinEdit::TSpinEdit(QWidget *parent) : QAbstractSpinBox(parent)
 {
@@ -63,12 +32,11 @@ void TSpinEdit::SetMaxValue(int maxValue)
 
 int TSpinEdit::Value() const
 {
-    return readDecimal(text()).value_or(m_minValue);
-}
-
-void TSpinEdit::SetValue(int value)
-{
-    setText(QString::number(checkValue(value)));
+    const QString current = text();
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(current.utf16()),
+                                    std::size_t(current.size()));
+    return parseInteger(units, IntegerSyntax{.sign = true, .leadingBlanks = true})
+        .value_or(m_minValue);
 }
 
 void TSpinEdit::setText(const QString &text)

@@ -25,8 +25,6 @@ public:
     // The text as a decimal integer with an optional sign after leading blanks; MinValue() when
     // the text is not such a number within the signed 32-bit range.
     int Value() const;
-    // Writes the number as decimal text, pulled into the range when one applies.
-    void SetValue(int value);
 
     void setText(const QString &text);
 

@@ -1,7 +1,7 @@
 // kvl: language files from the command line — dump, resave, statistics and checks.
 #include "document/CodePage.h"
-#include "document/Document.h"
 #include "document/Error.h"
+#include "document/IntegerText.h"
 #include "document/LineList.h"
 #include "document/TranslationChecks.h"
 #include "document/TranslationRules.h"
@@ -211,14 +211,10 @@ int main(int argc, char **argv)
             } else {
                 value = arg.substr(12);
             }
-            try {
-                std::size_t used = 0;
-                codePage = std::stoi(value, &used);
-                if (used != value.size())
-                    throw std::invalid_argument(value);
-            } catch (const std::exception &) {
+            const auto number = parseInteger(value);
+            if (!number)
                 return usageError("--code-page needs a number, not \"" + value + "\"");
-            }
+            codePage = *number;
             if (!CodePage::find(codePage))
                 return usageError("code page " + value + " is not supported");
             continue;

@@ -3,15 +3,13 @@
 
 #include "document/AtomicFile.h"
 #include "document/Error.h"
+#include "document/IntegerText.h"
+#include "document/WholeFile.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace verbalis
 {
@@ -144,29 +142,15 @@ std::optional<std::size_t> findKey(const std::vector<Line> &lines, SectionRange 
 
 enum class ReadResult { Ok, Missing, Failed };
 
-ReadResult readWholeFile(const std::string &path, std::string &content, int &errorCode)
+ReadResult readText(const std::string &path, std::string &content, int &errorCode)
 {
-    content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        errorCode = errno;
+    FileContent file;
+    errorCode = readWholeFile(path, file);
+    if (errorCode != 0) {
+        content.clear();
         return errorCode == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            errorCode = errno; // EISDIR when the path names a folder
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        content.append(buffer, std::size_t(count));
-    }
-    ::close(fd);
+    content.assign(file.view());
     return ReadResult::Ok;
 }
 
@@ -175,7 +159,7 @@ std::optional<std::string> findValue(const std::string &path, std::string_view s
 {
     std::string content;
     int errorCode = 0;
-    if (readWholeFile(path, content, errorCode) != ReadResult::Ok)
+    if (readText(path, content, errorCode) != ReadResult::Ok)
         return std::nullopt;
     const std::vector<Line> lines = splitLines(content);
     const auto range = findSection(lines, section);
@@ -185,60 +169,6 @@ std::optional<std::string> findValue(const std::string &path, std::string_view s
     if (!index)
         return std::nullopt;
     return std::string(keyLine(lineContent(lines, *index))->value);
-}
-
-std::optional<int> parseInteger(std::string_view text)
-{
-    std::string_view hexDigits;
-    bool hex = false;
-    if (text.starts_with("0x") || text.starts_with("0X")) {
-        hexDigits = text.substr(2);
-        hex = true;
-    } else if (text.starts_with('$')) {
-        hexDigits = text.substr(1);
-        hex = true;
-    }
-    if (hex) {
-        if (hexDigits.empty())
-            return std::nullopt;
-        std::uint64_t value = 0;
-        for (const char c : hexDigits) {
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                return std::nullopt;
-            value = value * 16 + std::uint64_t(digit);
-            if (value > 0xFFFFFFFFu)
-                return std::nullopt;
-        }
-        return static_cast<int>(static_cast<std::uint32_t>(value));
-    }
-
-    bool negative = false;
-    if (text.starts_with('+') || text.starts_with('-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t(INT32_MAX) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return std::nullopt;
-    return static_cast<int>(value);
 }
 
 } // namespace
@@ -270,7 +200,8 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int def) const
 {
-    return parseInteger(readString(section, key, "")).value_or(def);
+    return parseInteger(readString(section, key, ""), IntegerSyntax{.sign = true, .hex = true})
+        .value_or(def);
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
@@ -280,7 +211,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     std::string content;
     int errorCode = 0;
     // A file that exists but cannot be read must not be replaced by one holding a single value.
-    if (readWholeFile(m_path, content, errorCode) == ReadResult::Failed)
+    if (readText(m_path, content, errorCode) == ReadResult::Failed)
         throw Error(cannotCreateErrorText(absolutePath(m_path), errorCode));
 
     std::vector<Line> lines = splitLines(content);

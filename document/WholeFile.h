@@ -1,0 +1,27 @@
+// Reading a whole file into memory in one go, for the line list and the settings.
+#pragma once
+
+#include "document/PodBuffer.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace verbalis
+{
+
+// The whole content of a file, read into a buffer of 16-bit units so that a little-endian
+// UTF-16 file needs no second copy.
+struct FileContent {
+    PodBuffer<char16_t> units;
+    std::size_t byteCount = 0;
+
+    const char *bytes() const { return reinterpret_cast<const char *>(units.data()); }
+    std::string_view view() const { return {bytes(), byteCount}; }
+};
+
+// Reads the file at path whole into content. Returns 0, or the errno of the call that failed
+// (ENOENT for a missing file, EISDIR for a folder); content then holds no bytes.
+int readWholeFile(const std::string &path, FileContent &content);
+
+} // namespace verbalis
