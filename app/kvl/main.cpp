@@ -1,4 +1,5 @@
-// kvl: language files from the command line — dump, resave, statistics and checks.
+// kvl: language files from the command line — dump, resave, stats, check, export, import.
+#include "app/kvl/ExchangeCommands.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/IntegerText.h"
@@ -25,6 +26,10 @@ const char *const Usage =
     "                           problems\n"
     "  kvl check SOURCE DEST    list the problems of each translation; exit status 1 when\n"
     "                           there are any\n"
+    "  kvl export --format xliff|po [--source-lang L] [--target-lang L] SOURCE DEST OUT\n"
+    "                           write the translation as XLIFF 1.2 or gettext PO\n"
+    "  kvl import --format xliff|po [--replace-unstorable] FILE SOURCE DEST OUT\n"
+    "                           write DEST with the translations of FILE to OUT\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n";
 
@@ -219,6 +224,12 @@ int main(int argc, char **argv)
                 return usageError("code page " + value + " is not supported");
             continue;
         }
+        if (int values = exchangeOptionValues(arg); values >= 0) {
+            args.push_back(arg); // export and import read their own options
+            if (values == 1 && i + 1 < argc)
+                args.push_back(argv[++i]);
+            continue;
+        }
         if (arg.size() > 1 && arg[0] == '-')
             return usageError("unknown option " + arg);
         args.push_back(arg);
@@ -239,6 +250,10 @@ int main(int argc, char **argv)
             return stats(args, codePage);
         if (command == "check")
             return check(args, codePage);
+        if (command == "export")
+            return exportCommand(args, codePage, Usage);
+        if (command == "import")
+            return importCommand(args, codePage, Usage);
     } catch (const Error &error) {
         std::cerr << error.text() << "\n";
         return 1;

@@ -1,0 +1,211 @@
+// kvl export and kvl import: a translation to XLIFF or PO and back.
+#include "app/kvl/ExchangeCommands.h"
+
+#include "document/AtomicFile.h"
+#include "document/CodePage.h"
+#include "document/Document.h"
+#include "document/Error.h"
+#include "document/LineList.h"
+#include "exchange/Exchange.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <iostream>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verbalis
+{
+
+namespace
+{
+
+struct ExchangeArgs {
+    std::optional<ExchangeFormat> format;
+    std::string sourceLanguage = "en";
+    std::string targetLanguage = "x-unknown";
+    bool replaceUnstorable = false;
+    std::vector<std::string> files;
+    std::string error; // a usage error, when not empty
+};
+
+ExchangeArgs parseArgs(const std::vector<std::string> &args)
+{
+    ExchangeArgs parsed;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (std::size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != arg.npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+            hasValue = true;
+        }
+        if (exchangeOptionValues(arg) == 1 && !hasValue) {
+            if (i + 1 >= args.size()) {
+                parsed.error = arg + " needs a value";
+                return parsed;
+            }
+            value = args[++i];
+        }
+        if (arg == "--format") {
+            parsed.format = exchangeFormatNamed(value);
+            if (!parsed.format)
+                parsed.error = "--format is xliff or po, not \"" + value + "\"";
+        } else if (arg == "--source-lang") {
+            parsed.sourceLanguage = value;
+        } else if (arg == "--target-lang") {
+            parsed.targetLanguage = value;
+        } else if (arg == "--replace-unstorable") {
+            parsed.replaceUnstorable = true;
+        } else {
+            parsed.files.push_back(arg);
+        }
+        if (!parsed.error.empty())
+            return parsed;
+    }
+    if (!parsed.format)
+        parsed.error = "--format xliff or --format po is needed";
+    return parsed;
+}
+
+int usageError(const std::string &message, const char *usage)
+{
+    std::cerr << "kvl: " << message << "\n" << usage;
+    return 2;
+}
+
+std::string fileName(const std::string &path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file's last change in UTC, as PO-Revision-Date writes it.
+std::string modificationDate(const std::string &path)
+{
+    struct stat status {
+    };
+    std::time_t when = ::stat(path.c_str(), &status) == 0 ? status.st_mtime : std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M+0000", &utc);
+    return buffer;
+}
+
+std::string readWholeFile(const std::string &path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Error("kvl: " + path + " cannot be read: " + std::strerror(errno));
+    std::string bytes;
+    struct stat status {
+    };
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            int code = errno;
+            ::close(fd);
+            throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+int exchangeOptionValues(const std::string &option)
+{
+    std::string name = option.substr(0, option.find('='));
+    const bool inline_ = name.size() != option.size();
+    if (name == "--format" || name == "--source-lang" || name == "--target-lang")
+        return inline_ ? 0 : 1;
+    if (option == "--replace-unstorable")
+        return 0;
+    return -1;
+}
+
+int exportCommand(const std::vector<std::string> &args, int codePage, const char *usage)
+{
+    ExchangeArgs parsed = parseArgs(args);
+    if (!parsed.error.empty())
+        return usageError(parsed.error, usage);
+    if (parsed.files.size() != 3)
+        return usageError("export takes a source, a destination and an output file", usage);
+    const std::string &sourcePath = parsed.files[0];
+    const std::string &destPath = parsed.files[1];
+
+    LineList source(codePage);
+    source.loadFromFile(sourcePath);
+    LineList dest(codePage);
+    dest.loadFromFile(destPath);
+    LineList comments(codePage);
+    bool haveComments = true;
+    try {
+        comments.loadFromFile(commentPathFor(sourcePath));
+    } catch (const Error &) {
+        haveComments = false; // no comment file: the units have no notes
+    }
+
+    ExportSettings settings;
+    settings.format = *parsed.format;
+    settings.sourceName = fileName(sourcePath);
+    settings.destinationName = fileName(destPath);
+    settings.sourceLanguage = parsed.sourceLanguage;
+    settings.targetLanguage = parsed.targetLanguage;
+    settings.revisionDate = modificationDate(destPath);
+
+    AtomicFile out(parsed.files[2]);
+    exportTranslation({source, dest, haveComments ? &comments : nullptr}, settings,
+                      [&out](std::string_view bytes) { out.write(bytes); });
+    out.commit();
+    return 0;
+}
+
+int importCommand(const std::vector<std::string> &args, int codePage, const char *usage)
+{
+    ExchangeArgs parsed = parseArgs(args);
+    if (!parsed.error.empty())
+        return usageError(parsed.error, usage);
+    if (parsed.files.size() != 4)
+        return usageError("import takes an exchange file, a source, a destination and an output "
+                          "file",
+                          usage);
+    const std::string &exchangePath = parsed.files[0];
+
+    const std::string bytes = readWholeFile(exchangePath);
+    LineList source(codePage);
+    source.loadFromFile(parsed.files[1]);
+    LineList dest(codePage);
+    dest.loadFromFile(parsed.files[2]);
+
+    std::vector<SkippedUnit> skipped =
+        importTranslation(*parsed.format, bytes, exchangePath, source, dest);
+    for (const SkippedUnit &unit : skipped)
+        std::cerr << unit.id << '\t' << outcomeText(unit.outcome) << '\n';
+
+    if (std::size_t lossy = dest.unmappableCount(); lossy > 0 && !parsed.replaceUnstorable) {
+        std::cerr << "kvl: " << lossy << " characters cannot be stored in code page "
+                  << dest.codePage()
+                  << " and would be replaced; nothing was written (--replace-unstorable "
+                     "saves anyway).\n";
+        return 1;
+    }
+    dest.saveToFile(parsed.files[3]);
+    return skipped.empty() ? 0 : 1;
+}
+
+} // namespace verbalis

@@ -1,0 +1,55 @@
+// Export and import, whichever the format.
+#include "exchange/Exchange.h"
+
+#include "exchange/Po.h"
+#include "exchange/Xliff.h"
+
+namespace verbalis
+{
+
+std::optional<ExchangeFormat> exchangeFormatNamed(std::string_view name)
+{
+    if (name == "xliff")
+        return ExchangeFormat::Xliff;
+    if (name == "po")
+        return ExchangeFormat::Po;
+    return std::nullopt;
+}
+
+void exportTranslation(const ExportLists &lists, const ExportSettings &settings,
+                       const std::function<void(std::string_view)> &sink)
+{
+    if (settings.format == ExchangeFormat::Xliff) {
+        XliffHeader header;
+        header.original = settings.destinationName;
+        header.sourceLanguage = settings.sourceLanguage;
+        header.targetLanguage = settings.targetLanguage;
+        writeXliff(lists, header, sink);
+    } else {
+        PoHeader header;
+        header.project = settings.sourceName;
+        header.revisionDate = settings.revisionDate;
+        header.language = settings.targetLanguage;
+        writePo(lists, header, sink);
+    }
+}
+
+std::vector<SkippedUnit> importTranslation(ExchangeFormat format, std::string_view bytes,
+                                           const std::string &fileName, const LineList &source,
+                                           LineList &destination)
+{
+    std::vector<SkippedUnit> skipped;
+    ImportMerge merge(source, destination);
+    UnitSink sink = [&](ImportedUnit &&unit) {
+        UnitOutcome outcome = merge.apply(unit);
+        if (outcome != UnitOutcome::Stored)
+            skipped.push_back({unit.id, outcome});
+    };
+    if (format == ExchangeFormat::Xliff)
+        readXliff(bytes, fileName, sink);
+    else
+        readPo(bytes, fileName, sink);
+    return skipped;
+}
+
+} // namespace verbalis

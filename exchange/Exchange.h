@@ -1,0 +1,43 @@
+// Export of a translation to an exchange format and import back: the formats side by side.
+#pragma once
+
+#include "exchange/ImportMerge.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace verbalis
+{
+
+enum class ExchangeFormat { Xliff, Po };
+
+// "xliff" or "po".
+std::optional<ExchangeFormat> exchangeFormatNamed(std::string_view name);
+
+struct ExportSettings {
+    ExchangeFormat format = ExchangeFormat::Xliff;
+    std::string sourceName;      // the source file's name (PO project)
+    std::string destinationName; // the destination file's name (XLIFF original)
+    std::string sourceLanguage = "en";
+    std::string targetLanguage = "x-unknown";
+    std::string revisionDate; // PO-Revision-Date, "YYYY-MM-DD HH:MM+ZZZZ"
+};
+
+void exportTranslation(const ExportLists &lists, const ExportSettings &settings,
+                       const std::function<void(std::string_view)> &sink);
+
+struct SkippedUnit {
+    std::string id;
+    UnitOutcome outcome;
+};
+
+// Reads every unit of bytes and merges it into destination. Throws Error on malformed input;
+// destination may then hold part of the units, so callers merge into a copy they can drop.
+std::vector<SkippedUnit> importTranslation(ExchangeFormat format, std::string_view bytes,
+                                           const std::string &fileName, const LineList &source,
+                                           LineList &destination);
+
+} // namespace verbalis

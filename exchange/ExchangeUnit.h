@@ -1,0 +1,59 @@
+// What the exchange formats carry per entry, on the way out and on the way back in.
+#pragma once
+
+#include "document/LineList.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace verbalis
+{
+
+// The first code units of an entry's source and destination lines, kept so that an unchanged
+// entry comes back exactly. No destination marker: the destination line was empty (length 0).
+struct EntryMarkers {
+    char16_t source = 0;
+    std::optional<char16_t> destination;
+
+    bool operator==(const EntryMarkers &) const = default;
+};
+
+// One entry with source text, as an export writes it. The views point into the line lists.
+struct ExportEntry {
+    int index = 0;
+    std::u16string_view source;      // visible source text, never empty
+    std::u16string_view destination; // visible destination text, may be empty
+    std::u16string_view note;        // the whole comment line, may be empty
+    EntryMarkers markers;
+    bool translated = false; // counts as translated in the editor
+};
+
+// The three lists an export reads; comments may be empty when the comment file is missing.
+struct ExportLists {
+    const LineList &source;
+    const LineList &destination;
+    const LineList *comments = nullptr;
+};
+
+// Calls visit for every entry whose source line has text, in entry order.
+void forEachExportEntry(const ExportLists &lists,
+                        const std::function<void(const ExportEntry &)> &visit);
+
+// One unit read back from an exchange file.
+struct ImportedUnit {
+    std::string id;    // the unit's id as written in the file (UTF-8)
+    long fileLine = 0; // where the unit starts in the file, for messages
+    std::u16string source;
+    std::u16string destination;
+    std::optional<EntryMarkers> markers;
+    // The file's own verdict where it gives one: true for a finished translation, false for one
+    // that needs review; nullopt when the file says nothing (no target, no state).
+    std::optional<bool> approved;
+};
+
+// Reads an exchange file unit by unit; throws Error "FILE:LINE: message" on malformed input.
+using UnitSink = std::function<void(ImportedUnit &&)>;
+
+} // namespace verbalis

@@ -1,0 +1,127 @@
+// UTF-8 to and from the UTF-16 lines of a language file.
+#include "exchange/Utf8.h"
+
+namespace verbalis
+{
+
+bool isLoneSurrogate(std::u16string_view text, std::size_t at)
+{
+    char16_t unit = text[at];
+    if (isHighSurrogate(unit))
+        return at + 1 >= text.size() || !isLowSurrogate(text[at + 1]);
+    if (isLowSurrogate(unit))
+        return at == 0 || !isHighSurrogate(text[at - 1]);
+    return false;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void appendUtf8(std::string &out, std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            appendUtf8(out, char32_t(c));
+        }
+    }
+}
+
+bool appendUtf16(std::u16string &out, std::string_view utf8)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t size = utf8.size();
+    std::size_t i = 0;
+    while (i < size) {
+        unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        int length;
+        char32_t c;
+        char32_t minimum;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, c = lead & 0x1F, minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, c = lead & 0x0F, minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, c = lead & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (size - i < static_cast<std::size_t>(length))
+            return false;
+        for (int k = 1; k < length; ++k) {
+            unsigned char next = bytes[i + k];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string hex4(char16_t unit)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string out(4, '0');
+    for (int k = 3; k >= 0; --k) {
+        out[k] = Digits[unit & 0xF];
+        unit = static_cast<char16_t>(unit >> 4);
+    }
+    return out;
+}
+
+int parseHex4(std::string_view digits)
+{
+    if (digits.size() != 4)
+        return -1;
+    int value = 0;
+    for (char d : digits) {
+        int v;
+        if (d >= '0' && d <= '9')
+            v = d - '0';
+        else if (d >= 'A' && d <= 'F')
+            v = d - 'A' + 10;
+        else if (d >= 'a' && d <= 'f')
+            v = d - 'a' + 10;
+        else
+            return -1;
+        value = value * 16 + v;
+    }
+    return value;
+}
+
+} // namespace verbalis
