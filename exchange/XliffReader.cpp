@@ -43,7 +43,7 @@ public:
         xmlInitParser();
         // No network, no external entities, CDATA sections as plain text.
         m_reader = xmlReaderForIO(readInput, nullptr, &m_input, nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOCDATA);
+                                  XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES);
         if (!m_reader)
             throw Error(fileName + ": cannot be read as XML");
         xmlTextReaderSetErrorHandler(m_reader, onError, this);
@@ -54,8 +54,13 @@ public:
 
     void readAll(const UnitSink &sink)
     {
-        if (!next())
-            fail("the document is empty");
+        if (m_input.bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            fail("the document is empty", 1);
+        // The root element, after the declaration, comments and a document type if any.
+        do {
+            if (!next())
+                fail("the document has no root element");
+        } while (xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT);
         if (xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT ||
             std::strcmp(localName(), "xliff") != 0 || !inXliffNamespace())
             fail("not an XLIFF 1.2 document (the root element must be <xliff> in the namespace " +
@@ -97,8 +102,16 @@ private:
     [[noreturn]] void fail(const std::string &message, long line = -1)
     {
         if (line < 0)
-            line = xmlTextReaderGetParserLineNumber(m_reader);
+            line = currentLine();
         throw Error(m_fileName + ":" + std::to_string(line) + ": " + message);
+    }
+
+    // The line of the node the reader is on (the parser itself may have read further).
+    long currentLine() const
+    {
+        xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
+        long line = node ? xmlGetLineNo(node) : -1;
+        return line > 0 ? line : xmlTextReaderGetParserLineNumber(m_reader);
     }
 
     // Moves to the next node; false at the end of the document. Throws on malformed XML.
@@ -158,7 +171,7 @@ private:
     void readUnit(const UnitSink &sink)
     {
         ImportedUnit unit;
-        unit.fileLine = xmlTextReaderGetParserLineNumber(m_reader);
+        unit.fileLine = currentLine();
         unit.id = attribute("id").value_or("");
         if (auto marker = attribute("source-marker", VerbalisNamespace)) {
             EntryMarkers markers;

@@ -1,0 +1,381 @@
+// Export to XLIFF and PO and import back: the round trip, the merge rules and malformed input.
+#include "TestFiles.h"
+
+#include "document/Error.h"
+#include "document/LineList.h"
+#include "exchange/Exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace verbalis;
+using verbalis::test::utf16le;
+
+namespace
+{
+
+const ExchangeFormat Formats[] = {ExchangeFormat::Xliff, ExchangeFormat::Po};
+
+const char *nameOf(ExchangeFormat format)
+{
+    return format == ExchangeFormat::Xliff ? "xliff" : "po";
+}
+
+std::string exported(ExchangeFormat format, const LineList &source, const LineList &dest,
+                     const LineList *comments = nullptr)
+{
+    ExportSettings settings;
+    settings.format = format;
+    settings.sourceName = "English.kvl";
+    settings.destinationName = "German.kvl";
+    settings.targetLanguage = "de";
+    settings.revisionDate = "2026-01-02 03:04+0000";
+    std::string out;
+    exportTranslation({source, dest, comments}, settings,
+                      [&out](std::string_view bytes) { out += bytes; });
+    return out;
+}
+
+LineList utf16Lines(const std::vector<std::u16string> &lines)
+{
+    std::u16string text;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text += (i ? u"\u2028" : u"") + lines[i];
+    LineList list(1252);
+    list.loadFromBytes(utf16le(text));
+    return list;
+}
+
+// Random lines full of what the formats must escape: XML's forbidden controls, lone
+// surrogates, quotes, backslashes, markup characters, pairs beyond the BMP, combining marks.
+class LineGenerator
+{
+public:
+    explicit LineGenerator(unsigned seed) : m_random(seed) {}
+
+    std::u16string line(bool utf16)
+    {
+        static const std::u16string Pieces[] = {
+            u"Open",   u" ",      u"\t",         u"\"",     u"\\",     u"\\u0041", u"<b>&amp;",
+            u"]]>",    u"\x01",   u"\x1F",       u"\x7F",   u"\u0085", u"\u00E9",  u"e\u0301",
+            u"\uFFFE", u"\uFFFF", u"\U0001F600", u"\xD800", u"\xDC00", u"%s",      u"#. x",
+            u"msgid",  u"\u00A0", u"\u20AC",     u"\x1B[0m"};
+        switch (pick(8)) {
+        case 0:
+            return u""; // no marker at all
+        case 1:
+            return std::u16string(1, marker(utf16)); // a marker and no text
+        default:
+            break;
+        }
+        std::u16string out(1, marker(utf16));
+        for (unsigned n = 1 + pick(6); n > 0; --n) {
+            const std::u16string &piece = Pieces[pick(std::size(Pieces))];
+            bool fitsAnsi =
+                std::all_of(piece.begin(), piece.end(), [](char16_t c) { return c < 0x80; });
+            if (utf16 || fitsAnsi)
+                out += piece;
+        }
+        return out;
+    }
+
+    unsigned pick(std::size_t count) { return static_cast<unsigned>(m_random() % count); }
+
+private:
+    char16_t marker(bool utf16)
+    {
+        static const char16_t Markers[] = {u'A', u'B', u'a', u' ', u'!', u'\x01', u'\u00E9'};
+        char16_t m = Markers[pick(std::size(Markers))];
+        return utf16 || m < 0x80 ? m : u'C';
+    }
+
+    std::mt19937 m_random;
+};
+
+struct GeneratedDocument {
+    LineList source{1252};
+    LineList dest{1252};
+    LineList comments{1252};
+};
+
+GeneratedDocument generate(unsigned seed, bool utf16Dest)
+{
+    LineGenerator generator(seed);
+    const int count = 12 + static_cast<int>(generator.pick(40));
+    // The destination may be shorter or longer than the source.
+    const int destCount = count - 5 + static_cast<int>(generator.pick(10));
+    std::vector<std::u16string> source, comments;
+    for (int i = 0; i < count; ++i) {
+        source.push_back(generator.line(true));
+        comments.push_back(generator.line(true));
+    }
+    GeneratedDocument document;
+    document.source = utf16Lines(source);
+    document.comments = utf16Lines(comments);
+    if (utf16Dest) {
+        std::vector<std::u16string> dest;
+        for (int i = 0; i < destCount; ++i)
+            dest.push_back(generator.line(true));
+        document.dest = utf16Lines(dest);
+    } else {
+        std::string bytes;
+        for (int i = 0; i < destCount; ++i) {
+            std::u16string line = generator.line(false);
+            bytes += std::string(line.begin(), line.end()) + "\r\n";
+        }
+        document.dest.loadFromBytes(bytes);
+    }
+    return document;
+}
+
+std::string shellQuote(const std::string &text)
+{
+    return "'" + text + "'";
+}
+
+// Runs a command and returns its exit status and what it printed on either stream.
+std::pair<int, std::string> run(const std::string &command)
+{
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+} // namespace
+
+TEST(Exchange, UnchangedExportImportsBackToTheSameBytes)
+{
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        for (bool utf16 : {true, false}) {
+            for (ExchangeFormat format : Formats) {
+                SCOPED_TRACE(std::string(nameOf(format)) + " seed " + std::to_string(seed) +
+                             (utf16 ? " UTF-16" : " ANSI"));
+                GeneratedDocument document = generate(seed, utf16);
+                const std::string expected = document.dest.toBytes();
+                std::string file =
+                    exported(format, document.source, document.dest, &document.comments);
+                std::vector<SkippedUnit> skipped =
+                    importTranslation(format, file, "x", document.source, document.dest);
+                EXPECT_TRUE(skipped.empty());
+                ASSERT_EQ(document.dest.toBytes(), expected);
+            }
+        }
+    }
+}
+
+TEST(Exchange, GettextAndTheXliffSchemaAcceptTheExports)
+{
+    verbalis::test::TempDir dir;
+    const std::string schema =
+        std::string(VERBALIS_SOURCE_DIR) + "/tests/xliff/xliff-core-1.2-transitional.xsd";
+    for (unsigned seed : {3u, 7u, 11u}) {
+        GeneratedDocument document = generate(seed, true);
+        verbalis::test::writeFile(dir.file("out.po"), exported(ExchangeFormat::Po, document.source,
+                                                               document.dest, &document.comments));
+        verbalis::test::writeFile(
+            dir.file("out.xlf"),
+            exported(ExchangeFormat::Xliff, document.source, document.dest, &document.comments));
+
+        auto [poStatus, poOutput] =
+            run("msgfmt --check -o /dev/null " + shellQuote(dir.file("out.po")));
+        EXPECT_EQ(poStatus, 0) << poOutput;
+        EXPECT_EQ(poOutput, "") << "seed " << seed;
+
+        auto [xmlStatus, xmlOutput] = run("xmllint --noout --nonet --schema " + shellQuote(schema) +
+                                          " " + shellQuote(dir.file("out.xlf")));
+        EXPECT_EQ(xmlStatus, 0) << xmlOutput;
+    }
+}
+
+TEST(Exchange, ImportStoresEachChangedTextAsTheEditorWould)
+{
+    // Lines 0-9 are header lines; the rows below are entries 10 to 13.
+    std::vector<std::u16string> sourceLines(10, u"Ahead"), destLines(10, u"Akopf");
+    sourceLines.insert(sourceLines.end(), {u"BOpen", u"BSave", u"BClose", u"BQuit"});
+    destLines.insert(destLines.end(), {u"AÖffnen", u"BSichern", u"", u"Bx"});
+    LineList source = utf16Lines(sourceLines);
+    auto original = [&destLines] { return utf16Lines(destLines); };
+
+    struct Case {
+        const char *name;
+        std::u16string target; // what the other tool left in entry 11
+        std::optional<bool> approved;
+        std::u16string expected; // entry 11 afterwards
+    };
+    const Case cases[] = {
+        {"unchanged", u"Sichern", true, u"BSichern"},
+        {"new text takes the source marker", u"Speichern", true, u"BSpeichern"},
+        {"line breaks become spaces", u"Spei\nchern\r\nnow", true, u"BSpei chern now"},
+        {"stored in normal form", u"Sicher\u0301", true, u"BSiche\u0155"},
+        {"emptied", u"", std::nullopt, u"B"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineList dest = original();
+        ImportMerge merge(source, dest);
+        ImportedUnit unit;
+        unit.id = "11";
+        unit.source = u"Save";
+        unit.destination = c.target;
+        unit.markers = EntryMarkers{u'B', u'B'};
+        unit.approved = c.approved;
+        EXPECT_EQ(merge.apply(unit), UnitOutcome::Stored);
+        EXPECT_EQ(dest.line(11), c.expected);
+        EXPECT_EQ(dest.line(10), u"AÖffnen");
+    }
+
+    // A text the other tool only approved counts as typed anew: the source marker in front.
+    LineList dest = original();
+    ImportMerge merge(source, dest);
+    ImportedUnit approved{"10", 0, u"Open", u"Öffnen", EntryMarkers{u'B', u'A'}, true};
+    EXPECT_EQ(merge.apply(approved), UnitOutcome::Stored);
+    EXPECT_EQ(dest.line(10), u"BÖffnen");
+    // The restored marker, even where it differs from the file's current one.
+    ImportedUnit restored{"13", 0, u"Quit", u"x", EntryMarkers{u'B', u'!'}, false};
+    EXPECT_EQ(merge.apply(restored), UnitOutcome::Stored);
+    EXPECT_EQ(dest.line(13), u"!x");
+    // Normalised the same way on both sides: é typed as e and a combining acute.
+    ImportedUnit composed{"12", 0, u"Close", u"Schlie\u00DFe\u0301", std::nullopt, true};
+    EXPECT_EQ(merge.apply(composed), UnitOutcome::Stored);
+    EXPECT_EQ(dest.line(12), u"BSchlie\u00DF\u00E9");
+}
+
+TEST(Exchange, UnitsThatNoLongerFitAreSkipped)
+{
+    LineList source = utf16Lines({u"AOne", u"ATwo", u"", u"AFour"});
+    LineList dest = utf16Lines({u"AEins"});
+    struct Case {
+        std::string id;
+        std::u16string source;
+        UnitOutcome outcome;
+    };
+    const Case cases[] = {
+        {"1", u"Two", UnitOutcome::Stored},
+        {"1", u"Two", UnitOutcome::DuplicateId},
+        {"0", u"One!", UnitOutcome::SourceChanged},
+        {"2", u"", UnitOutcome::UnknownId},
+        {"4", u"Five", UnitOutcome::UnknownId},
+        {"01", u"Two", UnitOutcome::UnknownId},
+        {"-1", u"x", UnitOutcome::UnknownId},
+        {"", u"x", UnitOutcome::UnknownId},
+        {"99999999999", u"x", UnitOutcome::UnknownId},
+        {"3", u"Four", UnitOutcome::Stored},
+    };
+    ImportMerge merge(source, dest);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ImportedUnit unit;
+        unit.id = c.id;
+        unit.source = c.source;
+        unit.destination = u"neu";
+        EXPECT_EQ(merge.apply(unit), c.outcome);
+    }
+    // Entry 3 lay beyond the destination's end: the list grows just as far as needed.
+    ASSERT_EQ(dest.count(), 4);
+    EXPECT_EQ(dest.line(0), u"AEins");
+    EXPECT_EQ(dest.line(1), u"Aneu");
+    EXPECT_EQ(dest.line(2), u"");
+    EXPECT_EQ(dest.line(3), u"Aneu");
+}
+
+TEST(Exchange, TranslationsFromOtherToolsAreRead)
+{
+    LineList source = utf16Lines({u"AOpen", u"ASave", u"AClose"});
+    // What a tool may write: gettext's line wrapping and escapes, XLIFF markup around text.
+    const std::pair<ExchangeFormat, std::string> files[] = {
+        {ExchangeFormat::Po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=utf-8\\n\"\n\n"
+                             "#, c-format\nmsgctxt \"0\"\nmsgid \"Op\"\n\"en\"\nmsgstr \"\"\n"
+                             "\"\\x41uf\\t\\\"x\\\"\"\n"
+                             "msgctxt \"2\"\nmsgid \"Close\"\nmsgstr \"Zu\"\n"
+                             "#~ msgctxt \"1\"\n#~ msgid \"Save\"\n#~ msgstr \"alt\"\n"},
+        {ExchangeFormat::Xliff,
+         "<?xml version='1.0'?>\n<xliff version='1.2' "
+         "xmlns='urn:oasis:names:tc:xliff:document:1.2'><file original='a' "
+         "source-language='en' datatype='plaintext'><body><group id='g'>"
+         "<trans-unit id='0'><source>Op<![CDATA[en]]></source>"
+         "<target>A<g id='1'>uf</g>\t\"x\"</target></trans-unit></group>"
+         "<trans-unit id='2'><source>Close</source><seg-source>Close</seg-source>"
+         "<target state='final'>Z&#x75;</target><note>n</note></trans-unit>"
+         "</body></file></xliff>"},
+    };
+    for (const auto &[format, file] : files) {
+        SCOPED_TRACE(nameOf(format));
+        LineList dest = utf16Lines({u"A"});
+        EXPECT_TRUE(importTranslation(format, file, "in", source, dest).empty());
+        ASSERT_EQ(dest.count(), 3);
+        EXPECT_EQ(dest.line(0), u"AAuf\t\"x\"");
+        EXPECT_EQ(dest.line(1), u"");
+        EXPECT_EQ(dest.line(2), u"AZu");
+    }
+}
+
+TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
+{
+    const std::string xliffTail = "</body></file></xliff>\n";
+    const char *const xliffHead = "<?xml version=\"1.0\"?>\n"
+                                  "<xliff version=\"1.2\" "
+                                  "xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+                                  "<file><body>\n";
+    struct Case {
+        ExchangeFormat format;
+        std::string input;
+        std::string expectedStart; // the message's start: file name and line
+        std::string expectedPart;
+    };
+    const Case cases[] = {
+        {ExchangeFormat::Xliff, std::string(xliffHead) + "<trans-unit id=\"0\">\n<source>a</sourc>",
+         "in.xlf:5:", ""},
+        {ExchangeFormat::Xliff, "<?xml version=\"1.0\"?>\n<xliff version=\"1.2\"/>",
+         "in.xlf:2:", "namespace"},
+        {ExchangeFormat::Xliff, " \n", "in.xlf:1:", "empty"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\">\n</trans-unit>" + xliffTail,
+         "in.xlf:4:", "no <source>"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) +
+             "<trans-unit id=\"0\"><source>a<bpt id=\"1\">x</bpt></source>\n</trans-unit>" +
+             xliffTail,
+         "in.xlf:4:", "<bpt>"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) +
+             "<trans-unit id=\"0\"><source>a<ph id=\"1\" ctype=\"x-verbalis-unit\">12</ph>" +
+             "</source>\n</trans-unit>" + xliffTail,
+         "in.xlf:4:", "four hexadecimal digits"},
+        {ExchangeFormat::Xliff,
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<xliff "
+         "xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file><body>\n"
+         "<trans-unit id=\"0\"><source>&e;</source></trans-unit></body></file></xliff>",
+         "in.xlf:4:", "entity"},
+        {ExchangeFormat::Po, "msgctxt \"0\"\nmsgid \"a\nmsgstr \"b\"\n",
+         "in.po:2:", "closing double quote"},
+        {ExchangeFormat::Po, "\n\nmsgid \"a\"\nmsgstr \"\\q\"\n", "in.po:4:", "\\q"},
+        {ExchangeFormat::Po, "msgid \"a\"\nmsgid_plural \"b\"\nmsgstr[0] \"c\"\n",
+         "in.po:2:", "plural"},
+        {ExchangeFormat::Po, "msgid \"a\"\n\n", "in.po:1:", "no msgstr"},
+        {ExchangeFormat::Po,
+         "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
+         "in.po:2:", "ISO-8859-1"},
+        {ExchangeFormat::Po, "msgctxt \"0\"\nmsgid \"\\377\"\nmsgstr \"\"\n", "in.po:2:", "UTF-8"},
+        {ExchangeFormat::Po, "#. verbalis-markers: 41 0041\nmsgid \"a\"\nmsgstr \"\"\n",
+         "in.po:1:", "markers"},
+        {ExchangeFormat::Po, "msgstr \"a\"\n", "in.po:1:", "msgstr"},
+    };
+    LineList source = utf16Lines({u"Aa"});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        LineList dest(1252);
+        std::string name = c.format == ExchangeFormat::Po ? "in.po" : "in.xlf";
+        try {
+            importTranslation(c.format, c.input, name, source, dest);
+            ADD_FAILURE() << "no error";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.text().rfind(c.expectedStart, 0), 0u) << error.text();
+            EXPECT_NE(error.text().find(c.expectedPart), std::string::npos) << error.text();
+        }
+    }
+}
