@@ -1,0 +1,187 @@
+// kvl export and kvl import from the outside: files, exit statuses and messages.
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+using verbalis::test::readFile;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
+
+namespace
+{
+
+struct CommandRun {
+    int status;
+    std::string out; // standard output and standard error
+};
+
+CommandRun runCommand(const std::string &command)
+{
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+CommandRun kvl(const std::string &arguments)
+{
+    return runCommand(std::string(VERBALIS_KVL) + " " + arguments);
+}
+
+std::string sample(const std::string &name)
+{
+    return std::string(VERBALIS_SOURCE_DIR) + "/resources/samples/" + name;
+}
+
+void replaceOnce(std::string &text, const std::string &from, const std::string &to)
+{
+    std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+// A small source with comments and an ANSI destination in code page 1252.
+struct AnsiDocument {
+    TempDir dir;
+    AnsiDocument()
+    {
+        std::u16string source, comments;
+        for (int i = 0; i < 10; ++i) {
+            source += u"Ahead\u2028";
+            comments += u"\u2028";
+        }
+        source += u"AOpen\u2028ASave";
+        comments += u"the File menu\u2028";
+        writeFile(dir.file("English.kvl"), utf16le(source));
+        writeFile(dir.file("English.comment"), utf16le(comments));
+        std::string dest;
+        for (int i = 0; i < 10; ++i)
+            dest += "Akopf\r\n";
+        dest += "A\xD6"
+                "ffnen\r\n";
+        writeFile(dir.file("German.kvl"), dest);
+    }
+    std::string files() const
+    {
+        return dir.file("English.kvl") + " " + dir.file("German.kvl") + " ";
+    }
+};
+
+} // namespace
+
+TEST(KvlExchange, SampleExportsAreAcceptedAndImportToTheSameBytes)
+{
+    TempDir dir;
+    const std::string schema =
+        std::string(VERBALIS_SOURCE_DIR) + "/tests/xliff/xliff-core-1.2-transitional.xsd";
+    const std::string files = sample("English.kvl") + " " + sample("German.kvl") + " ";
+    for (const std::string format : {"xliff", "po"}) {
+        SCOPED_TRACE(format);
+        const std::string exported = dir.file("German." + format);
+        CommandRun run = kvl("export --format " + format + " --target-lang de " + files + exported);
+        ASSERT_EQ(run.status, 0) << run.out;
+        // The comment file beside the source gives the notes.
+        EXPECT_NE(readFile(exported).find("Name of the language, in English"), std::string::npos);
+
+        CommandRun check =
+            format == "po"
+                ? runCommand("msgfmt --check -o /dev/null " + exported)
+                : runCommand("xmllint --noout --nonet --schema " + schema + " " + exported);
+        EXPECT_EQ(check.status, 0) << check.out;
+        if (format == "po")
+            EXPECT_EQ(check.out, "");
+
+        run = kvl("import --format " + format + " " + exported + " " + files + dir.file("out.kvl"));
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(readFile(dir.file("out.kvl")), readFile(sample("German.kvl")));
+    }
+}
+
+TEST(KvlExchange, ImportReportsSkippedUnitsAndStoresTheRest)
+{
+    AnsiDocument document;
+    const std::string po = document.dir.file("German.po");
+    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    std::string text = readFile(po);
+    replaceOnce(text, "msgid \"Open\"", "msgid \"Open file\"");
+    replaceOnce(text, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Sichern\"");
+    text += "\nmsgctxt \"99\"\nmsgid \"Quit\"\nmsgstr \"Beenden\"\n";
+    writeFile(po, text);
+
+    const std::string out = document.dir.file("out.kvl");
+    CommandRun run = kvl("import --format po " + po + " " + document.files() + out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "10\tsource changed\n99\tunknown id\n");
+    EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "ASichern\r\n");
+}
+
+TEST(KvlExchange, AnsiDestinationRefusesToLoseCharactersUnlessAsked)
+{
+    AnsiDocument document;
+    const std::string po = document.dir.file("German.po");
+    const std::string out = document.dir.file("out.kvl");
+    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    std::string text = readFile(po);
+    replaceOnce(text, "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\"",
+                "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\xD0\x96\xD0\x96 sichern\"");
+    writeFile(po, text);
+
+    CommandRun run = kvl("import --format po " + po + " " + document.files() + out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("2 characters cannot be stored in code page 1252"), std::string::npos)
+        << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    run = kvl("import --format po --replace-unstorable " + po + " " + document.files() + out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "A?? sichern\r\n");
+}
+
+TEST(KvlExchange, MalformedFileIsNamedWithItsLineAndChangesNothing)
+{
+    AnsiDocument document;
+    const std::string out = document.dir.file("out.kvl");
+    writeFile(out, "previous");
+    const std::pair<std::string, std::string> cases[] = {
+        {"xliff",
+         "<?xml version=\"1.0\"?>\n<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+         "<file><body><trans-unit id=\"10\"><source>Open</source>\n"
+         "<target>Auf</targt></trans-unit></body></file></xliff>\n"},
+        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n"},
+    };
+    for (const auto &[format, content] : cases) {
+        SCOPED_TRACE(format);
+        const std::string file = document.dir.file("in." + format);
+        writeFile(file, content);
+        CommandRun run =
+            kvl("import --format " + format + " " + file + " " + document.files() + out);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.rfind(file + ":" + (format == "po" ? "6" : "4") + ": ", 0), 0u)
+            << run.out;
+        EXPECT_EQ(readFile(out), "previous");
+    }
+}
+
+TEST(KvlExchange, UsageErrorsExitWithTwo)
+{
+    AnsiDocument document;
+    const std::string out = document.dir.file("out");
+    for (const std::string arguments :
+         {"export " + document.files() + out, "export --format xml " + document.files() + out,
+          "export --format po " + document.files(), "import --format po " + document.files() + out,
+          std::string("export --format po --target-lang")}) {
+        SCOPED_TRACE(arguments);
+        CommandRun run = kvl(arguments);
+        EXPECT_EQ(run.status, 2) << run.out;
+        EXPECT_NE(run.out.find("usage:"), std::string::npos);
+    }
+}
