@@ -1,0 +1,129 @@
+// Export to XLIFF and PO and import back of 1,000,000 entries, beside loading the two line files
+// that both start with.
+#include "document/AtomicFile.h"
+#include "document/LineList.h"
+#include "exchange/Exchange.h"
+#include "support/BenchText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+using namespace verbalis;
+
+namespace
+{
+
+const std::string SourcePath = "/tmp/verbalis-bench-exchange-source.kvl";
+const std::string DestPath = "/tmp/verbalis-bench-exchange-dest.kvl";
+
+std::string exchangePath(ExchangeFormat format)
+{
+    return format == ExchangeFormat::Xliff ? "/tmp/verbalis-bench-exchange.xlf"
+                                           : "/tmp/verbalis-bench-exchange.po";
+}
+
+void writeLines(const std::string &path, const std::vector<std::u16string> &lines)
+{
+    LineList list(1252);
+    for (const std::u16string &line : lines)
+        list.append(line);
+    list.saveToFile(path);
+}
+
+// The source and a translation of every entry, written once.
+void prepareFiles()
+{
+    static const bool done = [] {
+        const std::size_t count = bench::benchLineCount();
+        writeLines(SourcePath, bench::languageFileLines(count, u'A'));
+        std::vector<std::u16string> dest = bench::languageFileLines(count, u'B');
+        // The first phrases come from the same list; shift them so the texts differ.
+        std::rotate(dest.begin(), dest.begin() + 7, dest.end());
+        writeLines(DestPath, dest);
+        return true;
+    }();
+    (void)done;
+}
+
+std::string readAll(const std::string &path)
+{
+    int fd = open(path.c_str(), O_RDONLY);
+    std::string bytes(std::size_t(lseek(fd, 0, SEEK_END)), '\0');
+    if (pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
+        std::abort();
+    close(fd);
+    return bytes;
+}
+
+void exportTo(ExchangeFormat format, const std::string &path)
+{
+    LineList source(1252), dest(1252);
+    source.loadFromFile(SourcePath);
+    dest.loadFromFile(DestPath);
+    ExportSettings settings;
+    settings.format = format;
+    settings.sourceName = "source.kvl";
+    settings.destinationName = "dest.kvl";
+    settings.revisionDate = "2026-01-01 00:00+0000";
+    AtomicFile out(path);
+    exportTranslation({source, dest, nullptr}, settings,
+                      [&out](std::string_view bytes) { out.write(bytes); });
+    out.commit();
+}
+
+// The baseline: what export and import both begin with.
+void BM_LoadSourceAndDestination(benchmark::State &state)
+{
+    prepareFiles();
+    for (auto _ : state) {
+        LineList source(1252), dest(1252);
+        source.loadFromFile(SourcePath);
+        dest.loadFromFile(DestPath);
+        benchmark::DoNotOptimize(dest.count());
+    }
+}
+BENCHMARK(BM_LoadSourceAndDestination)->Unit(benchmark::kMillisecond);
+
+// As kvl export: load both files, write the exchange file and flush it to disk.
+void BM_Export(benchmark::State &state)
+{
+    prepareFiles();
+    const auto format = static_cast<ExchangeFormat>(state.range(0));
+    for (auto _ : state)
+        exportTo(format, exchangePath(format));
+    state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
+}
+BENCHMARK(BM_Export)
+    ->Arg(int(ExchangeFormat::Xliff))
+    ->Arg(int(ExchangeFormat::Po))
+    ->Unit(benchmark::kMillisecond);
+
+// As kvl import of an unchanged export: read it, load both files, merge every unit, save.
+void BM_Import(benchmark::State &state)
+{
+    prepareFiles();
+    const auto format = static_cast<ExchangeFormat>(state.range(0));
+    exportTo(format, exchangePath(format));
+    for (auto _ : state) {
+        const std::string bytes = readAll(exchangePath(format));
+        LineList source(1252), dest(1252);
+        source.loadFromFile(SourcePath);
+        dest.loadFromFile(DestPath);
+        if (!importTranslation(format, bytes, "bench", source, dest).empty())
+            std::abort();
+        dest.saveToFile("/tmp/verbalis-bench-exchange-out.kvl");
+    }
+    state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
+}
+BENCHMARK(BM_Import)
+    ->Arg(int(ExchangeFormat::Xliff))
+    ->Arg(int(ExchangeFormat::Po))
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
