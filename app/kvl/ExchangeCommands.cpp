@@ -6,16 +6,15 @@
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
+#include "document/WholeFile.h"
 #include "exchange/Exchange.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace verbalis
 {
@@ -97,32 +96,12 @@ std::string modificationDate(const std::string &path)
     return buffer;
 }
 
-std::string readWholeFile(const std::string &path)
+FileContent readExchangeFile(const std::string &path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Error("kvl: " + path + " cannot be read: " + std::strerror(errno));
-    std::string bytes;
-    struct stat status {
-    };
-    if (::fstat(fd, &status) == 0 && status.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            int code = errno;
-            ::close(fd);
-            throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
+    FileContent content;
+    if (int code = readWholeFile(path, content); code != 0)
+        throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
+    return content;
 }
 
 } // namespace
@@ -186,14 +165,14 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
                           usage);
     const std::string &exchangePath = parsed.files[0];
 
-    const std::string bytes = readWholeFile(exchangePath);
+    const FileContent file = readExchangeFile(exchangePath);
     LineList source(codePage);
     source.loadFromFile(parsed.files[1]);
     LineList dest(codePage);
     dest.loadFromFile(parsed.files[2]);
 
     std::vector<SkippedUnit> skipped =
-        importTranslation(*parsed.format, bytes, exchangePath, source, dest);
+        importTranslation(*parsed.format, file.view(), exchangePath, source, dest);
     for (const SkippedUnit &unit : skipped)
         std::cerr << unit.id << '\t' << outcomeText(unit.outcome) << '\n';
 
