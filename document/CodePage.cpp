@@ -1,9 +1,12 @@
 // Windows ANSI code pages over the generated best-fit tables, and the code page of a locale.
 #include "document/CodePage.h"
 
+#include "document/Normalization.h"
 #include "document/generated/CodePageData.h"
+#include "document/generated/NormalizationData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -50,6 +53,16 @@ bool roundTrips(const CodePageData &data, char16_t unit)
         return false;
     const char16_t read = pairUnit(data, lead, static_cast<unsigned char>(value & 0xff));
     return read != noPair && read == unit;
+}
+
+// The equivalent form the page holds for a unit it cannot hold exactly, or nullptr.
+const EquivalentForm *equivalentForm(const CodePageData &data, char16_t unit)
+{
+    const EquivalentForm *begin = data.equivalents;
+    const EquivalentForm *end = begin + data.equivalentCount;
+    const EquivalentForm *found = std::lower_bound(
+        begin, end, unit, [](const EquivalentForm &form, char16_t u) { return form.unit < u; });
+    return found != end && found->unit == unit ? found : nullptr;
 }
 
 char asciiLower(char c)
@@ -194,10 +207,167 @@ std::string CodePage::fromUtf16(std::u16string_view text) const
     return result;
 }
 
-std::size_t CodePage::lossyCount(std::u16string_view text) const
+void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
 {
-    return std::size_t(std::count_if(text.begin(), text.end(),
-                                     [this](char16_t unit) { return !roundTrips(m_data, unit); }));
+    std::string form;
+    std::size_t searched = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of units the page holds exactly, as fast as the plain conversion.
+        if (!m_data.doubleByte) {
+            char buffer[512];
+            for (;;) {
+                const std::size_t stop = std::min(text.size(), i + sizeof buffer);
+                std::size_t length = 0;
+                for (; i < stop; ++i) {
+                    const char16_t unit = text[i];
+                    const std::uint16_t value = bytesFor(m_data, unit);
+                    if (m_data.bytes[value] != unit)
+                        break;
+                    buffer[length++] = static_cast<char>(value);
+                }
+                out.append(buffer, length);
+                if (i < stop || i == text.size())
+                    break;
+            }
+        } else {
+            for (; i < text.size() && roundTrips(m_data, text[i]); ++i)
+                appendValue(bytesFor(m_data, text[i]), out);
+        }
+        if (i == text.size())
+            break;
+        const Equivalent equivalent = findEquivalent(text, i, searched, form);
+        if (equivalent.end == i) {
+            appendValue(bytesFor(m_data, text[i]), out); // best fit or default
+            ++i;
+            continue;
+        }
+        // A combining sequence is written anew from its starter on.
+        for (std::size_t k = equivalent.start; k < i; ++k)
+            out.resize(out.size() - writtenLength(text[k]));
+        out += form;
+        i = equivalent.end;
+    }
+}
+
+std::string CodePage::toFileBytes(std::u16string_view text) const
+{
+    std::string result;
+    appendFileBytes(text, result);
+    return result;
+}
+
+std::size_t CodePage::replacedCount(std::u16string_view text) const
+{
+    std::string form;
+    std::size_t searched = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        if (roundTrips(m_data, unit)) {
+            ++i;
+            continue;
+        }
+        if (const Equivalent equivalent = findEquivalent(text, i, searched, form);
+            equivalent.end > i) {
+            i = equivalent.end;
+            continue;
+        }
+        ++count;
+        ++i;
+        // Both halves of a pair are replaced, but the user sees one character.
+        if (unit >= 0xd800 && unit <= 0xdbff && i < text.size() && text[i] >= 0xdc00 &&
+            text[i] <= 0xdfff)
+            ++i;
+    }
+    return count;
+}
+
+void CodePage::appendValue(std::uint16_t value, std::string &out)
+{
+    if (value > 0xff)
+        out.push_back(static_cast<char>(value >> 8));
+    out.push_back(static_cast<char>(value & 0xff));
+}
+
+std::size_t CodePage::writtenLength(char16_t unit) const
+{
+    auto length = [](std::uint16_t value) { return value > 0xff ? 2u : 1u; };
+    if (roundTrips(m_data, unit))
+        return length(bytesFor(m_data, unit));
+    if (const EquivalentForm *form = equivalentForm(m_data, unit)) {
+        std::size_t total = 0;
+        for (unsigned k = 0; k < form->length; ++k)
+            total += length(form->parts[k]);
+        return total;
+    }
+    return length(bytesFor(m_data, unit));
+}
+
+CodePage::Equivalent CodePage::findEquivalent(std::u16string_view text, std::size_t i,
+                                              std::size_t &searched, std::string &form) const
+{
+    form.clear();
+    if (const EquivalentForm *own = equivalentForm(m_data, text[i])) {
+        for (unsigned k = 0; k < own->length; ++k)
+            appendValue(own->parts[k], form);
+        return {i, i + 1};
+    }
+    // A mark the page holds only as part of a letter: the whole combining sequence around it
+    // may still be held in another, equivalent order (a with dot below and ring above is U+00E5
+    // and the dot below apart in 1258). Each sequence is searched once, and long ones not at all.
+    if (i < searched)
+        return {i, i};
+    std::size_t start = i;
+    while (start > 0 && i - start < kMaxSequence && nfdata::combiningClass(text[start]) != 0)
+        --start;
+    std::size_t end = i + 1;
+    while (end < text.size() && end - start < kMaxSequence &&
+           nfdata::combiningClass(text[end]) != 0)
+        ++end;
+    searched = end;
+    if (nfdata::combiningClass(text[start]) != 0 || end - start < 2 ||
+        (end < text.size() && nfdata::combiningClass(text[end]) != 0))
+        return {i, i};
+    if (!composedSequenceForm(text.substr(start, end - start), form))
+        return {i, i};
+    return {start, end};
+}
+
+bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &form) const
+{
+    const std::u16string target = decomposed(sequence);
+    const char16_t starter = target[0];
+    const std::u16string_view marks = std::u16string_view(target).substr(1);
+    if (marks.empty() || marks.size() > kMaxSequenceMarks)
+        return false;
+    // The starter composed with as many marks as one character of the page can take, earlier
+    // marks first; the other marks apart.
+    const std::size_t count = marks.size();
+    for (int taken = int(count); taken >= 0; --taken) {
+        // Descending, with mark k as bit count - 1 - k: subsets of earlier marks come first.
+        for (unsigned subset = 1u << count; subset-- > 0;) {
+            if (std::popcount(subset) != taken)
+                continue;
+            std::u16string head(1, starter);
+            std::u16string rest;
+            for (std::size_t k = 0; k < count; ++k)
+                ((subset >> (count - 1 - k)) & 1u ? head : rest) += marks[k];
+            head = normalized(head);
+            if (head.size() != 1 || !roundTrips(m_data, head[0]))
+                continue;
+            if (!std::all_of(rest.begin(), rest.end(),
+                             [this](char16_t mark) { return roundTrips(m_data, mark); }))
+                continue;
+            if (decomposed(head + rest) != target)
+                continue;
+            form.clear();
+            for (const char16_t unit : head + rest)
+                appendValue(bytesFor(m_data, unit), form);
+            return true;
+        }
+    }
+    return false;
 }
 
 int codePageForLocale(std::string_view localeName)

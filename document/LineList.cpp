@@ -176,7 +176,7 @@ void LineList::encode(const std::function<void(std::string_view)> &sink) const
             throw Error(systemErrorText(EINVAL));
         // CR LF after every line, the last one too, so that trailing empty lines come back.
         for (const Span &span : m_lines) {
-            codePage->appendBytes(text(span), chunk);
+            codePage->appendFileBytes(text(span), chunk);
             chunk.append("\r\n", 2);
             flushIfFull();
         }
@@ -208,7 +208,7 @@ std::size_t LineList::unmappableCount() const
         return 0;
     std::size_t count = 0;
     for (const Span &span : m_lines)
-        count += codePage->lossyCount(text(span));
+        count += codePage->replacedCount(text(span));
     return count;
 }
 

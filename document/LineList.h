@@ -34,7 +34,8 @@ public:
     // The bytes saveToFile writes.
     std::string toBytes() const;
 
-    // How many code units of the list the ANSI code page cannot hold; 0 in the UTF-16 format.
+    // How many characters of the list an ANSI save has to replace, because the code page holds
+    // neither them nor an equivalent form of them; 0 in the UTF-16 format.
     std::size_t unmappableCount() const;
 
     int count() const { return static_cast<int>(m_lines.size()); }

@@ -114,6 +114,8 @@ public:
 
     // Replaces the contents by the normal form of [begin, end).
     void normalize(const char16_t *begin, const char16_t *end);
+    // Replaces the contents by the canonical decomposition of [begin, end), canonically ordered.
+    void decomposeAndOrder(const char16_t *begin, const char16_t *end);
 
     const char16_t *units() const { return m_units; }
     std::size_t length() const { return m_length; }
@@ -126,13 +128,18 @@ public:
 private:
     void decompose(const char16_t *begin, const char16_t *end);
     void reorder();
+    void insertionSort(std::size_t begin, std::size_t end);
+    void countingSort(std::size_t begin, std::size_t end);
     void compose();
 
     static constexpr std::size_t kInlineSize = 128;
+    // Runs of combining marks up to this length are sorted in place.
+    static constexpr std::size_t kShortRun = 32;
     std::array<char16_t, kInlineSize> m_inlineUnits;
     std::array<std::uint8_t, kInlineSize> m_inlineClasses;
     std::vector<char16_t> m_heapUnits;
     std::vector<std::uint8_t> m_heapClasses;
+    std::vector<char16_t> m_sorted; // scratch of countingSort
     char16_t *m_units = nullptr;
     std::uint8_t *m_classes = nullptr;
     std::size_t m_length = 0;
@@ -144,6 +151,13 @@ void PieceBuffer::normalize(const char16_t *begin, const char16_t *end)
     decompose(begin, end);
     reorder();
     compose();
+}
+
+void PieceBuffer::decomposeAndOrder(const char16_t *begin, const char16_t *end)
+{
+    reserve(std::size_t(end - begin));
+    decompose(begin, end);
+    reorder();
 }
 
 void PieceBuffer::decompose(const char16_t *begin, const char16_t *end)
@@ -177,20 +191,59 @@ void PieceBuffer::decompose(const char16_t *begin, const char16_t *end)
 
 void PieceBuffer::reorder()
 {
-    // Insertion sort of each run of non-starters: stable, and the runs are short.
-    for (std::size_t i = 1; i < m_length; ++i) {
+    for (std::size_t i = 0; i < m_length;) {
+        if (m_classes[i] == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < m_length && m_classes[end] != 0)
+            ++end;
+        if (end - i <= kShortRun)
+            insertionSort(i, end);
+        else
+            countingSort(i, end);
+        i = end;
+    }
+}
+
+void PieceBuffer::insertionSort(std::size_t begin, std::size_t end)
+{
+    // Stable, and quickest on the one to three marks a letter usually carries.
+    for (std::size_t i = begin + 1; i < end; ++i) {
         const std::uint8_t cls = m_classes[i];
-        if (cls == 0 || m_classes[i - 1] <= cls)
+        if (m_classes[i - 1] <= cls)
             continue;
         const char16_t unit = m_units[i];
         std::size_t j = i;
-        while (j > 0 && m_classes[j - 1] > cls) {
+        while (j > begin && m_classes[j - 1] > cls) {
             m_units[j] = m_units[j - 1];
             m_classes[j] = m_classes[j - 1];
             --j;
         }
         m_units[j] = unit;
         m_classes[j] = cls;
+    }
+}
+
+void PieceBuffer::countingSort(std::size_t begin, std::size_t end)
+{
+    // Stable and linear: a long run of alternating marks (only a hostile file has one) would
+    // make insertion sort quadratic.
+    std::array<std::size_t, 257> next{};
+    for (std::size_t i = begin; i < end; ++i)
+        ++next[m_classes[i] + 1u];
+    for (std::size_t cls = 1; cls < next.size(); ++cls)
+        next[cls] += next[cls - 1];
+    m_sorted.resize(end - begin);
+    for (std::size_t i = begin; i < end; ++i)
+        m_sorted[next[m_classes[i]]++] = m_units[i];
+    std::copy(m_sorted.begin(), m_sorted.end(), m_units + begin);
+    // next[cls] is now where the units of class cls end.
+    std::size_t i = begin;
+    for (std::size_t cls = 0; cls < 256; ++cls) {
+        for (const std::size_t classEnd = begin + next[cls]; i < classEnd; ++i)
+            m_classes[i] = std::uint8_t(cls);
     }
 }
 
@@ -270,6 +323,13 @@ void normalize(std::u16string &text)
     if (piece.start == text.size())
         return;
     text = rebuild(text.data(), text.size(), piece, buffer);
+}
+
+std::u16string decomposed(std::u16string_view text)
+{
+    PieceBuffer buffer;
+    buffer.decomposeAndOrder(text.data(), text.data() + text.size());
+    return std::u16string(buffer.units(), buffer.length());
 }
 
 std::u16string normalized(std::u16string_view text)

@@ -17,4 +17,8 @@ void normalize(std::u16string &text);
 // The normal form of text.
 std::u16string normalized(std::u16string_view text);
 
+// The full canonical decomposition of text, canonically ordered (Normalization Form D): two texts
+// are canonically equivalent when their decompositions are equal.
+std::u16string decomposed(std::u16string_view text);
+
 } // namespace verbalis

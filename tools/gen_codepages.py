@@ -8,22 +8,35 @@ file against its known SHA-256, and writes compact lookup tables for both direct
   code pages one 256-entry trail table per lead byte;
 - UTF-16 to bytes: a two-level table, 256 block numbers indexed by the high byte of the code
   unit, and the distinct 256-entry blocks indexed by the low byte. Block 0 holds only the
-  default character; code units absent from WCTABLE read from it.
+  default character; code units absent from WCTABLE read from it. A best fit onto a byte below
+  0x20 (a line break or another control byte) is dropped: such a unit is written as the default
+  character instead, so that a saved line never splits or changes its neighbours;
+- equivalent forms: for every code unit the page cannot hold exactly, the canonically equivalent
+  sequence of the page's own characters that a save writes instead, if there is one. The forms
+  come from the Unicode 3.0 data (tools/data/UnicodeData-3.0.0.txt, read by
+  gen_normalization.py): first the unit's full canonical decomposition with its starter composed
+  with as many of its marks as the page holds in one character, the other marks apart; then a
+  character of the page whose normal form is the unit's (such as U+212B for U+00C5).
 
-Usage: gen_codepages.py [--data DIR] [--output FILE] [--check]
+Usage: gen_codepages.py [--data DIR] [--unicode FILE] [--output FILE] [--check]
 With --check nothing is written: the exit status is 1 when the output file differs from what
 would be generated.
 """
 
 import argparse
 import hashlib
+import itertools
 import os
 import sys
 
+import gen_normalization
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_DATA = os.path.join(ROOT, 'tools', 'data', 'WindowsBestFit')
+DEFAULT_UNICODE = gen_normalization.DEFAULT_INPUT
 DEFAULT_OUTPUT = os.path.join(ROOT, 'document', 'generated', 'CodePageTables.cpp')
 SCRIPT_NAME = 'tools/gen_codepages.py'
+UNICODE_SHA256 = 'f41d967bc458ee106f0c3948bfad71cd0860d96c49304e3fd02eaf2bbae4b6d9'
 
 # The published checksums of the inputs; a table that differs is not the one we were built for.
 EXPECTED_SHA256 = {
@@ -46,6 +59,8 @@ EXPECTED_SHA256 = {
 LEAD_BYTE_MARK = 0xFFFF  # in the single-byte table: this byte starts a pair
 NO_PAIR = 0xFFFF         # in a trail table: this pair has no mapping
 MAX_COLUMNS = 99
+MAX_FORM_PARTS = 4       # the longest full canonical decomposition of a code unit
+FIRST_PRINTABLE = 0x20   # best fits below this byte are dropped
 
 
 class TableError(Exception):
@@ -185,6 +200,98 @@ def read_back(table, value):
     return None
 
 
+def drop_control_best_fits(table):
+    """Removes the best fits that would write a byte below 0x20 for another character.
+
+    Loading splits lines at several of these bytes (0x0a-0x0d) and ends the text at 0x00, so such
+    a best fit would move every later line; the others are no better. The unit then falls back to
+    the default character, and a save counts it as replaced.
+    """
+    for unit, value in list(table.units.items()):
+        if value < FIRST_PRINTABLE and read_back(table, value) != unit:
+            del table.units[unit]
+
+
+def check_no_control_best_fits(table, number):
+    for unit, value in table.units.items():
+        if value < FIRST_PRINTABLE and read_back(table, value) != unit:
+            raise TableError(f'bestfit{number}.txt: U+{unit:04X} would be written as the '
+                             f'control byte {value:#04x}')
+
+
+def exact_units(table):
+    """The code units whose bytes read back as the unit itself."""
+    return {unit for unit, value in table.units.items()
+            if read_back(table, value) == unit and not 0xD800 <= unit <= 0xDFFF}
+
+
+class Equivalence:
+    """Canonical equivalence over the Unicode 3.0 data, shared by every code page."""
+
+    def __init__(self, path):
+        classes, decompositions = gen_normalization.readData(path)
+        self.nfc = gen_normalization.Nfc(classes, decompositions)
+        # Full canonical decomposition, canonically ordered, of every unit.
+        self.decomposed = [tuple(self.nfc.decompose([unit])) for unit in range(0x10000)]
+        self.normal = [tuple(self.nfc.normalize([unit])) for unit in range(0x10000)]
+
+    def decompose(self, units):
+        return tuple(self.nfc.decompose(list(units)))
+
+
+def equivalent_forms(table, equivalence):
+    """{unit: parts} for the units the page cannot hold exactly but can hold as an equivalent
+    sequence of units it does hold exactly.
+
+    In this order: the unit's full canonical decomposition, with its first unit composed with as
+    many of the marks as one character of the page can hold (earlier marks first) and the other
+    marks written apart; then a character of the page whose normal form is the unit's.
+    """
+    exact = exact_units(table)
+    # Characters of the page that normalisation leaves alone, by their decomposition, and the
+    # others (singletons such as U+212B) by their normal form.
+    composed = {}
+    by_normal_form = {}
+    for unit in sorted(exact):
+        normal = equivalence.normal[unit]
+        if normal == (unit,):
+            composed[equivalence.decomposed[unit]] = unit
+        else:
+            by_normal_form.setdefault(normal, unit)
+    forms = {}
+    for unit in range(0x10000):
+        if unit in exact or 0xD800 <= unit <= 0xDFFF:
+            continue
+        form = composed_form(equivalence.decomposed[unit], exact, composed, equivalence)
+        if form is None:
+            other = by_normal_form.get(equivalence.normal[unit])
+            form = (other,) if other is not None else None
+        if form is not None:
+            if len(form) > MAX_FORM_PARTS:
+                raise TableError(f'U+{unit:04X}: an equivalent form of {len(form)} parts')
+            forms[unit] = form
+    return forms
+
+
+def composed_form(decomposition, exact, composed, equivalence):
+    first, marks = decomposition[0], decomposition[1:]
+    for size in range(len(marks), -1, -1):
+        for taken in itertools.combinations(range(len(marks)), size):
+            if taken:
+                head = composed.get((first,) + tuple(marks[i] for i in taken))
+            else:
+                head = first if first in exact else None
+            if head is None:
+                continue
+            rest = tuple(marks[i] for i in range(len(marks)) if i not in taken)
+            if not all(mark in exact for mark in rest):
+                continue
+            # Marks of one class may not pass each other; the whole must stay equivalent.
+            if equivalence.decompose((head,) + rest) == decomposition:
+                return (head,) + rest
+    return None
+
+
 def sha256(path):
     with open(path, 'rb') as handle:
         return hashlib.sha256(handle.read()).hexdigest()
@@ -239,10 +346,28 @@ def emit_array(out, ctype, name, values, width):
     out.append('')
 
 
-def generate(data_dir):
+def emit_forms(out, number, table, forms):
+    out.append(f'const EquivalentForm equivalents{number}[] = {{')
+    width = 2 if table.char_size == 1 else 4
+    for unit in sorted(forms):
+        parts = [table.units[part] for part in forms[unit]]
+        parts += [0] * (MAX_FORM_PARTS - len(parts))
+        values = ', '.join(f'0x{value:0{width}x}' for value in parts)
+        out.append(f'    {{0x{unit:04x}, {len(forms[unit])}, {{{values}}}}},')
+    out.append('};')
+    out.append('')
+
+
+def generate(data_dir, unicode_path):
     numbers = sorted(EXPECTED_SHA256)
+    unicode_digest = sha256(unicode_path)
+    if unicode_digest != UNICODE_SHA256:
+        raise TableError(f'{unicode_path}: SHA-256 {unicode_digest} is not the expected '
+                         f'{UNICODE_SHA256}')
+    equivalence = Equivalence(unicode_path)
     out = [
-        '// Code page tables generated from the Windows best-fit tables; do not edit.',
+        '// Code page tables generated from the Windows best-fit tables and the Unicode 3.0 data;',
+        '// do not edit.',
         f'// Generated by {SCRIPT_NAME} from tools/data/WindowsBestFit:',
     ]
     tables = {}
@@ -256,7 +381,11 @@ def generate(data_dir):
         with open(path, 'rb') as handle:
             table = parse(handle.read(), os.path.basename(path))
         validate(table, number)
+        drop_control_best_fits(table)
+        check_no_control_best_fits(table, number)
         tables[number] = table
+    out.append('// and from tools/data/UnicodeData-3.0.0.txt:')
+    out.append(f'//   UnicodeData-3.0.0.txt SHA-256 {unicode_digest}')
     out += [
         '',
         '#include "document/generated/CodePageData.h"',
@@ -281,6 +410,8 @@ def generate(data_dir):
             emit_array(out, 'std::uint16_t', f'pairIndex{number}', pair_index, 2)
             flat = [value for block in pair_blocks for value in block]
             emit_array(out, 'char16_t', f'pairBlocks{number}', flat, 4)
+        forms = equivalent_forms(table, equivalence)
+        emit_forms(out, number, table, forms)
         double = table.char_size == 2
         out.append(f'const CodePageData codePage{number} = {{')
         out.append(f'    {number}, {"true" if double else "false"}, '
@@ -290,6 +421,7 @@ def generate(data_dir):
             out.append(f'    pairIndex{number}, pairBlocks{number},')
         else:
             out.append('    nullptr, nullptr,')
+        out.append(f'    equivalents{number}, {len(forms)},')
         out.append('};')
         out.append('')
     out.append('} // namespace')
@@ -307,12 +439,13 @@ def generate(data_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--data', default=DEFAULT_DATA, help='folder of bestfitNNN.txt')
+    parser.add_argument('--unicode', default=DEFAULT_UNICODE, help='UnicodeData-3.0.0.txt')
     parser.add_argument('--output', default=DEFAULT_OUTPUT, help='the C++ file to write')
     parser.add_argument('--check', action='store_true',
                         help='only compare the output file with what would be generated')
     args = parser.parse_args()
     try:
-        text = generate(args.data)
+        text = generate(args.data, args.unicode)
     except (OSError, TableError) as error:
         print(f'gen_codepages.py: {error}', file=sys.stderr)
         return 1

@@ -10,6 +10,14 @@ namespace verbalis {
 inline constexpr char16_t leadByteMark = 0xffff;
 inline constexpr char16_t noPair = 0xffff;
 
+// A code unit the page cannot hold exactly, and the canonically equivalent sequence of the page's
+// own characters written in its place.
+struct EquivalentForm {
+    char16_t unit;
+    std::uint8_t length;
+    std::uint16_t parts[4]; // the bytes of each character, as in CodePageData::unitBlocks
+};
+
 struct CodePageData {
     int number;
     bool doubleByte;
@@ -28,6 +36,10 @@ struct CodePageData {
     // Double-byte pages only: pairBlocks[pairIndex[lead] * 256 + trail], noPair where unmapped.
     const std::uint16_t *pairIndex;
     const char16_t *pairBlocks;
+
+    // Ascending by unit.
+    const EquivalentForm *equivalents;
+    std::size_t equivalentCount;
 };
 
 // Every supported code page, ascending by number.

@@ -1,6 +1,8 @@
 // Tests of the Windows ANSI code page conversions and of the code page chosen for a locale.
 #include "document/CodePage.h"
 
+#include "document/Normalization.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,7 +81,7 @@ TEST(CodePage, EveryByteOfASingleBytePageRoundTrips)
             const std::u16string text = codePage.toUtf16(bytes);
             ASSERT_EQ(text.size(), 1u) << number << " byte " << byte;
             EXPECT_EQ(codePage.fromUtf16(text), bytes) << number << " byte " << byte;
-            EXPECT_EQ(codePage.lossyCount(text), 0u) << number << " byte " << byte;
+            EXPECT_EQ(codePage.replacedCount(text), 0u) << number << " byte " << byte;
             oneByOne += text;
         }
         // The bulk loops give what the single bytes give.
@@ -181,12 +183,51 @@ TEST(CodePage, AppendingKeepsWhatIsAlreadyThere)
     }
 }
 
-TEST(CodePage, LossyCountCountsUnitsThatDoNotComeBack)
+TEST(CodePage, FileBytesKeepTheTextCanonicallyEquivalent)
 {
     struct Case {
         int page;
         std::u16string text;
-        std::size_t lossy;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // Held exactly: as the default conversion writes it.
+        {1252, u"caf\u00e9 \u20ac", "caf\xe9 \x80"},
+        {932, u"\u2252\u3042", "\x81\xe0\x82\xa0"},
+        // Vietnamese: the letter the page holds, the tone mark apart; the mark that the page
+        // holds no letter for (dot below under e circumflex) apart as well.
+        {1258, u"Ti\u1ebfng Vi\u1ec7t", "Ti\xea\xecng Vi\xea\xf2t"},
+        {1258, u"\u00c3\u1edf\u1ead", "A\xde\xf5\xd2\xe2\xf2"},
+        {1258, u"\u00e0", "\xe0"},
+        // Yod with hiriq composes, but the page holds only the two apart.
+        {1255, u"\ufb1d", "\xe9\xc4"},
+        // The page holds U+00C5 only as the Angstrom sign, which normalises to it.
+        {932, u"\u00c5", "\x81\xf0"},
+        // Forms that are not normal still find the page's character for their normal form.
+        {1252, u"\u212b\u212a", "\xc5K"},
+        // No equivalent form: best fit, else the default character, per code unit.
+        {1252, u"\u0100", "A"},
+        {1252, u"\u4e00\U0001F600", "???"},
+        // A best fit onto a control byte would break the line; the default character is written.
+        {874, u"\u266a\u25d9\u2642\u2640\u00a7", "?????"},
+        {874, u"\r\n\x15", "\r\n\x15"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(hex(page(c.page).toFileBytes(c.text)), hex(c.bytes))
+            << c.page << ": " << hex(c.text);
+    }
+    // Appending keeps what is there, also when a form is longer than one byte a unit.
+    std::string bytes = "x";
+    page(1258).appendFileBytes(u"\u1ebf", bytes);
+    EXPECT_EQ(bytes, "x\xea\xec");
+}
+
+TEST(CodePage, ReplacedCountCountsCharactersASaveReplaces)
+{
+    struct Case {
+        int page;
+        std::u16string text;
+        std::size_t replaced;
     };
     const Case cases[] = {
         {1252, u"", 0},
@@ -194,30 +235,44 @@ TEST(CodePage, LossyCountCountsUnitsThatDoNotComeBack)
         {1252, u"\u0081", 0},
         {1252, u"\u0100b\u221e", 2}, // best fits
         {1252, u"\u4e00?", 1},       // the default character, and a real '?'
-        {1252, u"\U0001F600", 2},    // each surrogate half
+        {1252, u"\U0001F600", 1},    // a surrogate pair is one character
+        {1252, u"\U0001F600\U0001F600", 2},
+        {1252, std::u16string(1, char16_t(0xdc00)) + char16_t(0xd800), 2}, // lone halves
         {1251, u"\u0410\u00e9", 1},
-        {932, u"\u3042\u4e00\uff71", 0},
+        {1258, u"Ti\u1ebfng Vi\u1ec7t \u0100", 1},
+        {1255, u"\ufb1d", 0},
+        {932, u"\u3042\u4e00\uff71\u00c5", 0},
         {932, u"\u2252", 0}, // written as another pair that reads back the same
-        {932, u"\u30fb", 0},
         {932, u"\u00e9\uac00", 2},
+        {874, u"\u266a", 1},
         {936, u"\u00e9\u20ac", 0},
         {950, u"\u5341\u2550\u00e9", 1}, // both duplicates come back; e acute does not
         {949, u"\uac00\u00e9", 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(page(c.page).lossyCount(c.text), c.lossy) << c.page << ": " << hex(c.text);
+        EXPECT_EQ(page(c.page).replacedCount(c.text), c.replaced) << c.page << ": " << hex(c.text);
 }
 
-TEST(CodePage, LossyCountAgreesWithTheRoundTripOfEveryCodeUnit)
+// Every code unit of every page: the bytes a save writes for it load back as the same text after
+// normalisation, or the unit is counted as replaced; and no unit but a control character itself
+// is ever written as a byte below 0x20.
+TEST(CodePage, EveryCodeUnitSavesAsItselfOrIsCountedAsReplaced)
 {
     for (const int number : CodePage::supported()) {
         const CodePage &codePage = page(number);
         std::size_t mismatches = 0;
         for (int value = 0; value <= 0xffff; ++value) {
             const std::u16string unit(1, char16_t(value));
-            const bool comesBack = codePage.toUtf16(codePage.fromUtf16(unit)) == unit;
-            if (comesBack != (codePage.lossyCount(unit) == 0) && ++mismatches <= 5)
-                ADD_FAILURE() << number << ": U+" << hex(unit);
+            const std::string bytes = codePage.toFileBytes(unit);
+            const bool comesBack = normalized(codePage.toUtf16(bytes)) == normalized(unit);
+            bool controlByte = false;
+            for (const std::string &written : {bytes, codePage.fromUtf16(unit)}) {
+                for (const char byte : written)
+                    controlByte |= static_cast<unsigned char>(byte) < 0x20 && value >= 0x20;
+            }
+            if ((comesBack != (codePage.replacedCount(unit) == 0) || controlByte) &&
+                ++mismatches <= 5)
+                ADD_FAILURE() << number << ": U+" << hex(unit) << " written as " << hex(bytes);
         }
         EXPECT_EQ(mismatches, 0u) << number;
     }

@@ -257,6 +257,33 @@ TEST(Normalization, LongRunOfMarksIsOrderedAndComposed)
     expectNormalForm(text, expected, "200 marks");
 }
 
+TEST(Normalization, LongRunsOfMixedMarksMatchTheReference)
+{
+    // Marks of several classes, equal classes among them, around and far beyond the length up
+    // to which runs are sorted in place; after a letter they compose, alone they cannot.
+    const std::u16string marks = u"\u0301\u0323\u031B\u0302\u0334\u05B4\u0300\u0327";
+    std::mt19937 random(77);
+    for (const std::size_t length : {2, 31, 32, 33, 34, 100, 5000}) {
+        for (const std::u16string start : {u"", u"a", u"\u01a1"}) {
+            std::u16string text = start;
+            for (std::size_t i = 0; i < length; ++i)
+                text += marks[random() % marks.size()];
+            text += u"e\u0302\u0301"; // and a piece after the run
+            const std::u16string expected = referenceNormalForm(text);
+            EXPECT_TRUE(normalized(text) == expected) << length << " marks after " << hex(start);
+        }
+    }
+}
+
+TEST(Normalization, DecomposedIsTheOrderedCanonicalDecomposition)
+{
+    EXPECT_EQ(decomposed(u""), u"");
+    EXPECT_EQ(decomposed(u"\u1EC7t"), u"e\u0323\u0302t");
+    EXPECT_EQ(decomposed(u"a\u0302\u0323"), u"a\u0323\u0302");
+    EXPECT_EQ(decomposed(u"\u212B\uAC01"), u"A\u030A\u1100\u1161\u11A8");
+    EXPECT_EQ(decomposed(u"\uFB1D\U0001F600"), u"\u05D9\u05B4\U0001F600");
+}
+
 TEST(Normalization, NormalTextKeepsItsStorage)
 {
     std::u16string text = u"\u00C9l\u00E8ve \u0394\u03B5\u03BB\u03C4\u03AF\u03BF \uD55C\u56FD"
