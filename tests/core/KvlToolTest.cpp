@@ -1,11 +1,16 @@
 // The kvl command-line tool: outputs, exit codes and error texts.
+#include "PageCharacters.h"
 #include "TestFiles.h"
+
+#include "document/CodePage.h"
+#include "document/Normalization.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sys/wait.h>
 
+using verbalis::test::characters;
 using verbalis::test::readFile;
 using verbalis::test::TempDir;
 using verbalis::test::utf16le;
@@ -70,6 +75,52 @@ TEST(KvlTool, ResaveWritesWhatTheEditorWouldSave)
     run = runKvl("resave " + dir.file("ansi.kvl") + " " + dir.file("ansi-out.kvl"), dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(readFile(dir.file("ansi-out.kvl")), "one\r\ntwo\r\n\r\n");
+}
+
+// A file nobody edited, in every code page: every character of the page one a line (but those
+// whose normal form the page also holds, which normalisation makes one text), then text with
+// marks as a program of that page writes it. Resaving gives back the very bytes; dump still
+// shows the lines in their normal form.
+TEST(KvlTool, ResaveGivesBackTheBytesOfAnUntouchedAnsiFile)
+{
+    const std::vector<std::pair<int, std::string>> textWithMarks = {
+        {1258, "Ti\xea\xecng Vi\xea\xf2t c\xf3 d\xe2\xecu"},
+        {1255, "\xe9\xc4\xf9"},
+        {932, "\x81\xf0 = 0.1 nm"},
+    };
+    TempDir dir;
+    for (const int number : verbalis::CodePage::supported()) {
+        const verbalis::CodePage &page = *verbalis::CodePage::find(number);
+        std::string bytes;
+        for (const verbalis::test::PageCharacter &character : characters(page)) {
+            const std::u16string normal = verbalis::normalized(std::u16string(1, character.unit));
+            if (normal.size() == 1 && normal[0] != character.unit &&
+                page.toUtf16(page.fromUtf16(normal)) == normal)
+                continue;
+            bytes += character.bytes + "\r\n";
+        }
+        for (const auto &[textPage, text] : textWithMarks) {
+            if (textPage == number)
+                bytes += text + "\r\n";
+        }
+        writeFile(dir.file("in.kvl"), bytes);
+        const std::string option = " --code-page " + std::to_string(number) + " ";
+        KvlRun run =
+            runKvl("resave" + option + dir.file("in.kvl") + " " + dir.file("out.kvl"), dir);
+        EXPECT_EQ(run.status, 0) << number;
+        EXPECT_EQ(run.err, "") << number;
+        EXPECT_TRUE(readFile(dir.file("out.kvl")) == bytes) << number;
+    }
+
+    writeFile(dir.file("vi.kvl"), "Ti\xea\xecng Vi\xea\xf2t\r\n");
+    KvlRun run = runKvl("dump --code-page 1258 " + dir.file("vi.kvl"), dir);
+    EXPECT_EQ(run.out, "0\tTi\u1ebfng Vi\u1ec7t\nformat: ANSI 1258\tlines: 1\n");
+    writeFile(dir.file("he.kvl"), "\xe9\xc4\r\n");
+    run = runKvl("dump --code-page 1255 " + dir.file("he.kvl"), dir);
+    EXPECT_EQ(run.out, "0\t\ufb1d\nformat: ANSI 1255\tlines: 1\n");
+    writeFile(dir.file("ja.kvl"), "\x81\xf0\r\n");
+    run = runKvl("dump --code-page 932 " + dir.file("ja.kvl"), dir);
+    EXPECT_EQ(run.out, "0\t\u00c5\nformat: ANSI 932\tlines: 1\n");
 }
 
 TEST(KvlTool, StatsCountsEntriesAndTranslations)
