@@ -1,7 +1,8 @@
-// Writes a file so that the previous one survives any failure: a new file is written beside the
-// target and renamed over it only when it is completely on disk.
+// Writes a file so that the previous one survives any failure: the new content is written beside
+// the target and put in its place only when it is completely on disk.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,33 +12,68 @@ namespace verbalis
 class AtomicFile
 {
 public:
-    // Prepares to replace path (a symbolic link is followed and its target replaced). Throws
-    // Error ("kann nicht erstellt werden") when the target or its folder is not writable.
-    explicit AtomicFile(const std::string &path);
-    ~AtomicFile(); // removes the new file unless commit() succeeded
+    // How the new content reaches the target.
+    enum class Method {
+        // An unnamed file in the target's folder (O_TMPFILE), named only once it is complete:
+        // a killed save leaves nothing behind.
+        Unnamed,
+        // A short hidden file ".verbalis-XXXXXX" beside the target, where the file system has
+        // no unnamed files.
+        Named,
+        // The folder refuses new files but the target is writable: the old content is copied
+        // into the user's cache folder, the target overwritten and the copy removed. Not atomic.
+        InPlace,
+    };
+
+    // Prepares to replace path. Symbolic links are followed as the system follows them, and the
+    // file they lead to is replaced. Throws Error ("kann nicht erstellt werden") when the target
+    // cannot be written. preferred: Named skips the unnamed file (for tests).
+    explicit AtomicFile(const std::string &path, Method preferred = Method::Unnamed);
+    ~AtomicFile(); // drops the new content unless commit() succeeded
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
-    // Throws Error "Stream-Schreibfehler" when the bytes cannot be written (a full disk).
+    // Throws Error "Stream-Schreibfehler" when the bytes cannot be written (a full disk); the
+    // previous file is then as it was.
     void write(std::string_view bytes);
-    // Flushes the new file to disk, gives it the previous file's permissions and renames it over
-    // the target. Throws Error; the previous file is then unchanged.
+    // Flushes the new content, gives it the previous file's permissions, owner (or at least its
+    // group) and puts it in place. Throws Error; the previous file is then unchanged.
     void commit();
 
+    Method method() const { return m_method; }
+
 private:
+    void openTemporary(Method preferred);
+    bool openInPlace();
+    void makeBackup();
+    // Puts the old content back after a failed in-place write; false when that failed too.
+    bool restoreBackup();
+    void removeBackup();
+    [[noreturn]] void failWrite();
+    void linkIntoPlace();
     void discard();
 
-    std::string m_fullPath;   // as the user named it, made absolute
-    std::string m_targetPath; // where the bytes go: the link's target for a symbolic link
-    std::string m_tempPath;
+    std::string m_fullPath; // as the user named it, made absolute
+    int m_folder = -1;      // the folder that holds the target, every link followed
+    std::string m_name;     // the target's name in m_folder
     int m_fd = -1;
+    Method m_method = Method::Unnamed;
+    std::string m_tempName; // Named: the temporary's name in m_folder
     bool m_targetExists = false;
     unsigned m_mode = 0;
     unsigned m_uid = 0;
     unsigned m_gid = 0;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_oldSize = 0;
+    std::string m_backupPath; // InPlace: the copy of the old content
+    bool m_touched = false;   // InPlace: the target may differ from the copy
 };
 
 // The path made absolute against the current folder, with "." and ".." resolved lexically.
 std::string absolutePath(const std::string &path);
+
+// The folder that holds copies of files being overwritten in place: $XDG_CACHE_HOME/Verbalis,
+// else ~/.cache/Verbalis.
+std::string backupFolder();
 
 } // namespace verbalis

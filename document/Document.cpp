@@ -61,8 +61,10 @@ void Document::newDocument()
     LineList comment(m_codePage);
     try {
         comment.loadFromFile(commentPathFor(m_sourcePath));
-    } catch (const Error &) {
-        comment.clear(); // a missing comment file just means no comments
+    } catch (...) {
+        // Comments only help: a comment file that is missing, unreadable or too large for
+        // memory just means no comments.
+        comment.clear();
     }
     comment.padTo(source.count());
 

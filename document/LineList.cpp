@@ -7,13 +7,32 @@
 #include "document/LineBreaks.h"
 #include "document/Normalization.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace verbalis
 {
+
+namespace
+{
+
+std::string tooManyLinesErrorText(std::uint64_t limit)
+{
+    return "Die Datei hat mehr als " + std::to_string(limit) +
+           " Zeilen und kann nicht geladen werden";
+}
+
+std::string lineTooLongErrorText(std::uint64_t line, std::uint64_t limit)
+{
+    return "Zeile " + std::to_string(line) + " der Datei hat mehr als " + std::to_string(limit) +
+           " Zeichen und kann nicht geladen werden";
+}
+
+} // namespace
 
 LineList::LineList(int codePage) : m_codePage(codePage)
 {
@@ -24,20 +43,20 @@ void LineList::loadFromFile(const std::string &path)
     FileContent content;
     if (const int code = readWholeFile(path, content); code != 0)
         throw Error(systemErrorText(code));
-    loadContent(std::move(content));
+    loadContent(std::move(content), LineLimits());
 }
 
-void LineList::loadFromBytes(std::string_view bytes)
+void LineList::loadFromBytes(std::string_view bytes, const LineLimits &limits)
 {
     FileContent content;
     content.units.resize((bytes.size() + 1) / 2);
     if (!bytes.empty())
         std::memcpy(content.units.data(), bytes.data(), bytes.size());
     content.byteCount = bytes.size();
-    loadContent(std::move(content));
+    loadContent(std::move(content), limits);
 }
 
-void LineList::loadContent(FileContent &&content)
+void LineList::loadContent(FileContent &&content, const LineLimits &limits)
 {
     const std::size_t size = content.byteCount;
     const auto *bytes = reinterpret_cast<const unsigned char *>(content.bytes());
@@ -74,16 +93,21 @@ void LineList::loadContent(FileContent &&content)
         content.units.append(text.data(), text.size());
         format = SaveFormat::Ansi;
     }
-    m_arena = std::move(content.units);
-    m_garbage = 0;
-    m_lines.clear();
-    splitArena(textStart, textLength);
+
+    // Built aside, so that a file the list cannot hold leaves the list as it was.
+    Loaded loaded;
+    loaded.arena = std::move(content.units);
+    splitArena(loaded, textStart, textLength, limits);
+    m_arena = std::move(loaded.arena);
+    m_lines = std::move(loaded.lines);
+    m_garbage = loaded.garbage;
     m_saveFormat = format;
 }
 
-void LineList::splitArena(std::size_t start, std::size_t length)
+void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
+                          const LineLimits &limits)
 {
-    const char16_t *data = m_arena.data();
+    const char16_t *data = loaded.arena.data();
     const std::size_t end = start + length;
     std::size_t count = 0;
     for (std::size_t i = start; i < end; ++i) {
@@ -93,23 +117,35 @@ void LineList::splitArena(std::size_t start, std::size_t length)
                 ++i;
         }
     }
-    m_lines.reserve(count + 1);
+    // The last line needs no break after it.
+    const std::size_t lineCount = count + (length > 0 && !isLineBreak(data[end - 1]));
+    if (lineCount > limits.lines)
+        throw Error(tooManyLinesErrorText(limits.lines));
+    loaded.lines.reserve(lineCount);
+
+    // A text that is normal as a whole is normal line by line: a line break is a starter that
+    // nothing composes with. Most files are, and then no line needs looking at on its own.
+    const bool allNormal = isNormalized(std::u16string_view(data + start, length));
 
     // Lines that are not yet normal get their normal form after the text, once the scan is done.
     std::u16string normalised;
     std::vector<std::size_t> moved;
     auto addLine = [&](std::size_t from, std::size_t to) {
         std::u16string_view line(data + from, to - from);
-        if (isNormalized(line)) {
-            m_lines.push_back({from, std::uint32_t(to - from)});
+        if (line.size() > limits.lineLength)
+            throw Error(lineTooLongErrorText(loaded.lines.size(), limits.lineLength));
+        if (allNormal || isNormalized(line)) {
+            loaded.lines.push_back({from, std::uint32_t(line.size())});
             return;
         }
         std::u16string copy(line);
         normalize(copy);
-        m_lines.push_back({normalised.size(), std::uint32_t(copy.size())});
-        moved.push_back(m_lines.size() - 1);
+        if (copy.size() > limits.lineLength)
+            throw Error(lineTooLongErrorText(loaded.lines.size(), limits.lineLength));
+        loaded.lines.push_back({normalised.size(), std::uint32_t(copy.size())});
+        moved.push_back(loaded.lines.size() - 1);
         normalised += copy;
-        m_garbage += line.size();
+        loaded.garbage += line.size();
     };
 
     std::size_t lineStart = start;
@@ -130,10 +166,10 @@ void LineList::splitArena(std::size_t start, std::size_t length)
         addLine(lineStart, end);
 
     if (!moved.empty()) {
-        const std::size_t base = m_arena.size();
-        m_arena.append(normalised.data(), normalised.size());
+        const std::size_t base = loaded.arena.size();
+        loaded.arena.append(normalised.data(), normalised.size());
         for (std::size_t index : moved)
-            m_lines[index].offset += base;
+            loaded.lines[index].offset += base;
     }
 }
 
@@ -152,23 +188,45 @@ void LineList::encode(const std::function<void(std::string_view)> &sink) const
 
     if (m_saveFormat == SaveFormat::Utf16) {
         chunk.append("\xFF\xFE", 2);
-        bool first = true;
-        for (const Span &span : m_lines) {
-            const std::u16string_view line = text(span);
-            if (!first) {
+        const std::size_t count = m_lines.size();
+        const char16_t *arena = m_arena.data();
+        // Lines that lie back to back in the arena with one separator between them (a loaded
+        // file's, untouched) go out as one run, straight from the arena.
+        auto continuesRun = [&](std::size_t i) {
+            const std::uint64_t previousEnd = m_lines[i - 1].offset + m_lines[i - 1].length;
+            return m_lines[i].offset == previousEnd + 1 && previousEnd < m_arena.size() &&
+                   arena[previousEnd] == Utf16LineSeparator;
+        };
+        for (std::size_t first = 0; first < count;) {
+            std::size_t last = first + 1;
+            if constexpr (std::endian::native == std::endian::little) {
+                while (last < count && continuesRun(last))
+                    ++last;
+            }
+            if (first > 0) {
                 chunk.push_back(static_cast<char>(Utf16LineSeparator & 0xFF));
                 chunk.push_back(static_cast<char>(Utf16LineSeparator >> 8));
             }
-            first = false;
+            const std::size_t runStart = m_lines[first].offset;
+            const std::size_t runEnd = m_lines[last - 1].offset + m_lines[last - 1].length;
             if constexpr (std::endian::native == std::endian::little) {
-                chunk.append(reinterpret_cast<const char *>(line.data()), line.size() * 2);
+                const std::string_view run(reinterpret_cast<const char *>(arena + runStart),
+                                           (runEnd - runStart) * 2);
+                if (run.size() >= ChunkSize) {
+                    sink(chunk);
+                    chunk.clear();
+                    sink(run);
+                } else {
+                    chunk.append(run);
+                }
             } else {
-                for (char16_t unit : line) {
-                    chunk.push_back(static_cast<char>(unit & 0xFF));
-                    chunk.push_back(static_cast<char>(unit >> 8));
+                for (std::size_t i = runStart; i < runEnd; ++i) {
+                    chunk.push_back(static_cast<char>(arena[i] & 0xFF));
+                    chunk.push_back(static_cast<char>(arena[i] >> 8));
                 }
             }
             flushIfFull();
+            first = last;
         }
     } else {
         const CodePage *codePage = CodePage::find(m_codePage);
@@ -247,13 +305,18 @@ void LineList::append(std::u16string_view text)
 
 void LineList::padTo(int count)
 {
-    if (count > this->count())
-        m_lines.resize(static_cast<std::size_t>(count), Span{m_arena.size(), 0});
+    const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
+    if (wanted <= m_lines.size())
+        return;
+    const Span empty{m_arena.size(), 0};
+    m_lines.reserve(wanted);
+    while (m_lines.size() < wanted)
+        m_lines.push_back(empty);
 }
 
 void LineList::clear()
 {
-    m_lines = std::vector<Span>();
+    m_lines = PodBuffer<Span>();
     m_arena = PodBuffer<char16_t>();
     m_garbage = 0;
 }

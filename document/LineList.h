@@ -16,6 +16,12 @@ namespace verbalis
 
 enum class SaveFormat { Utf16, Ansi };
 
+// The most a line list holds: lines are counted with an int and a line's length has 32 bits.
+struct LineLimits {
+    std::uint64_t lines = 2147483647;
+    std::uint64_t lineLength = 4294967295;
+};
+
 class LineList
 {
 public:
@@ -23,10 +29,12 @@ public:
     explicit LineList(int codePage);
 
     // Replaces all lines with those of the file and sets the save format. Throws Error when the
-    // file cannot be opened; the list is then unchanged.
+    // file cannot be opened, is not a regular file, or holds more than a list can; the list is
+    // then unchanged. Never blocks on a pipe or a device.
     void loadFromFile(const std::string &path);
     // Replaces the list's lines with those of the bytes of a whole file (what loadFromFile reads).
-    void loadFromBytes(std::string_view bytes);
+    // Throws Error, changing nothing, when the text exceeds limits.
+    void loadFromBytes(std::string_view bytes, const LineLimits &limits = LineLimits());
 
     // Writes the list in its save format. The previous file is replaced only once the new one is
     // completely on disk. Throws Error; on failure the previous file is unchanged.
@@ -63,9 +71,17 @@ private:
         std::uint32_t length;
     };
 
-    void loadContent(FileContent &&content);
+    // A list being loaded, put in place only when complete.
+    struct Loaded {
+        PodBuffer<char16_t> arena;
+        PodBuffer<Span> lines;
+        std::size_t garbage = 0;
+    };
+
+    void loadContent(FileContent &&content, const LineLimits &limits);
     // Turns the text at start .. start + length of the arena, a whole file's, into lines.
-    void splitArena(std::size_t start, std::size_t length);
+    static void splitArena(Loaded &loaded, std::size_t start, std::size_t length,
+                           const LineLimits &limits);
     // Hands the bytes of the file, in order, to sink in chunks.
     void encode(const std::function<void(std::string_view)> &sink) const;
     std::u16string_view text(const Span &span) const
@@ -79,7 +95,7 @@ private:
     // included; a replaced line's old text is garbage until the next compaction.
     PodBuffer<char16_t> m_arena;
     std::size_t m_garbage = 0;
-    std::vector<Span> m_lines;
+    PodBuffer<Span> m_lines;
     SaveFormat m_saveFormat = SaveFormat::Utf16;
     int m_codePage;
 };

@@ -1,4 +1,4 @@
-// Reading a whole file with one read for a regular file of known size.
+// Reading a whole regular file with one read.
 #include "document/WholeFile.h"
 
 #include <cerrno>
@@ -22,19 +22,33 @@ struct FileDescriptor {
     }
 };
 
+int notRegularFileError(const struct stat &info)
+{
+    if (S_ISREG(info.st_mode))
+        return 0;
+    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+}
+
 } // namespace
 
 int readWholeFile(const std::string &path, FileContent &content)
 {
     content.byteCount = 0;
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Only a regular file is read: a pipe would block and a device may never end. Looked at
+    // before it is opened, so that opening has no effect on a device; opened without blocking
+    // in case it was replaced in between, and looked at again.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    if (const int code = notRegularFileError(info))
+        return code;
+    FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     if (file.fd < 0)
         return errno;
-    struct stat info;
     if (fstat(file.fd, &info) != 0)
         return errno;
-    if (S_ISDIR(info.st_mode))
-        return EISDIR;
+    if (const int code = notRegularFileError(info))
+        return code;
 
     // One byte more than the size, so that the read that sees the end needs no larger buffer.
     std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
@@ -53,7 +67,7 @@ int readWholeFile(const std::string &path, FileContent &content)
             break;
         content.byteCount += static_cast<std::size_t>(got);
         if (content.byteCount == capacity)
-            capacity *= 2; // the file grew, or it has no size (a pipe)
+            capacity *= 2; // the file grew while it was read
     }
     return 0;
 }

@@ -21,7 +21,9 @@ struct FileContent {
 };
 
 // Reads the file at path whole into content. Returns 0, or the errno of the call that failed
-// (ENOENT for a missing file, EISDIR for a folder); content then holds no bytes.
+// (ENOENT for a missing file, EISDIR for a folder, EINVAL for anything else that is not a
+// regular file, such as a pipe or a device, which is never blocked on); content then holds no
+// bytes. Throws std::bad_alloc when the file does not fit in memory.
 int readWholeFile(const std::string &path, FileContent &content);
 
 } // namespace verbalis
