@@ -132,8 +132,8 @@ long long copyContent(int from, int to)
             return offset;
         ssize_t done = 0;
         while (done < got) {
-            const ssize_t put = pwrite(to, buffer.data() + done, std::size_t(got - done),
-                                       offset + done);
+            const ssize_t put =
+                pwrite(to, buffer.data() + done, std::size_t(got - done), offset + done);
             if (put < 0) {
                 if (errno == EINTR)
                     continue;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace verbalis;
 using verbalis::test::readFile;
+using verbalis::test::runInChild;
 using verbalis::test::TempDir;
 using verbalis::test::utf16le;
 using verbalis::test::writeFile;
@@ -130,6 +133,51 @@ TEST(NewCommand, PadsCommentAndDestinationToTheSource)
         EXPECT_FALSE(f.ui.findNextEnabled);
         EXPECT_EQ(f.ui.fills, 1);
         EXPECT_EQ(f.ui.saveQuestions, 0);
+    }
+}
+
+TEST(NewCommand, AnyFailureOfTheCommentFileJustMeansNoComments)
+{
+    // A pipe would block New, a directory cannot be read, and a sparse file of 8 GB does not fit
+    // in the 2 GB the child may use (except under AddressSanitizer, which aborts instead).
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;
+        rlim_t memoryLimit;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string &path) { mkfifo(path.c_str(), 0666); }, 0},
+        {"folder", [](const std::string &path) { std::filesystem::create_directory(path); }, 0},
+        {"larger than memory",
+         [](const std::string &path) {
+             writeFile(path, "");
+             ASSERT_EQ(truncate(path.c_str(), off_t(8) << 30), 0);
+         },
+         rlim_t(2) << 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_ADDRESS__)
+        if (c.memoryLimit)
+            continue;
+#endif
+        Fixture f(5);
+        c.make(f.dir.file("English.comment"));
+        const int status = runInChild(
+            [&] {
+                alarm(10);
+                if (c.memoryLimit) {
+                    struct rlimit limit = {c.memoryLimit, c.memoryLimit};
+                    setrlimit(RLIMIT_AS, &limit);
+                }
+                f.doc.newDocument();
+                return f.doc.commentLines().count() == 5 && f.doc.commentLines().line(0).empty() &&
+                               f.doc.sourceLines().count() == 5 && f.ui.fills == 1
+                           ? 0
+                           : 1;
+            },
+            false);
+        EXPECT_EQ(status, 0);
     }
 }
 

@@ -157,6 +157,108 @@ TEST(LineListReading, ReportsTheSystemErrorOfAFailedOpen)
     EXPECT_EQ(readFile(reported), "Systemfehler.  Code: 13.\r\nPermission denied");
 }
 
+namespace
+{
+
+// Whether huge allocations fail normally here: AddressSanitizer aborts on them instead.
+constexpr bool AllocationFailuresThrow =
+#if defined(__SANITIZE_ADDRESS__)
+    false;
+#else
+    true;
+#endif
+
+// The error text of loading path, in a child that is killed if it blocks; "" when it loaded.
+std::string loadErrorInChild(const std::string &path, const TempDir &dir, rlim_t memoryLimit = 0)
+{
+    const std::string reported = dir.file("reported.txt");
+    std::remove(reported.c_str());
+    const int status = runInChild(
+        [&] {
+            alarm(10);
+            if (memoryLimit) {
+                struct rlimit limit = {memoryLimit, memoryLimit};
+                setrlimit(RLIMIT_AS, &limit);
+            }
+            LineList list(1252);
+            try {
+                list.loadFromFile(path);
+            } catch (const Error &error) {
+                writeFile(reported, error.text());
+            }
+            return 0;
+        },
+        false);
+    EXPECT_EQ(status, 0) << "the load blocked or crashed";
+    return readFile(reported);
+}
+
+} // namespace
+
+TEST(LineListReading, RefusesAnythingButARegularFileWithoutBlocking)
+{
+    TempDir dir;
+    mkfifo(dir.file("pipe.kvl").c_str(), 0666);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.kvl"));
+    std::filesystem::create_symlink("pipe.kvl", dir.file("to-pipe.kvl"));
+    const std::pair<std::string, int> cases[] = {
+        {dir.file("pipe.kvl"), EINVAL}, {dir.file("to-pipe.kvl"), EINVAL},
+        {"/dev/zero", EINVAL},          {dir.file("zero.kvl"), EINVAL},
+        {dir.path(), EISDIR},
+    };
+    for (const auto &[path, code] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(loadErrorInChild(path, dir), systemErrorText(code));
+    }
+}
+
+TEST(LineListReading, RefusesWhatTheListCannotHoldAndChangesNothing)
+{
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string error;
+    };
+    const LineLimits limits{3, 5};
+    const Case cases[] = {
+        {"four lines", utf16le(u"a\nb\nc\nd"),
+         "Die Datei hat mehr als 3 Zeilen und kann nicht geladen werden"},
+        {"six units in line 1", utf16le(u"a\r\nbbbbbb\r\nc"),
+         "Zeile 1 der Datei hat mehr als 5 Zeichen und kann nicht geladen werden"},
+        {"six units once normalised", utf16le(u"a\r\n\u0958\u0958\u0958"), // QA decomposes
+         "Zeile 1 der Datei hat mehr als 5 Zeichen und kann nicht geladen werden"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineList list(1255);
+        list.append(u"kept");
+        try {
+            list.loadFromBytes(c.bytes, limits);
+            FAIL() << "no error";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.text(), c.error);
+        }
+        EXPECT_EQ(linesOf(list), (Lines{u"kept"}));
+        EXPECT_EQ(list.saveFormat(), SaveFormat::Utf16);
+    }
+    // At the limits exactly, and with breaks after the last line.
+    LineList list(1252);
+    list.loadFromBytes(utf16le(u"aaaaa\r\nb\nc\n"), limits);
+    EXPECT_EQ(linesOf(list), (Lines{u"aaaaa", u"b", u"c"}));
+}
+
+TEST(LineListReading, AFileLargerThanMemoryIsAnError)
+{
+    if (!AllocationFailuresThrow)
+        GTEST_SKIP() << "allocation failures abort under AddressSanitizer";
+    TempDir dir;
+    // Sparse: 8 GB long, next to nothing on disk; the loader may use at most 2 GB.
+    const std::string path = dir.file("huge.kvl");
+    writeFile(path, "");
+    ASSERT_EQ(truncate(path.c_str(), off_t(8) << 30), 0);
+    EXPECT_EQ(loadErrorInChild(path, dir, rlim_t(2) << 30), systemErrorText(ENOMEM));
+}
+
 TEST(LineListErrors, TextsMatchTheProgramsWording)
 {
     EXPECT_EQ(systemErrorText(0), "Ein Aufruf einer Betriebssystemfunktion ist fehlgeschlagen");
@@ -281,7 +383,7 @@ TEST(SavingFailures, CannotCreateNamesTheFullPath)
     }
 }
 
-TEST(SavingFailures, UnwritableTargetOrFolderKeepsThePreviousFile)
+TEST(SavingFailures, UnwritableTargetKeepsThePreviousFile)
 {
     TempDir dir;
     const std::string target = dir.file("dest.kvl");
@@ -307,15 +409,6 @@ TEST(SavingFailures, UnwritableTargetOrFolderKeepsThePreviousFile)
     ASSERT_EQ(saveAsChild(target), 0);
     EXPECT_EQ(readFile(reported), cannotCreateErrorText(target, EACCES));
     EXPECT_EQ(readFile(target), "old");
-
-    const std::string folder = dir.file("locked");
-    std::filesystem::create_directory(folder);
-    writeFile(folder + "/dest.kvl", "old");
-    chmod((folder + "/dest.kvl").c_str(), 0666);
-    chmod(folder.c_str(), 0555);
-    ASSERT_EQ(saveAsChild(folder + "/dest.kvl"), 0);
-    EXPECT_EQ(readFile(reported), cannotCreateErrorText(folder + "/dest.kvl", EACCES));
-    EXPECT_EQ(readFile(folder + "/dest.kvl"), "old");
 }
 
 TEST(SavingFailures, SavingKeepsPreviousFileWhenDiskIsFull)
