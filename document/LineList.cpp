@@ -40,10 +40,14 @@ LineList::LineList(int codePage) : m_codePage(codePage)
 
 void LineList::loadFromFile(const std::string &path)
 {
-    FileContent content;
-    if (const int code = readWholeFile(path, content); code != 0)
-        throw Error(systemErrorText(code));
-    loadContent(std::move(content), LineLimits());
+    try {
+        FileContent content;
+        if (const int code = readWholeFile(path, content); code != 0)
+            throw Error(systemErrorText(code));
+        loadContent(std::move(content), LineLimits());
+    } catch (const std::bad_alloc &) {
+        throw Error(systemErrorText(ENOMEM));
+    }
 }
 
 void LineList::loadFromBytes(std::string_view bytes, const LineLimits &limits)
