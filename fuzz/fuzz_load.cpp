@@ -1,5 +1,5 @@
-// Fuzzes the loader: any bytes load without a crash into clean, normalised lines that survive a
-// save and a reload.
+// Fuzzes the loader: any bytes load without a crash into clean, normalised lines that a save and
+// a reload give back unchanged, in every code page.
 #include "document/LineBreaks.h"
 #include "document/LineList.h"
 #include "document/Normalization.h"
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     // The first byte picks the code page, so that single- and double-byte pages are both covered.
-    static const int codePages[] = {1252, 1250, 1251, 1253, 1255, 1256,
-                                    1258, 874,  932,  936,  949,  950};
+    static const int codePages[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256,
+                                    1257, 1258, 874,  932,  936,  949,  950};
     const int codePage = codePages[data[0] % (sizeof codePages / sizeof *codePages)];
     std::string bytes(reinterpret_cast<const char *>(data + 1), size - 1);
 
@@ -54,12 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int i = 0; i < expected; ++i)
             check(reloaded.line(i) == list.line(i));
     } else {
-        // A best-fit or default character changes what comes back, but never the line count.
+        // Whatever the bytes, the page can hold what it read: each line comes back as it was.
+        check(list.unmappableCount() == 0);
         check(reloaded.count() == expected);
-        for (int i = 0; i < expected; ++i) {
-            if (list.unmappableCount() == 0)
-                check(reloaded.line(i) == list.line(i));
-        }
+        for (int i = 0; i < expected; ++i)
+            check(reloaded.line(i) == list.line(i));
     }
     return 0;
 }

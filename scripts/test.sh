@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the regular build with all tests, the core under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a short fuzz run, and a check that the generated tables match their generators.
+# a short fuzz run of every parser, and a check that the generated tables match their generators.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -26,16 +26,25 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure
 
-echo "== fuzzing the loader"
+echo "== fuzzing the parsers"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVERBALIS_CORE_ONLY=ON -DVERBALIS_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
       >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_load
-mkdir -p build-fuzz/corpus
-./build-fuzz/fuzz/fuzz_load -max_total_time="${VERBALIS_FUZZ_SECONDS:-60}" -print_final_stats=1 \
-    build-fuzz/corpus tests/fixtures 2>build-fuzz/fuzz.log || { tail -50 build-fuzz/fuzz.log; exit 1; }
-tail -3 build-fuzz/fuzz.log
+fuzz_targets=(fuzz_load fuzz_exchange fuzz_ini fuzz_normalize)
+cmake --build build-fuzz -j "$jobs" --target "${fuzz_targets[@]}"
+# About a minute in all, shared out evenly.
+fuzz_seconds=$(( (${VERBALIS_FUZZ_SECONDS:-60} + ${#fuzz_targets[@]} - 1) / ${#fuzz_targets[@]} ))
+for target in "${fuzz_targets[@]}"; do
+    mkdir -p "build-fuzz/corpus/$target"
+    seeds=()
+    if [ "$target" = fuzz_load ]; then seeds=(tests/fixtures); fi
+    echo "-- $target, $fuzz_seconds s"
+    "./build-fuzz/fuzz/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+        "build-fuzz/corpus/$target" "${seeds[@]}" 2>"build-fuzz/$target.log" \
+        || { tail -50 "build-fuzz/$target.log"; exit 1; }
+    tail -3 "build-fuzz/$target.log"
+done
 
 echo "== all tests"
 ctest --test-dir build --output-on-failure
