@@ -4,8 +4,8 @@
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/GridColumn.h"
+#include "grid/DocumentRows.h"
 #include "grid/FlashRow.h"
-#include "grid/GridColors.h"
 #include "grid/GridFill.h"
 #include "grid/TStrGridW.h"
 #include "search/FindUnit.h"
@@ -82,6 +82,7 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     setCentralWidget(Grid);
     connect(Grid, &TStrGridW::OnChange, this, &TMainForm::GridChange);
     connect(Grid, &TStrGridW::OnColumnClick, this, &TMainForm::GridColumnClick);
+    connect(Grid, &TStrGridW::OnEditFailed, this, &TMainForm::ShowErrorBox);
 
     createActions();
     createMenus();
@@ -92,8 +93,9 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
 TMainForm::~TMainForm()
 {
     // Hiding the grid while it is torn down can still end an open edit, after the document
-    // is gone: no edit may reach it then.
+    // is gone: no edit may reach it then, and the grid must not read the freed lines.
     disconnect(Grid, nullptr, this, nullptr);
+    Grid->ClearRows();
 }
 
 void TMainForm::createActions()
@@ -207,6 +209,7 @@ void TMainForm::FormCreate()
     if (!CodePage::find(codePage))
         codePage = codePageFromEnvironment();
     m_document = std::make_unique<Document>(*this, codePage);
+    m_documentRows = std::make_unique<DocumentRows>(*m_document);
     // 4. Window bounds
     const int left = m_settings->readInteger(SectionForm, "Left", 10);
     const int top = m_settings->readInteger(SectionForm, "Top", 10);
@@ -342,8 +345,7 @@ void TMainForm::endCellEdit()
 
 void TMainForm::FillGrid()
 {
-    verbalis::FillGrid(*Grid, m_document->sourceLines(), m_document->destLines(),
-                       m_document->commentLines(), ShowEmptyLines->isChecked());
+    verbalis::FillGrid(*Grid, *m_documentRows, ShowEmptyLines->isChecked());
 }
 
 // File commands
@@ -441,14 +443,10 @@ void TMainForm::GridColumnClick(int)
     setWindowTitle(QString::number(Grid->ColWidths(DestinationColumn + 1)));
 }
 
-void TMainForm::GridChange(int, int y, const QString &)
+void TMainForm::GridChange(int, int, const QString &)
 {
-    guarded([&] {
-        const int index = Grid->CellInt(IndexColumn, y);
-        const QString text = Grid->CellText(DestinationColumn, y);
-        if (m_document->setDestinationText(index, text.toStdU16String()))
-            Grid->SetRowColor(y, ColorTranslated);
-    });
+    // The grid has already written the edit into the document (setting Modified and enabling
+    // Save), and the row's colour follows from the lines when it is drawn: nothing is left.
 }
 
 // DocumentUi
@@ -526,6 +524,10 @@ void TMainForm::FlashRow(int row)
 std::uint64_t TMainForm::RowRevision(int row)
 {
     return Grid->RowRevision(row);
+}
+int TMainForm::RowOfLine(int line)
+{
+    return Grid->RowOfLine(line);
 }
 
 const CodePage &TMainForm::AnsiCodePage()

@@ -19,6 +19,7 @@ class QToolButton;
 namespace verbalis
 {
 
+class DocumentRows;
 class TStrGridW;
 
 // Where the program lives and which dialogs it shows; tests give their own.
@@ -68,6 +69,7 @@ public:
     void SelectDataRow(int row) override;
     void FlashRow(int row) override;
     std::uint64_t RowRevision(int row) override;
+    int RowOfLine(int line) override;
     const CodePage &AnsiCodePage() override;
     void SetMenuFindNextEnabled(bool enabled) override;
     void ShowMessage(const QString &text) override;
@@ -112,6 +114,7 @@ private:
     std::shared_ptr<MainFormDialogs> m_dialogs;
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<Document> m_document;
+    std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

@@ -75,6 +75,7 @@ void Document::newDocument()
     m_sourceLines = std::move(source);
     m_commentLines = std::move(comment);
     m_progress = std::move(progress);
+    renewRevisions();
 
     m_ui.setSaveEnabled(false);
     m_ui.setFindNextEnabled(false);
@@ -97,6 +98,7 @@ void Document::open()
     progress.rebuild(m_sourceLines, dest);
     m_destLines = std::move(dest);
     m_progress = std::move(progress);
+    renewRevisions();
     m_destinationPath = *path;
 
     m_ui.setSaveEnabled(false);
@@ -146,6 +148,7 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
     line.push_back(markerOf(m_sourceLines.line(index)));
     line += text;
     m_destLines.replaceLine(index, line);
+    touchLine(index);
     m_progress.update(index, m_sourceLines.line(index), m_destLines.line(index));
     return isTranslated(index, m_sourceLines.line(index), m_destLines.line(index));
 }
@@ -154,6 +157,7 @@ void Document::restoreDestinationLine(int index, std::u16string_view line)
 {
     const std::u16string_view sourceLine = m_sourceLines.line(index); // throws before a change
     m_destLines.replaceLine(index, line);
+    touchLine(index);
     m_progress.update(index, sourceLine, m_destLines.line(index));
 }
 
@@ -161,6 +165,27 @@ void Document::setModified(bool modified)
 {
     m_modified = modified;
     m_ui.setSaveEnabled(modified);
+}
+
+std::uint64_t Document::lineRevision(int index) const
+{
+    if (!m_changedRevisions.empty()) {
+        if (const auto found = m_changedRevisions.find(index); found != m_changedRevisions.end())
+            return found->second;
+    }
+    return m_revisionBase + std::uint64_t(index);
+}
+
+void Document::renewRevisions()
+{
+    m_changedRevisions.clear();
+    m_revisionBase = m_nextRevision;
+    m_nextRevision += std::uint64_t(m_sourceLines.count());
+}
+
+void Document::touchLine(int index)
+{
+    m_changedRevisions[index] = m_nextRevision++;
 }
 
 } // namespace verbalis

@@ -6,9 +6,11 @@
 #include "document/TranslationProgress.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace verbalis
 {
@@ -59,6 +61,10 @@ public:
     const LineList &commentLines() const { return m_commentLines; }
     int codePage() const { return m_codePage; }
 
+    // A stamp of entry index's lines that changes whenever they change (New and Open included)
+    // and is never handed out again, so that views may keep what they made of a line.
+    std::uint64_t lineRevision(int index) const;
+
     // Status and problems of every entry, current after New, Open and every change of a line.
     const TranslationProgress &progress() const { return m_progress; }
 
@@ -90,12 +96,21 @@ public:
     void restoreDestinationLine(int index, std::u16string_view line);
 
 private:
+    // New stamps for every entry: the lists were replaced.
+    void renewRevisions();
+    void touchLine(int index);
+
     DocumentUi &m_ui;
     int m_codePage;
     LineList m_sourceLines;
     LineList m_destLines;
     LineList m_commentLines;
     TranslationProgress m_progress;
+    // Entry i's stamp is m_revisionBase + i until the entry is changed; then it is kept here.
+    // Edits are few against the entries, so the map stays small.
+    std::uint64_t m_revisionBase = 0;
+    std::uint64_t m_nextRevision = 0;
+    std::unordered_map<int, std::uint64_t> m_changedRevisions;
     bool m_modified = false;
     std::string m_sourcePath;
     std::string m_destinationPath;

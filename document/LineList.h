@@ -50,6 +50,9 @@ public:
     // Throws Error "Listenindex überschreitet das Maximum (i)" outside 0 .. count() - 1.
     // The text stays valid until the list next changes.
     std::u16string_view line(int index) const;
+    // The length of a line in code units, for passes over every line. Unchecked: the index must
+    // lie in 0 .. count() - 1.
+    std::size_t lineLength(int index) const { return m_lines[std::size_t(index)].length; }
     // Stores the text normalised. Throws Error (and changes nothing) outside 0 .. count() - 1.
     void replaceLine(int index, std::u16string_view text);
     void append(std::u16string_view text);

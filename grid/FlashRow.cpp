@@ -31,7 +31,8 @@ void FlashRow(TStrGridW &grid, int row)
 {
     constexpr std::uint32_t Pause = 100;
     // The grid may be rebuilt or deleted by whatever runs during a pause, so it is looked at
-    // anew after each one and only the saved colour is carried over.
+    // anew after each one. The flash is drawn over the row and never stands in for its colour,
+    // so an edit made meanwhile shows its own colour as soon as the flash ends.
     const QPointer<TStrGridW> guard(&grid);
     const std::uint64_t generation = grid.Generation();
     const auto rowExists = [&] {
@@ -40,15 +41,14 @@ void FlashRow(TStrGridW &grid, int row)
     };
     if (!rowExists())
         return;
-    const std::uint32_t saved = grid.RowColor(row);
     for (int blink = 0; blink < 3; ++blink) {
         if (!rowExists())
             return;
-        guard->SetRowColor(row, ColorFlash);
+        guard->SetFlash(row, ColorFlash);
         WaitWithMessages(Pause);
         if (!rowExists())
             return;
-        guard->SetRowColor(row, saved);
+        guard->SetFlash(-1, ColorFlash);
         WaitWithMessages(Pause);
     }
 }

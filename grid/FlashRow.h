@@ -14,8 +14,8 @@ std::uint32_t TickCount();
 // Processes pending events until more than the given milliseconds have passed; at least once.
 void WaitWithMessages(std::uint32_t milliseconds);
 
-// Shows the row yellow three times and gives it back the colour it had. Events run during the
-// pauses; if the grid is rebuilt or destroyed meanwhile, the flash stops.
+// Draws the row yellow three times over its own colour, which it never changes. Events run
+// during the pauses; if the grid is rebuilt or destroyed meanwhile, the flash stops.
 void FlashRow(TStrGridW &grid, int row);
 
 } // namespace verbalis

@@ -1,15 +1,18 @@
-// Filling the translation grid from the document's line lists.
+// Filling the translation grid from a document's rows.
 #include "GridFill.h"
 
-#include "document/LineList.h"
+#include "GridRows.h"
+#include "TStrGridW.h"
 
 namespace verbalis
 {
 
-void FillGrid(TStrGridW &grid, const LineList &source, const LineList &dest,
-              const LineList &comment, bool showEmptyLines)
+void FillGrid(TStrGridW &grid, GridRows &rows, bool showEmptyLines)
 {
-    FillGridFrom(grid, source, dest, comment, showEmptyLines);
+    grid.ClearRows();
+    // Closed however the fill ends, so that the cursor comes back.
+    GridUpdateBracket bracket(grid);
+    grid.ShowRows(rows, rows.shownEntries(showEmptyLines));
 }
 
 } // namespace verbalis

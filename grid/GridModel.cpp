@@ -1,4 +1,4 @@
-// The grid's table model: storage of the rows, their roles for the view, and cell edits.
+// The grid's table model: the row map, the roles of its cells for the view, and cell edits.
 #include "GridModel.h"
 
 #include "GridColors.h"
@@ -12,7 +12,7 @@
 #include <QPixmap>
 
 #include <charconv>
-#include <limits>
+#include <stdexcept>
 
 namespace verbalis
 {
@@ -60,21 +60,20 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !isShown(index.row()))
         return {};
-    const Row &row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return cellString(index.column(), index.row());
     case Qt::BackgroundRole:
-        if (row.hasColor)
-            return QBrush(toQColor(row.color));
+        if (const auto rowColor = color(index.row()))
+            return QBrush(toQColor(*rowColor));
         return {};
     case Qt::ForegroundRole:
-        if (row.hasColor)
+        if (color(index.row()))
             return QBrush(QGuiApplication::palette().color(QPalette::WindowText));
         return QBrush(m_fontColor);
     case Qt::FontRole:
-        if (row.hasColor)
+        if (color(index.row()))
             return m_regularFont;
         return {};
     case Qt::TextAlignmentRole:
@@ -110,14 +109,14 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == EditableColumn)
+    if (index.column() == DestinationColumn)
         result |= Qt::ItemIsEditable;
     return result;
 }
 
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != EditableColumn ||
+    if (role != Qt::EditRole || !index.isValid() || index.column() != DestinationColumn ||
         !isShown(index.row()))
         return false;
     const QString edited = value.toString();
@@ -129,58 +128,64 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (text == cellView(column, row))
         return true;
     CellEdit edit{column, row, cellString(column, row)};
-    const std::uint32_t start = store(text);
-    Row &record = m_rows[row];
-    record.start[column] = start;
-    record.length[column] = static_cast<std::uint32_t>(text.size());
-    record.revision = ++m_revisionCounter;
+    const std::optional<std::uint32_t> colorBefore = ownColor(row);
+    try {
+        m_rows->setDestinationText(entryOf(row), text);
+    } catch (const Error &error) {
+        m_editError = QString::fromStdString(error.text());
+        return false;
+    } catch (const std::exception &error) {
+        m_editError = QString::fromLocal8Bit(error.what());
+        return false;
+    }
+    // An edit never takes a row's colour away: an emptied row keeps it until the next rebuild.
+    if (colorBefore && !ownColor(row))
+        m_setColors[row] = *colorBefore;
     m_edit = std::move(edit);
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
     return true;
 }
 
 void GridModel::clear()
 {
     beginResetModel();
-    // The capacity stays: a rebuild of the same document then writes into memory already mapped.
-    m_rows.clear();
-    m_arena.clear();
+    m_rowMap.clear();
+    m_appended.clear();
+    m_rows = &m_appended;
     m_shownRows = 0;
+    m_setColors.clear();
+    m_flashRow = -1;
     m_currentRow = -1;
     m_edit.reset();
+    m_editError.reset();
     endResetModel();
 }
 
-void GridModel::reserve(std::size_t rows, std::size_t textUnits)
+void GridModel::setRows(GridRows &rows, std::vector<int> entries, bool show)
 {
-    m_rows.reserve(m_rows.size() + rows);
-    m_arena.reserve(m_arena.size() + textUnits);
+    if (!m_rowMap.empty() || m_rows != &m_appended)
+        clear();
+    if (show && !entries.empty())
+        beginInsertRows({}, 0, int(entries.size()) - 1);
+    m_rows = &rows;
+    m_rowMap = std::move(entries);
+    if (show && !m_rowMap.empty()) {
+        m_shownRows = storedRowCount();
+        endInsertRows();
+    }
 }
 
 void GridModel::appendRow(int index, std::u16string_view comment, std::u16string_view source,
                           std::u16string_view dest, bool show)
 {
-    char digits[16];
-    const auto converted = std::to_chars(digits, digits + sizeof digits, index);
-    char16_t indexText[16];
-    const std::size_t indexLength = std::size_t(converted.ptr - digits);
-    for (std::size_t i = 0; i < indexLength; ++i)
-        indexText[i] = char16_t(digits[i]);
-
-    Row row{};
-    const std::u16string_view texts[ColumnCount] = {
-        {indexText, indexLength}, comment, source, dest};
-    for (int column = 0; column < ColumnCount; ++column) {
-        row.start[column] = store(texts[column]);
-        row.length[column] = static_cast<std::uint32_t>(texts[column].size());
-    }
-    row.revision = ++m_revisionCounter;
-
+    if (m_rows != &m_appended)
+        throw std::logic_error("rows of their own cannot follow the rows of a document");
+    const int entry = m_appended.append(index, comment, source, dest);
     const int newRow = storedRowCount();
     const bool showNow = show && m_shownRows == newRow;
     if (showNow)
         beginInsertRows({}, newRow, newRow);
-    m_rows.push_back(row);
+    m_rowMap.push_back(entry);
     if (showNow) {
         m_shownRows = newRow + 1;
         endInsertRows();
@@ -201,20 +206,40 @@ void GridModel::publish()
 
 std::u16string_view GridModel::cellView(int column, int row) const
 {
-    const Row &record = m_rows[row];
-    return {m_arena.data() + record.start[column], record.length[column]};
+    const int entry = entryOf(row);
+    if (column != IndexColumn)
+        return m_rows->cellText(GridColumn(column), entry);
+    char digits[16];
+    const auto converted = std::to_chars(digits, digits + sizeof digits, m_rows->lineIndex(entry));
+    m_indexText.assign(digits, converted.ptr);
+    return m_indexText;
+}
+
+std::optional<std::uint32_t> GridModel::color(int row) const
+{
+    if (row == m_flashRow)
+        return m_flashColor;
+    return ownColor(row);
 }
 
 bool GridModel::setRowColor(int row, std::uint32_t color, bool notify)
 {
-    Row &record = m_rows[row];
-    if (record.hasColor && record.color == color)
+    if (ownColor(row) == color)
         return false;
-    record.hasColor = true;
-    record.color = color;
-    if (notify && isShown(row))
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    m_setColors[row] = color;
+    if (notify)
+        repaintRow(row);
     return true;
+}
+
+void GridModel::setFlash(int row, std::uint32_t color)
+{
+    const int old = m_flashRow;
+    m_flashRow = row;
+    m_flashColor = color;
+    repaintRow(old);
+    if (row != old)
+        repaintRow(row);
 }
 
 void GridModel::setCurrentRow(int row)
@@ -236,20 +261,32 @@ std::optional<GridModel::CellEdit> GridModel::takeEdit()
     return edit;
 }
 
-std::uint32_t GridModel::store(std::u16string_view text)
+std::optional<QString> GridModel::takeEditError()
 {
-    // Offsets are 32-bit to keep the per-row record small.
-    if (m_arena.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
-        throw Error("The grid cannot hold more text");
-    const auto start = static_cast<std::uint32_t>(m_arena.size());
-    m_arena.append(text.data(), text.size());
-    return start;
+    std::optional<QString> error = std::move(m_editError);
+    m_editError.reset();
+    return error;
+}
+
+std::optional<std::uint32_t> GridModel::ownColor(int row) const
+{
+    if (!m_setColors.empty()) {
+        if (const auto found = m_setColors.find(row); found != m_setColors.end())
+            return found->second;
+    }
+    return m_rows->rowColor(entryOf(row));
 }
 
 QString GridModel::cellString(int column, int row) const
 {
     const std::u16string_view text = cellView(column, row);
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+void GridModel::repaintRow(int row)
+{
+    if (isShown(row))
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
 } // namespace verbalis

@@ -1,18 +1,21 @@
-// The grid's table model: every cell text in one UTF-16 arena, a small record per row.
+// The grid's table model: a row map over the entries of a GridRows, which keeps the texts.
 #pragma once
+
+#include "grid/AppendedRows.h"
+#include "grid/GridRows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
 
-#include "document/PodBuffer.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace verbalis
 {
@@ -22,8 +25,7 @@ class GridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    static constexpr int ColumnCount = 4;
-    static constexpr int EditableColumn = 3;
+    static constexpr int ColumnCount = GridColumnCount;
 
     // An edit that changed a cell's text, as setData saw it.
     struct CellEdit {
@@ -40,27 +42,39 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Writes the text through the rows' own write-back; the cell then reads what was stored.
     bool setData(const QModelIndex &index, const QVariant &text, int role = Qt::EditRole) override;
 
     // Rows held, whether views see them yet or not.
-    int storedRowCount() const { return static_cast<int>(m_rows.size()); }
+    int storedRowCount() const { return static_cast<int>(m_rowMap.size()); }
     bool isShown(int row) const { return row >= 0 && row < m_shownRows; }
 
+    // Drops every row and colour and goes back to the model's own appended rows.
     void clear();
-    void reserve(std::size_t rows, std::size_t textUnits);
-    // Stores a row; views see it at once only when show is true, else at the next publish().
+    // Shows the given entries of rows (not owned; it must outlive them or the next clear()).
+    // Views see them at once only when show is true, else at the next publish().
+    void setRows(GridRows &rows, std::vector<int> entries, bool show);
+    // Appends a row with its own texts; only after clear() or other appended rows.
     void appendRow(int index, std::u16string_view comment, std::u16string_view source,
                    std::u16string_view dest, bool show);
     // Lets views see every stored row and repaints the rows they already had.
     void publish();
 
-    // Unchecked: 0 <= column < ColumnCount, 0 <= row < storedRowCount().
+    // Unchecked: 0 <= row < storedRowCount().
+    int entryOf(int row) const { return m_rowMap[std::size_t(row)]; }
+    int lineIndex(int row) const { return m_rows->lineIndex(entryOf(row)); }
+    // Unchecked: 0 <= column < ColumnCount, 0 <= row < storedRowCount(). The Index column's
+    // text is made when asked and stays valid only until the next call.
     std::u16string_view cellView(int column, int row) const;
-    bool hasColor(int row) const { return m_rows[row].hasColor; }
-    std::uint32_t color(int row) const { return m_rows[row].color; }
-    // Returns whether anything changed; notify repaints the row at once.
+    // The row's colour: the flash over it, else one set for it, else the one its texts give.
+    std::optional<std::uint32_t> color(int row) const;
+    // Sets a colour of the row's own until the rows are next replaced. Returns whether the
+    // colour changed; notify repaints the row at once.
     bool setRowColor(int row, std::uint32_t color, bool notify);
-    std::uint64_t rowRevision(int row) const { return m_rows[row].revision; }
+    // The row the flash colour is drawn over, -1 for none. It hides the row's colour without
+    // replacing it.
+    void setFlash(int row, std::uint32_t color);
+    std::uint64_t rowRevision(int row) const { return m_rows->revision(entryOf(row)); }
 
     void setCurrentRow(int row);
     void setFontColor(const QColor &color) { m_fontColor = color; }
@@ -70,29 +84,29 @@ public:
 
     // The last edit that changed a cell since the previous call, if any.
     std::optional<CellEdit> takeEdit();
+    // The text of an error that kept the last edit from being stored, if any.
+    std::optional<QString> takeEditError();
 
 private:
-    struct Row {
-        std::uint32_t start[ColumnCount];
-        std::uint32_t length[ColumnCount];
-        std::uint64_t revision;
-        std::uint32_t color;
-        bool hasColor;
-    };
-
-    std::uint32_t store(std::u16string_view text);
+    std::optional<std::uint32_t> ownColor(int row) const;
     QString cellString(int column, int row) const;
+    void repaintRow(int row);
 
-    PodBuffer<char16_t> m_arena;
-    PodBuffer<Row> m_rows;
+    AppendedRows m_appended;
+    GridRows *m_rows = &m_appended; // not owned unless it is m_appended
+    std::vector<int> m_rowMap;      // grid row -> entry
     int m_shownRows = 0;
-    // Grid-wide, never reset: a stamp is never handed out twice.
-    std::uint64_t m_revisionCounter = 0;
+    // Colours set by SetRowColor, and the colours edits keep, by row: few against the rows.
+    std::unordered_map<int, std::uint32_t> m_setColors;
+    int m_flashRow = -1;
+    std::uint32_t m_flashColor = 0;
+    mutable std::u16string m_indexText;
     int m_currentRow = -1;
     QColor m_fontColor = Qt::black;
     QFont m_regularFont;
     QIcon m_arrow;
     std::optional<CellEdit> m_edit;
+    std::optional<QString> m_editError;
 };
 
 } // namespace verbalis

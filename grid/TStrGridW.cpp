@@ -155,15 +155,15 @@ void TStrGridW::EndUpdate()
     QApplication::restoreOverrideCursor();
 }
 
-void TStrGridW::Reserve(std::size_t rows, std::size_t textUnits)
-{
-    m_model->reserve(rows, textUnits);
-}
-
 void TStrGridW::AppendRow(int index, std::u16string_view comment, std::u16string_view source,
                           std::u16string_view dest)
 {
     m_model->appendRow(index, comment, source, dest, m_updateDepth == 0);
+}
+
+void TStrGridW::ShowRows(GridRows &rows, std::vector<int> entries)
+{
+    m_model->setRows(rows, std::move(entries), m_updateDepth == 0);
 }
 
 int TStrGridW::DataRowCount() const
@@ -185,18 +185,42 @@ std::u16string_view TStrGridW::CellView(int column, int row) const
 
 int TStrGridW::CellInt(int column, int row) const
 {
+    checkCell(column, row);
+    if (column == IndexColumn)
+        return m_model->lineIndex(row);
     const std::u16string_view text = CellView(column, row);
     if (const auto value = parseInteger(text))
         return *value;
     throw Error("'" + toUtf8(text) + "' ist kein gültiger Integerwert");
 }
 
+int TStrGridW::RowOfLine(int line) const
+{
+    int first = 0;
+    int count = DataRowCount();
+    while (count > 0) {
+        const int half = count / 2;
+        if (m_model->lineIndex(first + half) < line) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first < DataRowCount() ? first : -1;
+}
+
 std::uint32_t TStrGridW::RowColor(int row) const
 {
     checkRow(row);
-    if (m_model->hasColor(row))
-        return m_model->color(row);
+    if (const auto color = m_model->color(row))
+        return *color;
     return toWinColor(QGuiApplication::palette().color(QPalette::Base));
+}
+
+void TStrGridW::SetFlash(int row, std::uint32_t color)
+{
+    m_model->setFlash(row, color);
 }
 
 void TStrGridW::SetRowColor(int row, std::uint32_t color)
@@ -319,13 +343,20 @@ void TStrGridW::currentChanged(const QModelIndex &current, const QModelIndex &pr
         selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
+void TStrGridW::keyboardSearch(const QString &)
+{
+}
+
 void TStrGridW::commitData(QWidget *editor)
 {
     if (m_discardingEdit)
         return;
     // Only a change made by this commit is reported.
     m_model->takeEdit();
+    m_model->takeEditError();
     QTableView::commitData(editor);
+    if (const auto error = m_model->takeEditError())
+        emit OnEditFailed(*error);
     if (const auto edit = m_model->takeEdit())
         emit OnChange(edit->column, edit->row, edit->oldValue);
 }

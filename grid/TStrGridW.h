@@ -1,6 +1,8 @@
 // The translation grid: a table view over GridModel, with an indicator and auto-size columns.
 #pragma once
 
+#include "document/GridColumn.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
@@ -9,18 +11,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace verbalis
 {
 
 class GridModel;
+class GridRows;
 
 class TStrGridW : public QTableView
 {
     Q_OBJECT
 
 public:
-    static constexpr int DataColumnCount = 4;
+    static constexpr int DataColumnCount = GridColumnCount;
     static constexpr int IndicatorWidth = 16;
     static constexpr int RowHeight = 20;
 
@@ -51,21 +55,29 @@ public:
     void EndUpdate();
     bool IsUpdating() const { return m_updateDepth > 0; }
 
-    // Optional: room for rows and their text (in UTF-16 code units) about to be appended.
-    void Reserve(std::size_t rows, std::size_t textUnits);
+    // Appends a row with texts of its own (kept beside the model); not after ShowRows.
     void AppendRow(int index, std::u16string_view comment, std::u16string_view source,
                    std::u16string_view dest);
+    // Shows one row for each of the entries, in order, read from rows (not owned) whenever a
+    // cell is drawn or read. Rows must outlive the grid or its next ClearRows.
+    void ShowRows(GridRows &rows, std::vector<int> entries);
     int DataRowCount() const;
 
     // Cell access throws Error outside the data rows and columns.
     QString CellText(int column, int row) const;
     // Valid until the grid next changes.
     std::u16string_view CellView(int column, int row) const;
-    // Throws Error when the text is not a decimal integer.
+    // Throws Error when the text is not a decimal integer. The Index column is not read as
+    // text: it is the entry's line index.
     int CellInt(int column, int row) const;
+    // The first row whose Index is at least line, -1 when there is none. Rows filled from a
+    // document are in ascending Index, so this is a binary search.
+    int RowOfLine(int line) const;
 
     std::uint32_t RowColor(int row) const;
     void SetRowColor(int row, std::uint32_t color);
+    // Draws the colour over one row (-1: none) without touching the row's own colour.
+    void SetFlash(int row, std::uint32_t color);
     std::uint64_t RowRevision(int row) const;
 
     int CurrentDataRow() const;
@@ -90,12 +102,16 @@ public:
 signals:
     void OnChange(int x, int y, const QString &oldValue);
     void OnColumnClick(int x);
+    // A finished edit could not be stored; the cell keeps the text it had.
+    void OnEditFailed(const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // Typing in a read-only cell does nothing: it neither edits nor jumps to another row.
+    void keyboardSearch(const QString &search) override;
 
 protected slots:
     void commitData(QWidget *editor) override;

@@ -61,13 +61,10 @@ void TGotoForm::btnGotoClick()
 {
     setResult(QDialog::Accepted);
     const int line = m_lineNumber->Value();
-    const int rowCount = m_target->DataRowCount();
-    for (int row = 0; row < rowCount; ++row) {
-        if (m_target->CellInt(IndexColumn, row) >= line) {
-            m_target->SelectDataRow(row);
-            m_target->FlashRow(row);
-            break;
-        }
+    const int row = m_target->RowOfLine(line);
+    if (row >= 0) {
+        m_target->SelectDataRow(row);
+        m_target->FlashRow(row);
     }
     done(QDialog::Accepted);
 }

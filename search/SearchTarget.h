@@ -25,6 +25,8 @@ public:
     virtual std::u16string_view CellText(int column, int row) = 0;
     // The cell read as a decimal integer; throws when it is not one.
     virtual int CellInt(int column, int row) = 0;
+    // The first row whose Index is at least line (rows are in ascending Index); -1 for none.
+    virtual int RowOfLine(int line) = 0;
     // -1 when the current cell is on no data row.
     virtual int CurrentDataRow() = 0;
     // Ignores rows outside 0 .. DataRowCount() - 1.

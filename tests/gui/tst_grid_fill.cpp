@@ -1,19 +1,24 @@
 // Filling the translation grid from line lists, and blinking a row with FlashRow.
+#include "grid/DocumentRows.h"
 #include "grid/FlashRow.h"
 #include "grid/GridColors.h"
 #include "grid/GridFill.h"
 #include "grid/TStrGridW.h"
 
+#include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <stdexcept>
+#include <optional>
+#include <string>
 
 using namespace verbalis;
 
@@ -22,13 +27,54 @@ namespace
 
 constexpr int CodePage = 1252;
 
-LineList makeLines(const QStringList &texts)
+// A document read from three UTF-16 files written from the given lines; asks nothing.
+class TestDocument : public DocumentUi
 {
-    LineList lines(CodePage);
-    for (const QString &text : texts)
-        lines.append({reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())});
-    return lines;
-}
+public:
+    TestDocument(const QStringList &source, const QStringList &dest, const QStringList &comment)
+    {
+        const std::string sourcePath = write("English.kvl", source);
+        write("English.comment", comment);
+        m_destPath = write("German.kvl", dest);
+        m_document.setSourcePath(sourcePath);
+        m_document.newDocument();
+        if (!dest.isEmpty())
+            m_document.open();
+    }
+
+    Document &document() { return m_document; }
+    DocumentRows &rows() { return m_rows; }
+
+    bool askSaveChanges() override { return false; }
+    bool askSaveLossy(std::size_t, int) override { return false; }
+    std::optional<std::string> chooseDestinationFile(const std::string &) override
+    {
+        return m_destPath;
+    }
+    std::optional<std::string> chooseSaveAsFile(const std::string &) override
+    {
+        return std::nullopt;
+    }
+    void setSaveEnabled(bool) override {}
+    void setFindNextEnabled(bool) override {}
+    void fillGrid() override {}
+
+private:
+    std::string write(const QString &name, const QStringList &texts)
+    {
+        LineList lines(CodePage);
+        for (const QString &text : texts)
+            lines.append(text.toStdU16String());
+        const std::string path = m_dir.filePath(name).toStdString();
+        lines.saveToFile(path);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    Document m_document{*this, CodePage};
+    DocumentRows m_rows{m_document};
+    std::string m_destPath;
+};
 
 // A row as "index|comment|source|dest|colour"; colour R first lines, B translated, - none.
 QStringList describeRows(const TStrGridW &grid)
@@ -57,17 +103,16 @@ QStringList numbered(const QString &prefix, int count)
     return lines;
 }
 
-// A line list that fails at one line, as a broken document would.
-struct FailingLines {
-    int failAt;
-    std::u16string text = u"Xtext";
-    int count() const { return failAt + 5; }
-    const std::u16string &line(int index) const
-    {
-        if (index == failAt)
-            throw Error("broken line");
-        return text;
-    }
+// Rows that fail when asked which entries to show, as a broken document would.
+class FailingRows : public GridRows
+{
+public:
+    std::vector<int> shownEntries(bool) const override { throw Error("broken line"); }
+    int lineIndex(int entry) const override { return entry; }
+    std::u16string_view cellText(GridColumn, int) const override { return {}; }
+    std::optional<std::uint32_t> rowColor(int) const override { return std::nullopt; }
+    void setDestinationText(int, std::u16string_view) override {}
+    std::uint64_t revision(int) const override { return 0; }
 };
 
 } // namespace
@@ -80,10 +125,13 @@ private slots:
     void fillShowsLinesWithTextAndColoursRows_data();
     void fillShowsLinesWithTextAndColoursRows();
     void fillReplacesEarlierRowsAndEdits();
+    void editsGoToTheDocumentAndColourByItsLines();
+    void rowOfLineFindsTheFirstShownLineAtOrAfterIt();
     void failingFillClosesTheBracket();
     void waitWithMessagesProcessesEventsForTheWholeTime();
     void flashBlinksThreeTimesAndRestoresTheColour_data();
     void flashBlinksThreeTimesAndRestoresTheColour();
+    void editDuringTheFlashKeepsItsColour();
     void flashStopsWhenTheGridIsRebuilt();
     void flashStopsWhenTheGridIsDeleted();
     void flashOfAMissingRowDoesNothing();
@@ -154,8 +202,9 @@ void TestGridFill::fillShowsLinesWithTextAndColoursRows()
     QFETCH(bool, showEmptyLines);
     QFETCH(QStringList, expected);
 
+    TestDocument document(source, dest, comment);
     TStrGridW grid;
-    FillGrid(grid, makeLines(source), makeLines(dest), makeLines(comment), showEmptyLines);
+    FillGrid(grid, document.rows(), showEmptyLines);
     QCOMPARE(describeRows(grid), expected);
     QCOMPARE(grid.model()->rowCount(), expected.size());
     QVERIFY(!grid.IsUpdating());
@@ -168,43 +217,79 @@ void TestGridFill::fillReplacesEarlierRowsAndEdits()
     grid.AppendRow(99, u"old", u"old", u"old");
     grid.SetRowColor(0, ColorFlash);
     const QStringList lines = numbered("Xl", 12);
-    FillGrid(grid, makeLines(lines), makeLines(lines), makeLines(lines), false);
+    TestDocument translated(lines, lines, lines);
+    FillGrid(grid, translated.rows(), false);
     QCOMPARE(grid.DataRowCount(), 12);
     QCOMPARE(grid.CellInt(0, 0), 0);
     QCOMPARE(grid.RowColor(0), ColorFirstLines);
     QCOMPARE(grid.RowColor(11), ColorTranslated);
-    grid.model()->setData(grid.model()->index(11, 3), QStringLiteral("edited"));
 
-    FillGrid(grid, makeLines(lines), makeLines(QStringList(12, "")), makeLines(lines), false);
+    TestDocument untranslated(lines, QStringList(12, ""), lines);
+    FillGrid(grid, untranslated.rows(), false);
     QCOMPARE(grid.DataRowCount(), 12);
     QCOMPARE(grid.CellText(3, 11), QString());
     QVERIFY(!grid.model()->data(grid.model()->index(11, 0), Qt::BackgroundRole).isValid());
 }
 
+void TestGridFill::editsGoToTheDocumentAndColourByItsLines()
+{
+    // Line 10 has source text and no translation; line 11 is translated.
+    QStringList source = numbered("Bs", 12);
+    QStringList dest = QStringList(11, "") + QStringList{"Bd11"};
+    TestDocument document(source, dest, numbered("c", 12));
+    TStrGridW grid;
+    QSignalSpy changes(&grid, &TStrGridW::OnChange);
+    FillGrid(grid, document.rows(), false);
+    QAbstractItemModel *model = grid.model();
+    const std::uint64_t revision = grid.RowRevision(10);
+
+    QVERIFY(model->setData(model->index(10, 3), QStringLiteral("zehn\r\n")));
+    QCOMPARE(document.document().destLines().line(10), std::u16string_view(u"Bzehn"));
+    QVERIFY(document.document().modified());
+    QCOMPARE(grid.CellText(3, 10), QStringLiteral("zehn"));
+    QCOMPARE(grid.RowColor(10), ColorTranslated);
+    QVERIFY(grid.RowRevision(10) != revision);
+
+    // A line break inside the text is stored as the document stores it, and the cell shows that.
+    QVERIFY(model->setData(model->index(10, 3), QStringLiteral("a\nb")));
+    QCOMPARE(grid.CellText(3, 10), QStringLiteral("a b"));
+
+    // An emptied row keeps its colour until the next fill.
+    QVERIFY(model->setData(model->index(11, 3), QString()));
+    QCOMPARE(document.document().destLines().line(11), std::u16string_view(u"B"));
+    QCOMPARE(grid.RowColor(11), ColorTranslated);
+    FillGrid(grid, document.rows(), false);
+    QCOMPARE(grid.RowColor(11), toWinColor(QGuiApplication::palette().color(QPalette::Base)));
+    QCOMPARE(changes.count(), 0); // setData alone reports nothing; ending an editor does
+}
+
+void TestGridFill::rowOfLineFindsTheFirstShownLineAtOrAfterIt()
+{
+    // Lines 11 and 13 have no source text and get no row.
+    QStringList source = numbered("Bs", 15);
+    source[11] = "B";
+    source[13] = "";
+    TestDocument document(source, {}, {});
+    TStrGridW grid;
+    FillGrid(grid, document.rows(), false);
+    const QList<QPair<int, int>> cases = {{-5, 0},  {0, 0},   {10, 10}, {11, 11},
+                                          {12, 11}, {13, 12}, {14, 12}, {15, -1}};
+    for (const auto &[line, row] : cases)
+        QCOMPARE(grid.RowOfLine(line), row);
+    grid.ClearRows();
+    QCOMPARE(grid.RowOfLine(0), -1);
+}
+
 void TestGridFill::failingFillClosesTheBracket()
 {
     TStrGridW grid;
-    const FailingLines lines{3};
-    QVERIFY_THROWS_EXCEPTION(Error, FillGridFrom(grid, lines, lines, lines, false));
+    grid.AppendRow(0, u"", u"a", u"");
+    FailingRows rows;
+    QVERIFY_THROWS_EXCEPTION(Error, FillGrid(grid, rows, false));
     QVERIFY(!grid.IsUpdating());
     QVERIFY(!QGuiApplication::overrideCursor());
-
-    // The failure while appending (not while reserving) leaves the rows added so far shown.
-    struct LateFailure : FailingLines {
-        mutable int calls = 0;
-        const std::u16string &line(int index) const
-        {
-            // Reserving reads every line once through all three lists.
-            if (++calls > 3 * count() && index == failAt)
-                throw Error("broken line");
-            return text;
-        }
-    };
-    const LateFailure late{{3}};
-    QVERIFY_THROWS_EXCEPTION(Error, FillGridFrom(grid, late, late, late, false));
-    QVERIFY(!grid.IsUpdating());
-    QCOMPARE(grid.model()->rowCount(), 3);
-    QCOMPARE(grid.CellText(2, 2), QStringLiteral("text"));
+    QCOMPARE(grid.DataRowCount(), 0);
+    QCOMPARE(grid.model()->rowCount(), 0);
 }
 
 void TestGridFill::waitWithMessagesProcessesEventsForTheWholeTime()
@@ -258,8 +343,30 @@ void TestGridFill::flashBlinksThreeTimesAndRestoresTheColour()
     QCOMPARE(seen, blinks);
     QCOMPARE(grid.RowColor(1), saved);
     QCOMPARE(grid.RowColor(0), toWinColor(QGuiApplication::palette().color(QPalette::Base)));
-    // A row without a colour ends with the window background as a colour of its own.
-    QVERIFY(grid.model()->data(grid.model()->index(1, 0), Qt::BackgroundRole).isValid());
+    // The flash was drawn over the row: a row without a colour has none afterwards either.
+    QCOMPARE(grid.model()->data(grid.model()->index(1, 0), Qt::BackgroundRole).isValid(), coloured);
+}
+
+void TestGridFill::editDuringTheFlashKeepsItsColour()
+{
+    TestDocument document(numbered("Bs", 12), {}, {});
+    TStrGridW grid;
+    FillGrid(grid, document.rows(), false);
+    grid.show();
+    QCOMPARE(grid.RowColor(11), toWinColor(QGuiApplication::palette().color(QPalette::Base)));
+
+    // The edit lands while the row is drawn yellow.
+    bool editedDuringFlash = false;
+    QTimer::singleShot(150, &grid, [&] {
+        editedDuringFlash = true;
+        grid.model()->setData(grid.model()->index(11, 3), QStringLiteral("elf"));
+    });
+    FlashRow(grid, 11);
+    QVERIFY(editedDuringFlash);
+    QCOMPARE(grid.RowColor(11), ColorTranslated);
+    QCOMPARE(
+        grid.model()->data(grid.model()->index(11, 0), Qt::BackgroundRole).value<QBrush>().color(),
+        toQColor(ColorTranslated));
 }
 
 void TestGridFill::flashStopsWhenTheGridIsRebuilt()

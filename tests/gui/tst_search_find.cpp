@@ -33,6 +33,7 @@ public:
     {
         return QString::fromStdU16String(rows.at(std::size_t(row)).at(std::size_t(column))).toInt();
     }
+    int RowOfLine(int) override { qFatal("not used by Find"); }
     int CurrentDataRow() override { return current; }
     void SelectDataRow(int row) override
     {

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace verbalis;
 
 namespace
@@ -27,6 +29,12 @@ public:
         if (column != 0)
             qFatal("only the Index column is read");
         return indexes.at(row);
+    }
+    int RowOfLine(int line) override
+    {
+        const auto found = std::find_if(indexes.begin(), indexes.end(),
+                                        [line](int index) { return index >= line; });
+        return found == indexes.end() ? -1 : int(found - indexes.begin());
     }
     int CurrentDataRow() override { return current; }
     void SelectDataRow(int row) override
