@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Verbalis need.
+# Installs the Debian 12 packages that building, running and testing Verbalis need; with
+# --packaging also the tools that make and check the Debian package (scripts/package.sh).
 # Does nothing when they are all there already.
 set -euo pipefail
 
@@ -11,6 +12,10 @@ packages=(
     libxml2-dev libxml2-utils gettext
     xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data imagemagick fonts-dejavu-core
 )
+if [ "${1:-}" = "--packaging" ]; then
+    packages+=(dpkg-dev file gzip lintian desktop-file-utils appstream shared-mime-info
+               libglib2.0-bin man-db qt6-qpa-plugins)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -12,6 +12,7 @@ jobs=$(nproc)
 echo "== generated tables"
 python3 tools/gen_codepages.py --check
 python3 tools/gen_normalization.py --check
+python3 tools/gen_icon.py --check
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
