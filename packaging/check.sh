@@ -96,7 +96,7 @@ manual)
     done
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page: $warnings"
-    echo "ok: $page covers $(echo $words)"
+    echo "ok: $page covers" "$(tr "\n" " " <<<"$words")"
     ;;
 
 versions)

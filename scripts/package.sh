@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh --packaging
 
-build=build-package
+build="build-package"
 # Debian's own hardening flags (stack protector, fortified calls, read-only relocations bound
 # at start). No debug information: the package's programs are stripped anyway.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
