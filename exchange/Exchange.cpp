@@ -40,7 +40,7 @@ std::vector<SkippedUnit> importTranslation(ExchangeFormat format, std::string_vi
 {
     std::vector<SkippedUnit> skipped;
     ImportMerge merge(source, destination);
-    UnitSink sink = [&](ImportedUnit &&unit) {
+    UnitSink sink = [&](const ImportedUnit &unit) {
         UnitOutcome outcome = merge.apply(unit);
         if (outcome != UnitOutcome::Stored)
             skipped.push_back({unit.id, outcome});

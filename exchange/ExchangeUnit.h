@@ -51,9 +51,21 @@ struct ImportedUnit {
     // The file's own verdict where it gives one: true for a finished translation, false for one
     // that needs review; nullopt when the file says nothing (no target, no state).
     std::optional<bool> approved;
+
+    // Empties the unit, keeping its buffers.
+    void clear()
+    {
+        id.clear();
+        fileLine = 0;
+        source.clear();
+        destination.clear();
+        markers.reset();
+        approved.reset();
+    }
 };
 
 // Reads an exchange file unit by unit; throws Error "FILE:LINE: message" on malformed input.
-using UnitSink = std::function<void(ImportedUnit &&)>;
+// The unit is only valid during the call: readers reuse its buffers for the next one.
+using UnitSink = std::function<void(const ImportedUnit &)>;
 
 } // namespace verbalis

@@ -2,6 +2,7 @@
 #include "exchange/ImportMerge.h"
 
 #include "document/Document.h"
+#include "document/LineBreaks.h"
 #include "document/Normalization.h"
 #include "document/TranslationRules.h"
 
@@ -45,12 +46,19 @@ namespace
 {
 
 // Compares as stored lines compare: the text as it is, or else in its normal form.
-bool sameText(std::u16string_view stored, std::u16string &incoming)
+bool sameText(std::u16string_view stored, std::u16string_view incoming)
 {
     if (stored == incoming)
         return true;
-    normalize(incoming);
-    return stored == incoming;
+    return stored == normalized(incoming);
+}
+
+bool needsSanitizing(std::u16string_view typed)
+{
+    for (char16_t c : typed)
+        if (c == 0 || isLineBreak(c))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -63,22 +71,29 @@ UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
     if (m_seen[index])
         return UnitOutcome::DuplicateId;
     const std::u16string_view sourceLine = m_source.line(index);
-    std::u16string source = unit.source;
-    if (!sameText(visibleText(sourceLine), source))
+    if (!sameText(visibleText(sourceLine), unit.source))
         return UnitOutcome::SourceChanged;
     m_seen[index] = true;
 
     const std::u16string_view destLine =
         index < m_destination.count() ? m_destination.line(index) : std::u16string_view();
-    std::u16string text = sanitizedTypedText(unit.destination);
+    std::u16string sanitized;
+    std::u16string_view text = unit.destination;
+    if (needsSanitizing(text)) {
+        sanitized = sanitizedTypedText(text);
+        text = sanitized;
+    }
     const bool textUnchanged = sameText(visibleText(destLine), text);
 
-    std::u16string line;
+    // When the file carries the markers and the text came back as it was exported, the line is
+    // restored as it was: the exported destination marker (none for an empty line) and the text.
     bool restore = false;
+    std::u16string line;
     if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front()) {
         if (unit.markers->destination) {
+            line.reserve(text.size() + 1);
             line.push_back(*unit.markers->destination);
-            line += text;
+            line += visibleText(destLine); // the stored form of the same text
             restore = true;
         } else if (text.empty()) {
             restore = true; // the line was empty and stays so
@@ -91,7 +106,7 @@ UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
     if (!restore) {
         line.clear();
         line.push_back(markerOf(sourceLine));
-        line += text;
+        line += textUnchanged ? visibleText(destLine) : text;
     }
     if (line == destLine)
         return UnitOutcome::Stored;

@@ -89,13 +89,16 @@ private:
         for (;;) {
             if (i >= text.size())
                 fail("the string has no closing double quote");
+            std::size_t runEnd = i;
+            while (runEnd < text.size() && text[runEnd] != '"' && text[runEnd] != '\\')
+                ++runEnd;
+            out.append(text.data() + i, runEnd - i);
+            i = runEnd;
+            if (i >= text.size())
+                fail("the string has no closing double quote");
             char ch = text[i++];
             if (ch == '"')
                 break;
-            if (ch != '\\') {
-                out.push_back(ch);
-                continue;
-            }
             if (i >= text.size())
                 fail("the string has no closing double quote");
             char escape = text[i++];
@@ -161,9 +164,9 @@ private:
     }
 
     // A keyword's first string and the continuation lines that follow it.
-    std::string readStrings(std::string_view rest)
+    void readStrings(std::string_view rest, std::string &out)
     {
-        std::string out;
+        out.clear();
         readLiteral(rest, out);
         while (nextLine()) {
             std::string_view line = trimmed(m_line);
@@ -173,15 +176,13 @@ private:
             }
             readLiteral(line, out);
         }
-        return out;
     }
 
-    std::u16string toUtf16(const std::string &bytes, long line)
+    void toUtf16(const std::string &bytes, long line, std::u16string &out)
     {
-        std::u16string out;
+        out.clear();
         if (!appendUtf16(out, bytes))
             fail("the string is not UTF-8", line);
-        return out;
     }
 
     // Undoes the \uXXXX and doubled backslashes of an entry marked escaped.
@@ -238,11 +239,12 @@ private:
 
     void readEntry(const UnitSink &sink)
     {
-        ImportedUnit unit;
+        ImportedUnit &unit = m_unit;
+        unit.clear();
         unit.fileLine = m_lineNumber;
         m_escaped = false;
-        bool fuzzy = false, obsolete = false;
-        std::optional<std::string> context, id, translation;
+        bool fuzzy = false;
+        bool context = false, id = false, translation = false;
         long idLine = 0, translationLine = 0;
         // Comments first, then the keywords; a blank line or the next comment ends the entry.
         pushBack();
@@ -256,9 +258,7 @@ private:
                     pushBack();
                     break;
                 }
-                if (line.substr(0, 2) == "#~") {
-                    obsolete = true;
-                } else if (line.substr(0, 2) == "#,") {
+                if (line.substr(0, 2) == "#,") {
                     std::string_view flags = line.substr(2);
                     for (std::size_t at = 0; at < flags.size();) {
                         std::size_t end = flags.find(',', at);
@@ -287,12 +287,15 @@ private:
                 break;
             }
             if (keyword == "msgctxt" && !context && !id) {
-                context = readStrings(rest);
+                readStrings(rest, m_context);
+                context = true;
             } else if (keyword == "msgid" && !id) {
-                id = readStrings(rest);
+                readStrings(rest, m_id);
+                id = true;
                 idLine = keywordLine;
             } else if (keyword == "msgstr" && id && !translation) {
-                translation = readStrings(rest);
+                readStrings(rest, m_translation);
+                translation = true;
                 translationLine = keywordLine;
             } else if (keyword == "msgid_plural" || keyword.substr(0, 7) == "msgstr[") {
                 fail("plural forms are not supported");
@@ -300,24 +303,25 @@ private:
                 fail("unexpected \"" + std::string(keyword) + "\"");
             }
         }
-        if (obsolete && !id)
-            return;
+        if (!context && !id && !translation)
+            return; // comments alone: an obsolete entry, or remarks at the end of the file
         if (!id || !translation)
             fail(id ? "the entry has no msgstr" : "the entry has no msgid", unit.fileLine);
-        if (!context && id->empty()) {
-            checkHeader(*translation, translationLine);
+        if (!context && m_id.empty()) {
+            checkHeader(m_translation, translationLine);
             return;
         }
-        unit.id = context.value_or("");
-        unit.source = toUtf16(*id, idLine);
-        unit.destination = toUtf16(*translation, translationLine);
+        if (context)
+            unit.id = m_context;
+        toUtf16(m_id, idLine, unit.source);
+        toUtf16(m_translation, translationLine, unit.destination);
         if (m_escaped) {
             unit.source = unescape(unit.source, idLine);
             unit.destination = unescape(unit.destination, translationLine);
         }
         if (!unit.destination.empty())
             unit.approved = !fuzzy;
-        sink(std::move(unit));
+        sink(unit);
     }
 
     void checkHeader(const std::string &header, long line)
@@ -342,6 +346,8 @@ private:
     long m_lineNumber = 0;
     bool m_pushedBack = false;
     bool m_escaped = false;
+    ImportedUnit m_unit; // reused from entry to entry
+    std::string m_context, m_id, m_translation;
 };
 
 } // namespace

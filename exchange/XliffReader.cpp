@@ -170,7 +170,8 @@ private:
 
     void readUnit(const UnitSink &sink)
     {
-        ImportedUnit unit;
+        ImportedUnit &unit = m_unit;
+        unit.clear();
         unit.fileLine = currentLine();
         unit.id = attribute("id").value_or("");
         if (auto marker = attribute("source-marker", VerbalisNamespace)) {
@@ -203,7 +204,7 @@ private:
         }
         if (!hasSource)
             fail("the unit \"" + unit.id + "\" has no <source>", unit.fileLine);
-        sink(std::move(unit));
+        sink(unit);
     }
 
     static std::optional<bool> approvedState(const std::optional<std::string> &state, bool hasText)
@@ -278,6 +279,7 @@ private:
     xmlTextReaderPtr m_reader = nullptr;
     std::string m_error;
     long m_errorLine = 0;
+    ImportedUnit m_unit; // reused from unit to unit
 };
 
 } // namespace

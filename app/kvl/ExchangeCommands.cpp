@@ -77,6 +77,27 @@ int usageError(const std::string &message, const char *usage)
     return 2;
 }
 
+// XLIFF's languages are XML Schema language tags: letters, then hyphenated parts of up to eight
+// letters or digits ("de", "pt-BR", "x-unknown").
+bool isLanguageTag(const std::string &text)
+{
+    std::size_t partLength = 0;
+    bool first = true;
+    for (char ch : text) {
+        if (ch == '-') {
+            if (partLength == 0)
+                return false;
+            partLength = 0;
+            first = false;
+            continue;
+        }
+        bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+        if (!(letter || (!first && ch >= '0' && ch <= '9')) || ++partLength > 8)
+            return false;
+    }
+    return partLength > 0;
+}
+
 std::string fileName(const std::string &path)
 {
     std::size_t slash = path.rfind('/');
@@ -124,6 +145,11 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
         return usageError(parsed.error, usage);
     if (parsed.files.size() != 3)
         return usageError("export takes a source, a destination and an output file", usage);
+    for (const std::string *language : {&parsed.sourceLanguage, &parsed.targetLanguage}) {
+        if (*parsed.format == ExchangeFormat::Xliff && !isLanguageTag(*language))
+            return usageError("\"" + *language + "\" is not a language tag such as de or pt-BR",
+                              usage);
+    }
     const std::string &sourcePath = parsed.files[0];
     const std::string &destPath = parsed.files[1];
 
@@ -171,12 +197,16 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     LineList dest(codePage);
     dest.loadFromFile(parsed.files[2]);
 
+    // Only what the imported texts add counts: a file may hold such characters already.
+    const std::size_t lossyBefore = dest.unmappableCount();
     std::vector<SkippedUnit> skipped =
         importTranslation(*parsed.format, file.view(), exchangePath, source, dest);
     for (const SkippedUnit &unit : skipped)
         std::cerr << unit.id << '\t' << outcomeText(unit.outcome) << '\n';
 
-    if (std::size_t lossy = dest.unmappableCount(); lossy > 0 && !parsed.replaceUnstorable) {
+    const std::size_t lossyAfter = dest.unmappableCount();
+    if (std::size_t lossy = lossyAfter > lossyBefore ? lossyAfter - lossyBefore : 0;
+        lossy > 0 && !parsed.replaceUnstorable) {
         std::cerr << "kvl: " << lossy << " characters cannot be stored in code page "
                   << dest.codePage()
                   << " and would be replaced; nothing was written (--replace-unstorable "
