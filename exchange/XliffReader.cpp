@@ -6,6 +6,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <climits>
 #include <cstring>
 
 namespace verbalis
@@ -41,9 +42,15 @@ public:
         : m_input{bytes}, m_fileName(fileName)
     {
         xmlInitParser();
-        // No network, no external entities, CDATA sections as plain text.
-        m_reader = xmlReaderForIO(readInput, nullptr, &m_input, nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES);
+        // No network, no external entities, CDATA sections as plain text. The blanks between
+        // elements are dropped; text that is only blanks stays (libxml2 keeps the whole content
+        // of an element and everything under xml:space="preserve").
+        const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES |
+                            XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
+        m_reader = bytes.size() <= std::size_t(INT_MAX)
+                       ? xmlReaderForMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,
+                                            options)
+                       : xmlReaderForIO(readInput, nullptr, &m_input, nullptr, nullptr, options);
         if (!m_reader)
             throw Error(fileName + ": cannot be read as XML");
         xmlTextReaderSetErrorHandler(m_reader, onError, this);

@@ -6,15 +6,17 @@
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
-#include "document/WholeFile.h"
 #include "exchange/Exchange.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace verbalis
 {
@@ -117,13 +119,51 @@ std::string modificationDate(const std::string &path)
     return buffer;
 }
 
-FileContent readExchangeFile(const std::string &path)
+// The exchange file, mapped rather than read: a file of a million units is hundreds of
+// megabytes, and the mapping shares the system's cache instead of copying it.
+class MappedFile
 {
-    FileContent content;
-    if (int code = readWholeFile(path, content); code != 0)
-        throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
-    return content;
-}
+public:
+    explicit MappedFile(const std::string &path)
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {
+        };
+        if (fd < 0 || ::fstat(fd, &status) != 0) {
+            int code = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
+        }
+        if (S_ISDIR(status.st_mode)) {
+            ::close(fd);
+            throw Error("kvl: " + path + " cannot be read: " + std::strerror(EISDIR));
+        }
+        m_size = static_cast<std::size_t>(status.st_size);
+        if (m_size > 0) {
+            m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m_data == MAP_FAILED) {
+                int code = errno;
+                ::close(fd);
+                throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (m_size > 0)
+            ::munmap(m_data, m_size);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    std::string_view view() const { return {static_cast<const char *>(m_data), m_size}; }
+
+private:
+    void *m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 } // namespace
 
@@ -191,7 +231,7 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
                           usage);
     const std::string &exchangePath = parsed.files[0];
 
-    const FileContent file = readExchangeFile(exchangePath);
+    const MappedFile file(exchangePath);
     LineList source(codePage);
     source.loadFromFile(parsed.files[1]);
     LineList dest(codePage);

@@ -291,6 +291,7 @@ TEST(Exchange, TranslationsFromOtherToolsAreRead)
         {ExchangeFormat::Po, "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=utf-8\\n\"\n\n"
                              "#, c-format\nmsgctxt \"0\"\nmsgid \"Op\"\n\"en\"\nmsgstr \"\"\n"
                              "\"\\x41uf\\t\\\"x\\\"\"\n"
+                             "msgctxt \"1\"\nmsgid \"Save\"\nmsgstr \" \"\n"
                              "msgctxt \"2\"\nmsgid \"Close\"\nmsgstr \"Zu\"\n"
                              "#~ msgctxt \"1\"\n#~ msgid \"Save\"\n#~ msgstr \"alt\"\n"},
         {ExchangeFormat::Xliff,
@@ -298,7 +299,8 @@ TEST(Exchange, TranslationsFromOtherToolsAreRead)
          "xmlns='urn:oasis:names:tc:xliff:document:1.2'><file original='a' "
          "source-language='en' datatype='plaintext'><body><group id='g'>"
          "<trans-unit id='0'><source>Op<![CDATA[en]]></source>"
-         "<target>A<g id='1'>uf</g>\t\"x\"</target></trans-unit></group>"
+         "<target>A<g id='1'>uf</g>\t\"x\"</target></trans-unit></group>\n"
+         "<trans-unit id='1'>\n  <source>Save</source>\n  <target> </target>\n</trans-unit>"
          "<trans-unit id='2'><source>Close</source><seg-source>Close</seg-source>"
          "<target state='final'>Z&#x75;</target><note>n</note></trans-unit>"
          "</body></file></xliff>"},
@@ -309,7 +311,7 @@ TEST(Exchange, TranslationsFromOtherToolsAreRead)
         EXPECT_TRUE(importTranslation(format, file, "in", source, dest).empty());
         ASSERT_EQ(dest.count(), 3);
         EXPECT_EQ(dest.line(0), u"AAuf\t\"x\"");
-        EXPECT_EQ(dest.line(1), u"");
+        EXPECT_EQ(dest.line(1), u"A "); // a text of blanks alone is a text
         EXPECT_EQ(dest.line(2), u"AZu");
     }
 }

@@ -178,6 +178,7 @@ TEST(KvlExchange, UsageErrorsExitWithTwo)
     for (const std::string arguments :
          {"export " + document.files() + out, "export --format xml " + document.files() + out,
           "export --format po " + document.files(), "import --format po " + document.files() + out,
+          "export --format xliff --target-lang de_DE " + document.files() + out,
           std::string("export --format po --target-lang")}) {
         SCOPED_TRACE(arguments);
         CommandRun run = kvl(arguments);
