@@ -28,10 +28,7 @@ int main(int argc, char **argv)
     GotoForm = new TGotoForm(MainForm, MainForm);
     FindForm = new TFindForm(MainForm, MainForm);
 
-    // Unsigned subtraction keeps the elapsed time right when the tick count wraps.
-    do {
-        QApplication::processEvents();
-    } while (static_cast<std::uint32_t>(TickCount() - start) <= SplashMinimumMs);
+    WaitInEventLoop(start, SplashMinimumMs);
     splash->close();
     splash->deleteLater();
 

@@ -5,7 +5,9 @@
 #include "TStrGridW.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 
@@ -25,6 +27,21 @@ void WaitWithMessages(std::uint32_t milliseconds)
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     } while (std::uint32_t(TickCount() - start) <= milliseconds);
+}
+
+void WaitInEventLoop(std::uint32_t start, std::uint32_t milliseconds)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // Unsigned subtraction keeps the elapsed time right when the tick count wraps.
+    for (std::uint32_t elapsed = TickCount() - start; elapsed <= milliseconds;
+         elapsed = TickCount() - start) {
+        timer.start(int(milliseconds - elapsed + 1));
+        loop.exec();
+    }
 }
 
 void FlashRow(TStrGridW &grid, int row)

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -129,6 +130,7 @@ private slots:
     void rowOfLineFindsTheFirstShownLineAtOrAfterIt();
     void failingFillClosesTheBracket();
     void waitWithMessagesProcessesEventsForTheWholeTime();
+    void waitInEventLoopHandlesEventsWithoutSpinning();
     void flashBlinksThreeTimesAndRestoresTheColour_data();
     void flashBlinksThreeTimesAndRestoresTheColour();
     void editDuringTheFlashKeepsItsColour();
@@ -307,6 +309,25 @@ void TestGridFill::waitWithMessagesProcessesEventsForTheWholeTime()
     WaitWithMessages(100);
     QVERIFY(std::uint32_t(TickCount() - start) > 100);
     QVERIFY(runs > 1);
+}
+
+void TestGridFill::waitInEventLoopHandlesEventsWithoutSpinning()
+{
+    int runs = 0;
+    QTimer repeating;
+    connect(&repeating, &QTimer::timeout, this, [&] { ++runs; });
+    repeating.start(20);
+    const std::clock_t processorBefore = std::clock();
+    const std::uint32_t start = TickCount();
+    WaitInEventLoop(start, 300);
+    QVERIFY(std::uint32_t(TickCount() - start) > 300);
+    QVERIFY(runs >= 3);
+    // A loop that polls the clock would use the whole 300 ms of one core.
+    const double processorMs = 1000.0 * double(std::clock() - processorBefore) / CLOCKS_PER_SEC;
+    QVERIFY2(processorMs < 150, qPrintable(QString::number(processorMs)));
+
+    // A start already far enough back returns at once.
+    WaitInEventLoop(TickCount() - 1000, 800);
 }
 
 void TestGridFill::flashBlinksThreeTimesAndRestoresTheColour_data()
