@@ -71,4 +71,20 @@ std::optional<QFont> QtDialogs::font(QWidget *parent, const QFont &initial)
     return chosen;
 }
 
+std::optional<FontChoice> QtDialogs::fontAndColor(QWidget *parent, const FontChoice &initial)
+{
+    TSelectFontForm dialog(initial, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Choice();
+}
+
+std::optional<FontChoice> MainFormDialogs::fontAndColor(QWidget *parent, const FontChoice &initial)
+{
+    const std::optional<QFont> chosen = font(parent, initial.font);
+    if (!chosen)
+        return std::nullopt;
+    return FontChoice{*chosen, initial.color};
+}
+
 } // namespace verbalis

@@ -1,6 +1,8 @@
 // The dialogs and message boxes the main window shows, behind an interface that tests replace.
 #pragma once
 
+#include "app/SelectFontUnit.h"
+
 #include <QFont>
 #include <QString>
 
@@ -28,6 +30,9 @@ public:
     // A file to write (no question when it exists); nullopt when cancelled.
     virtual std::optional<QString> saveFile(QWidget *parent, const QString &initial) = 0;
     virtual std::optional<QFont> font(QWidget *parent, const QFont &initial) = 0;
+    // The font with its effects and the text colour; nullopt when cancelled. Unless replaced,
+    // the font dialog alone, keeping the colour.
+    virtual std::optional<FontChoice> fontAndColor(QWidget *parent, const FontChoice &initial);
 };
 
 // The real dialogs of the platform.
@@ -41,6 +46,7 @@ public:
                                     const QString &initial) override;
     std::optional<QString> saveFile(QWidget *parent, const QString &initial) override;
     std::optional<QFont> font(QWidget *parent, const QFont &initial) override;
+    std::optional<FontChoice> fontAndColor(QWidget *parent, const FontChoice &initial) override;
 };
 
 // The file dialogs' filter and default extension.

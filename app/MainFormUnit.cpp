@@ -193,6 +193,11 @@ void TMainForm::createToolBar()
     button(miGoto, "ToolButton7");
 }
 
+QMenu *TMainForm::createPopupMenu()
+{
+    return nullptr;
+}
+
 QString TMainForm::iniPath() const
 {
     return QDir(m_options.programFolder).filePath(QString::fromLatin1(SettingsFileName));
@@ -416,8 +421,11 @@ void TMainForm::miGotoClick()
 void TMainForm::Selectfont1Click()
 {
     endCellEdit();
-    if (std::optional<QFont> chosen = m_dialogs->font(this, Grid->font()))
-        Grid->setFont(*chosen);
+    const FontChoice current{Grid->font(), Grid->FontColor()};
+    if (const std::optional<FontChoice> chosen = m_dialogs->fontAndColor(this, current)) {
+        Grid->setFont(chosen->font);
+        Grid->SetFontColor(chosen->color);
+    }
 }
 
 void TMainForm::miShowIndexClick()

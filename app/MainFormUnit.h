@@ -76,6 +76,9 @@ public:
 
     void FillGrid();
 
+    // No context menu of the window's own: it would offer to hide the toolbar.
+    QMenu *createPopupMenu() override;
+
 public slots:
     void miNewClick();
     void miOpenClick();

@@ -5,6 +5,7 @@
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -70,6 +71,17 @@ public:
         offeredFont = initial;
         return take(fontAnswers, std::optional<QFont>());
     }
+    // Scripted font and colour answers first; without them, the font dialog alone.
+    std::optional<FontChoice> fontAndColor(QWidget *parent, const FontChoice &initial) override
+    {
+        if (fontChoiceAnswers.isEmpty())
+            return MainFormDialogs::fontAndColor(parent, initial);
+        log << QStringLiteral("fontAndColor");
+        offeredChoice = initial;
+        return fontChoiceAnswers.takeFirst();
+    }
+    QList<std::optional<FontChoice>> fontChoiceAnswers;
+    FontChoice offeredChoice;
 
 private:
     template <typename T> T take(QList<T> &queue, T fallback)
@@ -244,6 +256,8 @@ private slots:
     void headerClickShowsTheDestinationWidthInTheCaption_data();
     void headerClickShowsTheDestinationWidthInTheCaption();
     void selectFontAppliesOnOkOnly();
+    void selectFontAppliesColourUnderlineAndStrikeOut();
+    void noContextMenuOffersToHideTheToolbar();
     void findAndGotoOpenTheirDialogsAndF3FollowsFindNext();
     void destroyingTheWindowDuringAnEditIsSafe();
     void rebuildingOrClosingDuringAFlashIsSafe_data();
@@ -1159,6 +1173,58 @@ void TestMainForm::selectFontAppliesOnOkOnly()
     QVERIFY(editor);
     QCOMPARE(editor->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(m_dialogs->log, QStringList({"font", "font"}));
+}
+
+void TestMainForm::selectFontAppliesColourUnderlineAndStrikeOut()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    TStrGridW *grid = m_form->Grid;
+    QAbstractItemModel *model = grid->model();
+    // Row 0 shows a header line (coloured); row 10 shows line 13, which has no colour.
+    const QModelIndex plain = model->index(10, 2);
+    QVERIFY(!model->data(plain, Qt::BackgroundRole).isValid());
+
+    QFont chosen("Courier New", 14);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    m_dialogs->fontChoiceAnswers << FontChoice{chosen, QColor(Qt::darkGreen)};
+    m_form->Selectfont1->trigger();
+    QCOMPARE(m_dialogs->offeredChoice.color, QColor(Qt::black));
+    QVERIFY(grid->font().underline());
+    QVERIFY(grid->font().strikeOut());
+    QCOMPARE(model->data(plain, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::darkGreen));
+    // Coloured rows keep the window text in the regular style.
+    const QModelIndex header = model->index(0, 2);
+    QCOMPARE(model->data(header, Qt::ForegroundRole).value<QBrush>().color(),
+             QGuiApplication::palette().color(QPalette::WindowText));
+    QVERIFY(!model->data(header, Qt::FontRole).value<QFont>().underline());
+
+    // The next showing offers what is in force; Cancel changes nothing.
+    m_dialogs->fontChoiceAnswers << std::nullopt;
+    m_form->Selectfont1->trigger();
+    QVERIFY(m_dialogs->offeredChoice.font.underline());
+    QCOMPARE(m_dialogs->offeredChoice.color, QColor(Qt::darkGreen));
+    QCOMPARE(grid->FontColor(), QColor(Qt::darkGreen));
+    QCOMPARE(m_dialogs->log, QStringList({"fontAndColor", "fontAndColor"}));
+}
+
+void TestMainForm::noContextMenuOffersToHideTheToolbar()
+{
+    writeDefaultSource();
+    createForm();
+    showForm();
+    QVERIFY(!m_form->createPopupMenu());
+    for (QWidget *target :
+         {static_cast<QWidget *>(m_form->menuBar()), static_cast<QWidget *>(m_form->ToolBar1)}) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &event);
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+    QVERIFY(m_form->ToolBar1->isVisible());
 }
 
 void TestMainForm::findAndGotoOpenTheirDialogsAndF3FollowsFindNext()

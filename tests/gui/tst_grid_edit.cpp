@@ -42,6 +42,8 @@ private slots:
     void editorStartsOnlyInTheDestinationColumn_data();
     void editorStartsOnlyInTheDestinationColumn();
     void editorUsesTheGridFont();
+    void typingInAReadOnlyCellDoesNothing_data();
+    void typingInAReadOnlyCellDoesNothing();
 
 private:
     TStrGridW *m_grid = nullptr;
@@ -277,6 +279,30 @@ void TestGridEdit::editorUsesTheGridFont()
     QCOMPARE(editor->font().pointSize(), 17);
     QVERIFY(editor->font().italic());
     QCOMPARE(m_grid->rowHeight(0), 20);
+}
+
+void TestGridEdit::typingInAReadOnlyCellDoesNothing_data()
+{
+    // Each typed text begins the cell of another row in that column ("12", "c1", "two"): a
+    // keyboard search would jump there.
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Index") << 0 << "1";
+    QTest::newRow("Comment") << 1 << "c";
+    QTest::newRow("Source Language") << 2 << "t";
+}
+
+void TestGridEdit::typingInAReadOnlyCellDoesNothing()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QSignalSpy changes(m_grid, &TStrGridW::OnChange);
+    m_grid->setCurrentIndex(m_grid->model()->index(0, column));
+    QTest::keyClicks(m_grid, typed);
+    QCOMPARE(m_grid->CurrentDataRow(), 0);
+    QCOMPARE(m_grid->currentIndex().column(), column);
+    QVERIFY(!m_grid->IsEditing());
+    QCOMPARE(changes.count(), 0);
 }
 
 QTEST_MAIN(TestGridEdit)
