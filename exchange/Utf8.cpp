@@ -50,13 +50,20 @@ void appendUtf8(std::string &out, std::u16string_view text)
 
 bool appendUtf16(std::u16string &out, std::string_view utf8)
 {
+    // UTF-16 never takes more units than UTF-8 takes bytes: write into room for the worst case
+    // and cut it to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char16_t *const begin = out.data() + start;
+    char16_t *to = begin;
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
     const std::size_t size = utf8.size();
+    bool wellFormed = true;
     std::size_t i = 0;
     while (i < size) {
         unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            out.push_back(lead);
+            *to++ = lead;
             ++i;
             continue;
         }
@@ -70,27 +77,33 @@ bool appendUtf16(std::u16string &out, std::string_view utf8)
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4, c = lead & 0x07, minimum = 0x10000;
         } else {
-            return false;
+            wellFormed = false;
+            break;
         }
-        if (size - i < static_cast<std::size_t>(length))
-            return false;
+        if (size - i < static_cast<std::size_t>(length)) {
+            wellFormed = false;
+            break;
+        }
         for (int k = 1; k < length; ++k) {
             unsigned char next = bytes[i + k];
             if ((next & 0xC0) != 0x80)
-                return false;
+                wellFormed = false;
             c = (c << 6) | (next & 0x3F);
         }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
+        if (!wellFormed || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            wellFormed = false;
+            break;
+        }
         if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            *to++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *to++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            *to++ = static_cast<char16_t>(c);
         }
         i += length;
     }
-    return true;
+    out.resize(start + static_cast<std::size_t>(to - begin));
+    return wellFormed;
 }
 
 std::string hex4(char16_t unit)

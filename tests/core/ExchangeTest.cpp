@@ -4,6 +4,7 @@
 #include "document/Error.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
+#include "exchange/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -379,5 +380,33 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
             EXPECT_EQ(error.text().rfind(c.expectedStart, 0), 0u) << error.text();
             EXPECT_NE(error.text().find(c.expectedPart), std::string::npos) << error.text();
         }
+    }
+}
+
+TEST(Exchange, Utf8IsReadStrictly)
+{
+    struct Case {
+        std::string bytes;
+        bool wellFormed;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true, u"a\u00E9\u20AC\U0001F600"},
+        {"\xC0\x80", false, u""},         // overlong U+0000
+        {"\xE0\x80\xAF", false, u""},     // overlong "/"
+        {"\xED\xA0\x80", false, u""},     // an encoded surrogate
+        {"\xF4\x90\x80\x80", false, u""}, // beyond U+10FFFF
+        {"x\xE2\x82", false, u"x"},       // cut short
+        {"\x80", false, u""},             // a continuation byte alone
+        {"\xE2\x28\xA1", false, u""},     // a continuation byte missing
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::u16string out = u">";
+        EXPECT_EQ(appendUtf16(out, c.bytes), c.wellFormed);
+        if (c.wellFormed)
+            EXPECT_EQ(out, u">" + c.text);
+        else
+            EXPECT_EQ(out.substr(0, 1 + c.text.size()), u">" + c.text);
     }
 }
