@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace verbalis;
@@ -49,15 +50,26 @@ void prepareFiles()
     (void)done;
 }
 
-std::string readAll(const std::string &path)
+// The exchange file mapped into memory, as kvl import reads it.
+class Mapped
 {
-    int fd = open(path.c_str(), O_RDONLY);
-    std::string bytes(std::size_t(lseek(fd, 0, SEEK_END)), '\0');
-    if (pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size()))
-        std::abort();
-    close(fd);
-    return bytes;
-}
+public:
+    explicit Mapped(const std::string &path)
+    {
+        int fd = open(path.c_str(), O_RDONLY);
+        m_size = std::size_t(lseek(fd, 0, SEEK_END));
+        m_data = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (m_data == MAP_FAILED)
+            std::abort();
+    }
+    ~Mapped() { munmap(m_data, m_size); }
+    std::string_view view() const { return {static_cast<const char *>(m_data), m_size}; }
+
+private:
+    void *m_data;
+    std::size_t m_size;
+};
 
 void exportTo(ExchangeFormat format, const std::string &path)
 {
@@ -109,11 +121,11 @@ void BM_Import(benchmark::State &state)
     const auto format = static_cast<ExchangeFormat>(state.range(0));
     exportTo(format, exchangePath(format));
     for (auto _ : state) {
-        const std::string bytes = readAll(exchangePath(format));
+        const Mapped file(exchangePath(format));
         LineList source(1252), dest(1252);
         source.loadFromFile(SourcePath);
         dest.loadFromFile(DestPath);
-        if (!importTranslation(format, bytes, "bench", source, dest).empty())
+        if (!importTranslation(format, file.view(), "bench", source, dest).empty())
             std::abort();
         dest.saveToFile("/tmp/verbalis-bench-exchange-out.kvl");
     }
