@@ -1,10 +1,13 @@
 // The main window: its layout, its commands and the settings it keeps.
 #include "app/MainFormUnit.h"
 
+#include "app/settings/SettingsLocation.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/GridColumn.h"
 #include "grid/DocumentRows.h"
+#include "document/RecoveryFile.h"
+#include "document/UserFolders.h"
 #include "grid/FlashRow.h"
 #include "grid/GridFill.h"
 #include "grid/TStrGridW.h"
@@ -14,10 +17,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QMenuBar>
+#include <QSessionManager>
 #include <QToolBar>
 
 verbalis::TMainForm *MainForm = nullptr;
@@ -33,7 +40,6 @@ namespace
 // Settings keys, as the file shows them.
 const char *const SectionForm = "Form";
 const char *const SectionGeneral = "General";
-const char *const SettingsFileName = "Verbalis.ini";
 const char *const DefaultSourceFileName = "English.kvl";
 const char *const DefaultFontName = "Arial Unicode MS";
 constexpr int DefaultFontSize = 8;
@@ -83,6 +89,13 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     connect(Grid, &TStrGridW::OnChange, this, &TMainForm::GridChange);
     connect(Grid, &TStrGridW::OnColumnClick, this, &TMainForm::GridColumnClick);
     connect(Grid, &TStrGridW::OnEditFailed, this, &TMainForm::ShowErrorBox);
+    m_recoveryTimer =
+        new RecoveryTimer([this] { RecoveryTimerTimeout(); }, m_options.recoveryQuietMs,
+                          m_options.recoveryLongestMs, this);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, this,
+                &TMainForm::SessionCommitDataRequest, Qt::DirectConnection);
+    }
 
     createActions();
     createMenus();
@@ -198,15 +211,11 @@ QMenu *TMainForm::createPopupMenu()
     return nullptr;
 }
 
-QString TMainForm::iniPath() const
-{
-    return QDir(m_options.programFolder).filePath(QString::fromLatin1(SettingsFileName));
-}
-
 void TMainForm::FormCreate()
 {
-    // 1. Settings
-    m_settings = std::make_unique<IniFile>(toNative(iniPath()));
+    // 1. Settings, read once here; FormShow and FormClose use this copy.
+    m_settingsLocation = settingsLocation(toNative(m_options.programFolder), userConfigFolder());
+    m_settings = std::make_unique<IniFile>(m_settingsLocation.path);
     // 2. Nothing is modified yet
     setSaveEnabled(false);
     // 3. The document and its lists, in the ANSI code page the settings name (else the locale's)
@@ -215,6 +224,7 @@ void TMainForm::FormCreate()
         codePage = codePageFromEnvironment();
     m_document = std::make_unique<Document>(*this, codePage);
     m_documentRows = std::make_unique<DocumentRows>(*m_document);
+    m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
     // 4. Window bounds
     const int left = m_settings->readInteger(SectionForm, "Left", 10);
     const int top = m_settings->readInteger(SectionForm, "Top", 10);
@@ -266,6 +276,8 @@ void TMainForm::FormShow()
 bool TMainForm::FormCloseQuery()
 {
     endCellEdit();
+    if (m_changesSettled)
+        return true;
     bool mayClose = false;
     guarded([&] { mayClose = m_document->confirmSaveChanges(); });
     return mayClose;
@@ -273,13 +285,15 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
+    m_recoveryTimer->cancel(); // what is left was saved, declined or written already
     if (!m_settings)
         return;
     const QFont gridFont = Grid->font();
     int fontSize = gridFont.pointSize();
     if (fontSize <= 0)
         fontSize = qRound(gridFont.pixelSize() * 72.0 / 96.0);
-    // A settings file that cannot be written is reported, but never keeps the window open.
+    // All ten values in one write. A settings file that cannot be written is reported, but never
+    // keeps the window open.
     guarded([&] {
         m_settings->writeInteger(SectionForm, "Left", x());
         m_settings->writeInteger(SectionForm, "Top", y());
@@ -292,6 +306,11 @@ void TMainForm::FormClose()
         m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(SourceColumn + 1));
         m_settings->writeInteger(SectionForm, "dest", Grid->ColWidths(DestinationColumn + 1));
         m_settings->writeString(SectionGeneral, "SourceLanguageFile", m_document->sourcePath());
+        if (m_settingsLocation.userFolder) {
+            const std::string &file = m_settingsLocation.path;
+            createFolders(file.substr(0, file.rfind('/')), 0700);
+        }
+        m_settings->save();
     });
     m_settings.reset();
 }
@@ -340,6 +359,10 @@ void TMainForm::ShowErrorBox(const QString &text)
     QString shown = text;
     if (!shown.isEmpty() && shown.back() > QChar('.'))
         shown += '.';
+    if (m_terminated) {
+        qWarning("%s", qPrintable(shown)); // nobody is there to press OK
+        return;
+    }
     m_dialogs->error(this, ApplicationTitle(), shown);
 }
 
@@ -365,6 +388,13 @@ void TMainForm::miOpenClick()
 {
     endCellEdit();
     guarded([this] { m_document->open(); });
+}
+
+void TMainForm::OpenFile(const QString &path)
+{
+    endCellEdit();
+    const std::string file = toNative(QFileInfo(path).absoluteFilePath());
+    guarded([&] { m_document->openFile(file); });
 }
 
 void TMainForm::miSaveClick()
@@ -457,6 +487,80 @@ void TMainForm::GridChange(int, int, const QString &)
     // Save), and the row's colour follows from the lines when it is drawn: nothing is left.
 }
 
+// Recovery and the end of the session
+
+bool TMainForm::writeRecovery(bool showError)
+{
+    try {
+        m_document->writeRecovery();
+        m_recoveryFailed = false;
+        return true;
+    } catch (const std::exception &error) {
+        // Reported once, not at every edit, until a write works again.
+        if (showError && !m_recoveryFailed)
+            ShowErrorBox(QString::fromStdString(error.what()));
+        else
+            qWarning("%s", error.what());
+        m_recoveryFailed = true;
+        return false;
+    }
+}
+
+void TMainForm::RecoveryTimerTimeout()
+{
+    // Also when undo went back to the saved lines: the file is then removed.
+    if (m_document)
+        writeRecovery(true);
+}
+
+void TMainForm::destinationEdited()
+{
+    m_changesSettled = false;
+    m_recoveryTimer->noteEdit();
+}
+
+void TMainForm::Terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    endCellEdit();
+    m_recoveryTimer->cancel();
+    if (m_document && m_document->modified())
+        writeRecovery(false);
+    // A dialog still open answers No when the event loop ends; that must not count as
+    // declining the changes, so nothing touches the recovery file from here on.
+    if (m_document)
+        m_document->setRecoveryFolder({});
+    if (!m_closing) {
+        m_closing = true;
+        FormClose();
+    }
+}
+
+void TMainForm::SessionCommitDataRequest(QSessionManager &manager)
+{
+    const bool interactionAllowed = manager.allowsInteraction();
+    SessionCommitData(interactionAllowed);
+    if (interactionAllowed)
+        manager.release();
+}
+
+void TMainForm::SessionCommitData(bool interactionAllowed)
+{
+    endCellEdit();
+    if (!m_document || !m_document->modified())
+        return;
+    m_recoveryTimer->cancel();
+    if (!interactionAllowed) {
+        m_changesSettled = writeRecovery(false);
+        return;
+    }
+    bool settled = false;
+    guarded([&] { settled = m_document->confirmSaveChanges(); });
+    m_changesSettled = settled;
+}
+
 // DocumentUi
 
 bool TMainForm::askSaveChanges()
@@ -488,6 +592,24 @@ std::optional<std::string> TMainForm::chooseSaveAsFile(const std::string &initia
     if (!chosen)
         return std::nullopt;
     return toNative(*chosen);
+}
+
+bool TMainForm::askRestoreRecovery(std::chrono::system_clock::time_point savedAt)
+{
+    const auto msecs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(savedAt.time_since_epoch());
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(msecs.count());
+    return m_dialogs->question(this, MessageTitle,
+                               QStringLiteral("Restore unsaved changes from %1?")
+                                   .arg(QLocale().toString(when, QLocale::ShortFormat)));
+}
+
+void TMainForm::reportDamagedRecovery(const std::string &path)
+{
+    m_dialogs->message(this, MessageTitle,
+                       QStringLiteral("The recovery file \"%1\" is damaged. Its changes were "
+                                      "not restored.")
+                           .arg(fromNative(path)));
 }
 
 void TMainForm::setSaveEnabled(bool enabled)

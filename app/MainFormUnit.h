@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/MainFormDialogs.h"
+#include "app/RecoveryTimer.h"
 #include "app/settings/IniFile.h"
+#include "app/settings/SettingsLocation.h"
 #include "document/Document.h"
 #include "search/SearchTarget.h"
 
@@ -13,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class QSessionManager;
 class QToolBar;
 class QToolButton;
 
@@ -24,8 +27,11 @@ class TStrGridW;
 
 // Where the program lives and which dialogs it shows; tests give their own.
 struct MainFormOptions {
-    QString programFolder;                    // holds Verbalis.ini and English.kvl
+    QString programFolder;                    // holds English.kvl, and Verbalis.ini when writable
     std::shared_ptr<MainFormDialogs> dialogs; // the platform's dialogs when empty
+    // How long the recovery file waits after an edit, and at most while edits go on.
+    int recoveryQuietMs = RecoveryTimer::QuietMs;
+    int recoveryLongestMs = RecoveryTimer::LongestMs;
 };
 
 class TMainForm : public QMainWindow, public DocumentUi, public SearchTarget
@@ -48,6 +54,19 @@ public:
             *Selectfont1 = nullptr, *miShowIndex = nullptr, *ShowEmptyLines = nullptr;
     QAction *tbSave = nullptr; // the toolbar's Save button, switched together with miSave
 
+    // Opens path as the destination file, as File > Open does with the file chosen in its dialog.
+    void OpenFile(const QString &path);
+
+    // Ends the run now, without a question (the system asked the program to end): an edit
+    // still open is finished, unsaved changes go to the recovery file and the settings are
+    // written. The caller then leaves the event loop.
+    void Terminate();
+
+    // The session is ending (the user logs out). With interaction allowed, unsaved changes are
+    // asked about as closing does; without, they go to the recovery file. Either way the close
+    // that follows asks nothing more.
+    void SessionCommitData(bool interactionAllowed);
+
     // The standard error box: the text (with a full stop added where the text needs one), the
     // application's title, the stop icon and OK.
     void ShowErrorBox(const QString &text);
@@ -57,9 +76,12 @@ public:
     bool askSaveLossy(std::size_t count, int codePage) override;
     std::optional<std::string> chooseDestinationFile(const std::string &initial) override;
     std::optional<std::string> chooseSaveAsFile(const std::string &initial) override;
+    bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) override;
+    void reportDamagedRecovery(const std::string &path) override;
     void setSaveEnabled(bool enabled) override;
     void setFindNextEnabled(bool enabled) override;
     void fillGrid() override { FillGrid(); }
+    void destinationEdited() override;
 
     // SearchTarget
     int DataRowCount() override;
@@ -94,6 +116,8 @@ public slots:
     void ShowEmptyLinesClick();
     void GridColumnClick(int x);
     void GridChange(int x, int y, const QString &oldValue);
+    void RecoveryTimerTimeout();
+    void SessionCommitDataRequest(QSessionManager &manager);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -111,13 +135,19 @@ private:
     bool guarded(const std::function<void()> &command);
     // Ends a cell edit in progress as Enter would, so that no command loses typed text.
     void endCellEdit();
-    QString iniPath() const;
+    // Writes the recovery file; false when that failed (and was reported, if showError).
+    bool writeRecovery(bool showError);
 
     MainFormOptions m_options;
     std::shared_ptr<MainFormDialogs> m_dialogs;
+    SettingsLocation m_settingsLocation;
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
+    RecoveryTimer *m_recoveryTimer = nullptr; // a child
+    bool m_recoveryFailed = false;            // the last write failed and was reported
+    bool m_changesSettled = false; // the session's end dealt with them; closing asks nothing
+    bool m_terminated = false;     // no dialog may be shown any more
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

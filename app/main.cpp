@@ -1,10 +1,15 @@
-// Program entry: splash screen, the windows, at least 800 ms of splash, then the message loop.
+// Program entry: splash screen, the windows, at least 800 ms of splash, then the message loop,
+// and the file given on the command line.
+#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "app/SplashUnit.h"
+#include "app/TerminationSignals.h"
 #include "app/VerbalisApplication.h"
 #include "grid/FlashRow.h"
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
+
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -25,6 +30,15 @@ int main(int argc, char **argv)
         delete MainForm;
         return 0;
     }
+    // From here on SIGTERM, SIGHUP and SIGINT keep what was typed and end the run cleanly.
+    TerminationSignals termination;
+    bool terminated = false;
+    QObject::connect(&termination, &TerminationSignals::received, [&terminated] {
+        MainForm->Terminate();
+        terminated = true;
+        QCoreApplication::exit(0); // leaves every event loop, a modal dialog's too
+    });
+
     GotoForm = new TGotoForm(MainForm, MainForm);
     FindForm = new TFindForm(MainForm, MainForm);
 
@@ -32,8 +46,12 @@ int main(int argc, char **argv)
     splash->close();
     splash->deleteLater();
 
-    MainForm->show();
-    QApplication::exec();
+    if (!terminated) {
+        MainForm->show();
+        if (const std::optional<QString> file = commandLineFile(QCoreApplication::arguments()))
+            QTimer::singleShot(0, MainForm, [file] { MainForm->OpenFile(*file); });
+        QApplication::exec();
+    }
     delete MainForm; // the dialogs are its children
     return 0;
 }

@@ -44,10 +44,17 @@ Document::Document(DocumentUi &ui, int codePage)
 
 bool Document::confirmSaveChanges()
 {
-    if (!m_modified || !m_ui.askSaveChanges())
+    if (!m_modified)
         return true;
+    if (!m_ui.askSaveChanges()) {
+        dropRecovery(); // the user chose to drop the changes
+        return true;
+    }
     // A cancelled Save As lets the command go on; a declined lossy save stops it.
-    return save() != SaveResult::Declined;
+    const SaveResult result = save();
+    if (result == SaveResult::Cancelled)
+        writeRecovery(); // the changes are about to be dropped, but were never declined
+    return result != SaveResult::Declined;
 }
 
 void Document::newDocument()
@@ -81,6 +88,9 @@ void Document::newDocument()
     m_ui.setFindNextEnabled(false);
     m_ui.fillGrid();
     m_modified = false;
+    startRecovery(m_sourcePath);
+    m_recoveryForDestination = false;
+    offerRecovery();
 }
 
 void Document::open()
@@ -90,21 +100,35 @@ void Document::open()
     std::optional<std::string> path = m_ui.chooseDestinationFile(m_destinationPath);
     if (!path)
         return;
+    loadDestination(*path);
+}
 
+void Document::openFile(const std::string &path)
+{
+    if (!confirmSaveChanges())
+        return;
+    loadDestination(path);
+}
+
+void Document::loadDestination(const std::string &path)
+{
     LineList dest(m_codePage);
-    dest.loadFromFile(*path); // on failure the document and the destination path stay
+    dest.loadFromFile(path); // on failure the document and the destination path stay
     dest.padTo(m_sourceLines.count());
     TranslationProgress progress;
     progress.rebuild(m_sourceLines, dest);
     m_destLines = std::move(dest);
     m_progress = std::move(progress);
     renewRevisions();
-    m_destinationPath = *path;
+    m_destinationPath = path;
 
     m_ui.setSaveEnabled(false);
     m_ui.setFindNextEnabled(false);
     m_ui.fillGrid();
     m_modified = false;
+    startRecovery(m_destinationPath);
+    m_recoveryForDestination = true;
+    offerRecovery();
 }
 
 SaveResult Document::save()
@@ -135,6 +159,11 @@ SaveResult Document::saveDestination(const std::string &path)
     m_destLines.saveToFile(path);
     m_modified = false;
     m_ui.setSaveEnabled(false);
+    // Nothing differs from the file now; from here on the recovery file is named after it.
+    removeRecovery();
+    startRecovery(path);
+    m_recoveryForDestination = true;
+    removeRecovery();
     return SaveResult::Saved;
 }
 
@@ -147,18 +176,25 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
     line.reserve(text.size() + 1);
     line.push_back(markerOf(m_sourceLines.line(index)));
     line += text;
+    const std::u16string_view before = m_destLines.line(index);
+    if (!m_savedLines.contains(index))
+        m_savedLines.emplace(index, std::u16string(before));
     m_destLines.replaceLine(index, line);
     touchLine(index);
     m_progress.update(index, m_sourceLines.line(index), m_destLines.line(index));
+    m_ui.destinationEdited();
     return isTranslated(index, m_sourceLines.line(index), m_destLines.line(index));
 }
 
 void Document::restoreDestinationLine(int index, std::u16string_view line)
 {
     const std::u16string_view sourceLine = m_sourceLines.line(index); // throws before a change
+    if (!m_savedLines.contains(index))
+        m_savedLines.emplace(index, std::u16string(m_destLines.line(index)));
     m_destLines.replaceLine(index, line);
     touchLine(index);
     m_progress.update(index, sourceLine, m_destLines.line(index));
+    m_ui.destinationEdited();
 }
 
 void Document::setModified(bool modified)

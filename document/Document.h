@@ -5,8 +5,10 @@
 #include "document/LineList.h"
 #include "document/TranslationProgress.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +33,17 @@ public:
     // The file to save as, offering initial; nullopt when cancelled.
     virtual std::optional<std::string> chooseSaveAsFile(const std::string &initial) = 0;
 
+    // "Restore unsaved changes from <savedAt>?" — true for Yes.
+    virtual bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) = 0;
+    // The recovery file at path is damaged or unreadable and was not applied.
+    virtual void reportDamagedRecovery(const std::string &path) = 0;
+
     virtual void setSaveEnabled(bool enabled) = 0;
     virtual void setFindNextEnabled(bool enabled) = 0;
     // Rebuilds the grid from the document's lists.
     virtual void fillGrid() = 0;
+    // A destination line was changed by an edit: the recovery file is due to be written.
+    virtual void destinationEdited() = 0;
 };
 
 enum class SaveResult {
@@ -84,6 +93,8 @@ public:
     bool confirmSaveChanges();
     void newDocument();
     void open();
+    // Open without its dialog: path is the file the user chose.
+    void openFile(const std::string &path);
     SaveResult save();
     SaveResult saveAs();
     SaveResult saveDestination(const std::string &path);
@@ -95,10 +106,30 @@ public:
     // Leaves Modified to the caller. Throws Error outside the list.
     void restoreDestinationLine(int index, std::u16string_view line);
 
+    // The recovery file keeps the destination lines that differ from the saved file. New, Open
+    // and Save name it after the document's file (the source file for a new translation); New
+    // and Open offer one left behind, Save and a declined save question remove it.
+
+    // The folder of recovery files; empty (the default) keeps none.
+    void setRecoveryFolder(std::string folder) { m_recoveryFolder = std::move(folder); }
+    // The document's recovery file; empty when none is kept.
+    std::string recoveryPath() const;
+    // Writes the lines that differ from the saved file, or removes the file when edits made
+    // none differ. Does nothing before the first edit since New, Open or Save, so that a file
+    // left by an earlier run stays until the user has been asked about it. Throws Error when
+    // the file cannot be written.
+    void writeRecovery();
+    void removeRecovery();
+
 private:
     // New stamps for every entry: the lists were replaced.
     void renewRevisions();
     void touchLine(int index);
+    void loadDestination(const std::string &path);
+    void startRecovery(const std::string &documentPath);
+    // Removes the recovery file and forgets the edits it would hold.
+    void dropRecovery();
+    void offerRecovery();
 
     DocumentUi &m_ui;
     int m_codePage;
@@ -115,6 +146,11 @@ private:
     std::string m_sourcePath;
     std::string m_destinationPath;
     std::string m_saveAsDialogPath; // the Save As dialog keeps its own last choice
+
+    std::string m_recoveryFolder;
+    std::string m_recoveryDocument;        // the file the recovery file is named after, absolute
+    bool m_recoveryForDestination = false; // else a new translation of the source file
+    std::map<int, std::u16string> m_savedLines; // changed lines as the saved file has them
 };
 
 } // namespace verbalis

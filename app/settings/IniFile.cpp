@@ -1,4 +1,4 @@
-// Reading and writing single values of a Windows-style INI file, one value at a time.
+// A Windows-style INI file, read once and written once.
 #include "app/settings/IniFile.h"
 
 #include "document/AtomicFile.h"
@@ -47,11 +47,7 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// One line of the file with the ending it had, so that untouched lines are written back as read.
-struct Line {
-    std::string text;
-    std::string ending; // "\n", "\r\n", or "" for a last line without one
-};
+using Line = IniLine;
 
 std::vector<Line> splitLines(const std::string &content)
 {
@@ -154,67 +150,12 @@ ReadResult readText(const std::string &path, std::string &content, int &errorCod
     return ReadResult::Ok;
 }
 
-std::optional<std::string> findValue(const std::string &path, std::string_view section,
-                                     std::string_view key)
+// Sets key=value in the lines: the key's first line in the first matching section is replaced
+// (keeping its indentation and spelling), or the key is added at the end of that section, or the
+// section is added at the end of the file.
+void setValue(std::vector<Line> &lines, std::string_view section, std::string_view key,
+              std::string_view value)
 {
-    std::string content;
-    int errorCode = 0;
-    if (readText(path, content, errorCode) != ReadResult::Ok)
-        return std::nullopt;
-    const std::vector<Line> lines = splitLines(content);
-    const auto range = findSection(lines, section);
-    if (!range)
-        return std::nullopt;
-    const auto index = findKey(lines, *range, key);
-    if (!index)
-        return std::nullopt;
-    return std::string(keyLine(lineContent(lines, *index))->value);
-}
-
-} // namespace
-
-IniFile::IniFile(std::string path) : m_path(std::move(path))
-{
-}
-
-const std::string &IniFile::path() const
-{
-    return m_path;
-}
-
-std::string IniFile::readString(std::string_view section, std::string_view key,
-                                std::string_view def) const
-{
-    const auto found = findValue(m_path, section, key);
-    if (!found)
-        return std::string(def);
-    std::string value = *found;
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
-    }
-    if (value.size() > MaxValueLength)
-        value.resize(MaxValueLength);
-    return value;
-}
-
-int IniFile::readInteger(std::string_view section, std::string_view key, int def) const
-{
-    return parseInteger(readString(section, key, ""), IntegerSyntax{.sign = true, .hex = true})
-        .value_or(def);
-}
-
-void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
-{
-    value = value.substr(0, value.find_first_of("\r\n"));
-
-    std::string content;
-    int errorCode = 0;
-    // A file that exists but cannot be read must not be replaced by one holding a single value.
-    if (readText(m_path, content, errorCode) == ReadResult::Failed)
-        throw Error(cannotCreateErrorText(absolutePath(m_path), errorCode));
-
-    std::vector<Line> lines = splitLines(content);
     const std::string newline = !lines.empty() && lines.front().ending == "\r\n" ? "\r\n" : "\n";
     const std::string keyText = std::string(key) + "=" + std::string(value);
 
@@ -226,7 +167,6 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 
     if (const auto range = findSection(lines, section)) {
         if (const auto index = findKey(lines, *range, key)) {
-            // Keep the line's indentation and the key's spelling in the file.
             Line &line = lines[*index];
             const std::string_view text = lineContent(lines, *index);
             const std::size_t prefix = line.text.size() - text.size();
@@ -248,19 +188,83 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
         insertLine(lines.size(), "[" + std::string(section) + "]");
         insertLine(lines.size(), keyText);
     }
+}
 
-    std::string bytes;
-    bytes.reserve(content.size() + keyText.size() + 16);
-    for (const Line &line : lines)
-        bytes += line.text + line.ending;
-    AtomicFile file(m_path);
-    file.write(bytes);
-    file.commit();
+} // namespace
+
+IniFile::IniFile(std::string path) : m_path(std::move(path))
+{
+    std::string content;
+    int errorCode = 0;
+    if (readText(m_path, content, errorCode) == ReadResult::Ok)
+        m_lines = splitLines(content);
+}
+
+const std::string &IniFile::path() const
+{
+    return m_path;
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view def) const
+{
+    const auto range = findSection(m_lines, section);
+    if (!range)
+        return std::string(def);
+    const auto index = findKey(m_lines, *range, key);
+    if (!index)
+        return std::string(def);
+    std::string value(keyLine(lineContent(m_lines, *index))->value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    if (value.size() > MaxValueLength)
+        value.resize(MaxValueLength);
+    return value;
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int def) const
+{
+    return parseInteger(readString(section, key, ""), IntegerSyntax{.sign = true, .hex = true})
+        .value_or(def);
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    value = value.substr(0, value.find_first_of("\r\n"));
+    setValue(m_lines, section, key, value);
+    m_pending.push_back({std::string(section), std::string(key), std::string(value)});
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value)
 {
     writeString(section, key, std::to_string(value));
+}
+
+void IniFile::save()
+{
+    if (m_pending.empty())
+        return;
+    std::string content;
+    int errorCode = 0;
+    // A file that exists but cannot be read must not be replaced by one holding our values only.
+    if (readText(m_path, content, errorCode) == ReadResult::Failed)
+        throw Error(cannotCreateErrorText(absolutePath(m_path), errorCode));
+
+    std::vector<Line> lines = splitLines(content);
+    for (const Value &pending : m_pending)
+        setValue(lines, pending.section, pending.key, pending.value);
+
+    std::string bytes;
+    bytes.reserve(content.size() + 256);
+    for (const Line &line : lines)
+        bytes += line.text + line.ending;
+    AtomicFile file(m_path);
+    file.write(bytes);
+    file.commit();
+    m_lines = std::move(lines);
+    m_pending.clear();
 }
 
 } // namespace verbalis

@@ -2,10 +2,14 @@
 #include "document/Document.h"
 #include "TestFiles.h"
 #include "document/Error.h"
+#include "document/RecoveryFile.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <fcntl.h>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -27,6 +31,7 @@ public:
     std::deque<bool> lossyAnswers;
     std::deque<std::optional<std::string>> openChoices;
     std::deque<std::optional<std::string>> saveAsChoices;
+    std::deque<bool> restoreAnswers;
 
     int saveQuestions = 0;
     std::vector<std::pair<std::size_t, int>> lossyQuestions;
@@ -34,6 +39,9 @@ public:
     bool saveEnabled = true;
     bool findNextEnabled = true;
     int fills = 0;
+    int edits = 0;
+    std::vector<std::chrono::system_clock::time_point> restoreOffers;
+    std::vector<std::string> damagedReports;
 
     bool askSaveChanges() override
     {
@@ -54,9 +62,16 @@ public:
         saveAsOffered.push_back(initial);
         return next(saveAsChoices);
     }
+    bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) override
+    {
+        restoreOffers.push_back(savedAt);
+        return next(restoreAnswers);
+    }
+    void reportDamagedRecovery(const std::string &path) override { damagedReports.push_back(path); }
     void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
     void setFindNextEnabled(bool enabled) override { findNextEnabled = enabled; }
     void fillGrid() override { ++fills; }
+    void destinationEdited() override { ++edits; }
 
 private:
     template <typename T> static T next(std::deque<T> &queue)
@@ -448,4 +463,232 @@ TEST(Progress, FollowsNewOpenEditsAndRestoredLines)
     f.doc.newDocument();
     EXPECT_EQ(f.doc.progress().problemCount(), 0);
     EXPECT_EQ(f.doc.progress().translatedCount(), 0);
+
+namespace
+{
+
+// A document that keeps recovery files in the fixture's folder.
+struct RecoveryFixture : Fixture {
+    RecoveryFixture() { doc.setRecoveryFolder(dir.file("recovery")); }
+
+    void openGerman(Document &document, ScriptedUi &answers)
+    {
+        answers.openChoices = {dir.file("German.kvl")};
+        document.open();
+    }
+    // Dates the destination file seconds away from now, so that "newer" never hangs on the
+    // file system's clock granularity.
+    void dateGerman(int seconds)
+    {
+        const auto when = std::chrono::system_clock::now() + std::chrono::seconds(seconds);
+        const auto count =
+            std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count();
+        const struct timespec times[2] = {{count, 0}, {count, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.file("German.kvl").c_str(), times, 0), 0);
+    }
+};
+
+std::vector<std::pair<int, std::u16string>> recoveredLines(const std::string &path)
+{
+    std::vector<std::pair<int, std::u16string>> lines;
+    const auto content = parseRecovery(readFile(path));
+    if (content) {
+        for (const RecoveredLine &line : content->lines)
+            lines.emplace_back(line.index, line.text);
+    }
+    return lines;
+}
+
+using Lines = std::vector<std::pair<int, std::u16string>>;
+
+} // namespace
+
+TEST(Recovery, HoldsOnlyLinesThatDifferFromTheFileAndSaveRemovesIt)
+{
+    RecoveryFixture f;
+    f.doc.newDocument();
+    writeFile(f.dir.file("German.kvl"), kvl({u"Aeins", u"Azwei", u"Adrei"}));
+    f.openGerman(f.doc, f.ui);
+    const std::string path = f.doc.recoveryPath();
+    EXPECT_EQ(path.rfind(f.dir.file("recovery/German.kvl-"), 0), 0u) << path;
+
+    f.doc.writeRecovery(); // nothing edited: nothing written
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    f.edit(0, u"one");
+    f.edit(2, u"three");
+    f.edit(2, u"drei"); // typed back to what the file holds
+    f.edit(5, u"six");
+    EXPECT_EQ(f.ui.edits, 4);
+    f.doc.writeRecovery();
+    EXPECT_EQ(recoveredLines(path), (Lines{{0, u"Aone"}, {5, u"Asix"}}));
+    EXPECT_EQ(parseRecovery(readFile(path))->documentPath, f.dir.file("German.kvl"));
+
+    f.doc.save();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Recovery, NewTranslationIsNamedAfterTheSourceUntilSavedAs)
+{
+    RecoveryFixture f;
+    f.doc.newDocument();
+    const std::string path = f.doc.recoveryPath();
+    EXPECT_EQ(path.rfind(f.dir.file("recovery/English.kvl-"), 0), 0u) << path;
+    f.edit(11, u"x");
+    f.doc.writeRecovery();
+    EXPECT_EQ(recoveredLines(path), (Lines{{11, u"Ax"}}));
+
+    f.ui.saveAsChoices = {f.dir.file("out.kvl")};
+    f.doc.saveAs();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(f.doc.recoveryPath().rfind(f.dir.file("recovery/out.kvl-"), 0), 0u);
+}
+
+TEST(Recovery, TheSaveQuestionDecidesWhetherItStays)
+{
+    // No drops the changes, and the file with them.
+    {
+        RecoveryFixture f;
+        f.doc.newDocument();
+        f.edit(11, u"x");
+        f.doc.writeRecovery();
+        const std::string path = f.doc.recoveryPath();
+        f.ui.saveAnswers = {false};
+        f.doc.newDocument();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    // Yes, but Save As cancelled: the changes were not declined, so they are kept there, also
+    // those typed since the last write.
+    {
+        RecoveryFixture f;
+        f.doc.newDocument();
+        f.edit(11, u"x");
+        f.ui.saveAnswers = {true};
+        f.ui.saveAsChoices = {std::nullopt};
+        f.ui.restoreAnswers = {false}; // New on the same source then offers them back
+        f.doc.newDocument();
+        EXPECT_EQ(f.ui.restoreOffers.size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(f.doc.recoveryPath()));
+    }
+}
+
+TEST(Recovery, OfferedAtOpenWhenNewerThanTheDestination)
+{
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore);
+        RecoveryFixture f;
+        f.doc.newDocument();
+        writeFile(f.dir.file("German.kvl"), kvl({u"Aeins", u"Azwei", u"Adrei"}));
+        f.openGerman(f.doc, f.ui);
+        f.edit(1, u"two");
+        f.edit(7, u"eight");
+        f.dateGerman(-60);
+        f.doc.writeRecovery();
+        const std::string path = f.doc.recoveryPath();
+        const auto written = fileModifiedTime(path);
+        ASSERT_TRUE(written);
+
+        // The next run: the same file opened again.
+        ScriptedUi ui;
+        Document next(ui, 1252);
+        next.setRecoveryFolder(f.dir.file("recovery"));
+        next.setSourcePath(f.dir.file("English.kvl"));
+        next.newDocument();
+        ui.restoreAnswers = {restore};
+        f.openGerman(next, ui);
+        ASSERT_EQ(ui.restoreOffers.size(), 1u);
+        EXPECT_EQ(ui.restoreOffers[0], *written);
+        EXPECT_EQ(next.destLines().line(1), restore ? u"Atwo" : u"Azwei");
+        EXPECT_EQ(next.destLines().line(7), restore ? u"Aeight" : u"");
+        EXPECT_EQ(next.modified(), restore);
+        EXPECT_EQ(ui.saveEnabled, restore);
+        EXPECT_EQ(ui.fills, restore ? 3 : 2);
+        EXPECT_EQ(std::filesystem::exists(path), restore);
+        if (!restore)
+            continue;
+        // Restored lines are edits like any other: saving writes them and ends the file.
+        next.save();
+        EXPECT_FALSE(std::filesystem::exists(path));
+        LineList saved(1252);
+        saved.loadFromFile(f.dir.file("German.kvl"));
+        EXPECT_EQ(saved.line(7), u"Aeight");
+    }
+}
+
+TEST(Recovery, NotOfferedWhenTheDestinationWasSavedSince)
+{
+    RecoveryFixture f;
+    f.doc.newDocument();
+    writeFile(f.dir.file("German.kvl"), kvl({u"Aeins"}));
+    f.openGerman(f.doc, f.ui);
+    f.edit(0, u"one");
+    f.doc.writeRecovery();
+    f.dateGerman(60);
+
+    ScriptedUi ui; // no restore answer scripted: a question would fail the test
+    Document next(ui, 1252);
+    next.setRecoveryFolder(f.dir.file("recovery"));
+    next.setSourcePath(f.dir.file("English.kvl"));
+    next.newDocument();
+    f.openGerman(next, ui);
+    EXPECT_TRUE(ui.restoreOffers.empty());
+    EXPECT_EQ(next.destLines().line(0), u"Aeins");
+    EXPECT_FALSE(next.modified());
+}
+
+TEST(Recovery, OfferedAtNewOnTheSameSource)
+{
+    RecoveryFixture f;
+    f.doc.newDocument();
+    f.edit(11, u"x");
+    f.doc.writeRecovery();
+
+    ScriptedUi ui;
+    Document next(ui, 1252);
+    next.setRecoveryFolder(f.dir.file("recovery"));
+    next.setSourcePath(f.dir.file("English.kvl"));
+    ui.restoreAnswers = {true};
+    next.newDocument();
+    EXPECT_EQ(next.destLines().line(11), u"Ax");
+    EXPECT_TRUE(next.modified());
+}
+
+TEST(Recovery, DamagedOrUnfittingFilesAreNeverApplied)
+{
+    struct Case {
+        const char *name;
+        std::function<std::string(const std::string &)> bytes; // from the good file's bytes
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string &good) { return good.substr(0, good.size() - 9); }},
+        {"a line beyond the destination",
+         [](const std::string &good) {
+             auto content = *parseRecovery(good);
+             content.lines.push_back({500, u"Afar"});
+             return recoveryBytes(content);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecoveryFixture f;
+        f.doc.newDocument();
+        f.edit(0, u"first");
+        f.edit(11, u"x");
+        f.doc.writeRecovery();
+        const std::string path = f.doc.recoveryPath();
+        const std::string damaged = c.bytes(readFile(path));
+        writeFile(path, damaged);
+
+        ScriptedUi ui;
+        Document next(ui, 1252);
+        next.setRecoveryFolder(f.dir.file("recovery"));
+        next.setSourcePath(f.dir.file("English.kvl"));
+        next.newDocument();
+        EXPECT_EQ(ui.damagedReports, std::vector<std::string>{path});
+        EXPECT_TRUE(ui.restoreOffers.empty());
+        EXPECT_EQ(next.destLines().line(0), u"");
+        EXPECT_EQ(next.destLines().line(11), u"");
+        EXPECT_FALSE(next.modified());
+        EXPECT_EQ(readFile(path), damaged) << "left for the user to look at";
+    }
 }

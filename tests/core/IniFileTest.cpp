@@ -1,4 +1,4 @@
-// Tests of the INI layer: what reads return, and that writes touch nothing but their own line.
+// Tests of the INI layer: what reads return, and that a save touches nothing but its own lines.
 #include "app/settings/IniFile.h"
 #include "document/Error.h"
 
@@ -202,6 +202,7 @@ TEST_F(IniFileTest, WritesReplaceOnlyTheirOwnLine)
     IniFile ini(path);
     ini.writeInteger("Form", "Left", -20);
     ini.writeString("FORM", "top", "\xC3\xA9t\xE9");
+    ini.save();
     EXPECT_EQ(readFile(path), "; Verbalis settings\r\n"
                               "[Other]\r\n"
                               "Left=1\r\n"
@@ -250,6 +251,7 @@ TEST_F(IniFileTest, WritesAddMissingKeysAndSectionsWithTheFileLineEnding)
             writeFile("w.ini", c.before);
         IniFile ini(path);
         ini.writeInteger(c.section, "Width", 800);
+        ini.save();
         EXPECT_EQ(readFile(path), c.after);
     }
 }
@@ -268,6 +270,7 @@ TEST_F(IniFileTest, AllSettingsRoundTripThroughANewFile)
         ini.writeInteger("Form", "source", 300);
         ini.writeInteger("Form", "dest", INT_MIN);
         ini.writeString("General", "SourceLanguageFile", sourcePath);
+        ini.save();
     }
     const IniFile ini(pathOf("Verbalis.ini"));
     EXPECT_EQ(ini.readInteger("Form", "Left", 1), -10);
@@ -280,10 +283,45 @@ TEST_F(IniFileTest, AllSettingsRoundTripThroughANewFile)
         << "no temporary file may be left behind";
 }
 
+TEST_F(IniFileTest, ValuesReachTheDiskInOneSaveOverTheFileAsItIsThen)
+{
+    const std::string path = writeFile("s.ini", "[Form]\nLeft=1\n");
+    IniFile ini(path);
+    ini.writeInteger("Form", "Top", 2);
+    ini.writeInteger("Form", "Left", 3);
+    ini.writeInteger("Form", "Top", 4);
+    EXPECT_EQ(ini.readInteger("Form", "Top", 0), 4) << "reads see noted values";
+    EXPECT_EQ(readFile(path), "[Form]\nLeft=1\n") << "nothing is written before save";
+
+    // Someone changed the file after it was read: their lines stay, ours are set in order.
+    writeFile("s.ini", "; by hand\n[Form]\nLeft=1\nExtra=x\n");
+    ini.save();
+    EXPECT_EQ(readFile(path), "; by hand\n[Form]\nLeft=3\nExtra=x\nTop=4\n");
+    EXPECT_EQ(ini.readString("Form", "Extra", ""), "x");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"s.ini"});
+
+    // A save with nothing noted leaves the file alone, even one that is gone.
+    fs::remove(path);
+    ini.save();
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(IniFileTest, FailedSaveKeepsTheValuesForALaterTry)
+{
+    fs::create_directory(pathOf("Verbalis.ini"));
+    IniFile ini(pathOf("Verbalis.ini"));
+    ini.writeInteger("Form", "Left", 7);
+    EXPECT_THROW(ini.save(), verbalis::Error);
+    fs::remove(pathOf("Verbalis.ini"));
+    ini.save();
+    EXPECT_EQ(readFile(pathOf("Verbalis.ini")), "[Form]\nLeft=7\n");
+}
+
 TEST_F(IniFileTest, AValueIsCutAtItsFirstLineBreak)
 {
     IniFile ini(pathOf("a.ini"));
     ini.writeString("Form", "FontName", "Arial\n[Form]\nLeft=99");
+    ini.save();
     EXPECT_EQ(readFile(ini.path()), "[Form]\nFontName=Arial\n");
 }
 
@@ -295,6 +333,7 @@ TEST_F(IniFileTest, WritingKeepsPermissionsAndFollowsSymbolicLinks)
 
     IniFile ini(pathOf("link.ini"));
     ini.writeInteger("Form", "Left", 2);
+    ini.save();
 
     EXPECT_TRUE(fs::is_symlink(pathOf("link.ini")));
     EXPECT_EQ(readFile(target), "[Form]\nLeft=2\n");
@@ -313,6 +352,7 @@ TEST_F(IniFileTest, UnwritableTargetRaisesErrorNamingTheFile)
         IniFile ini(path);
         try {
             ini.writeInteger("Form", "Left", 1);
+            ini.save();
             ADD_FAILURE() << "no error raised";
         } catch (const verbalis::Error &error) {
             EXPECT_NE(error.text().find("Datei \"" + path + "\" kann nicht erstellt werden."),

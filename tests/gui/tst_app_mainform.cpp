@@ -226,6 +226,7 @@ private slots:
     void codePageSettingDecodesAnsiDestinationFiles_data();
     void codePageSettingDecodesAnsiDestinationFiles();
     void unwritableSettingsAreReportedAndTheWindowStillCloses();
+    void settingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable();
 
     // Commands
     void errorBoxAddsAFullStopAfterTextsThatNeedOne_data();
@@ -283,6 +284,9 @@ void TestMainForm::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_dialogs = std::make_shared<ScriptedDialogs>();
+    // Nothing a test does may reach the user's own folders.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
 }
 
 void TestMainForm::cleanup()
@@ -605,6 +609,32 @@ void TestMainForm::unwritableSettingsAreReportedAndTheWindowStillCloses()
     const QString prefix = QStringLiteral("error|%1|").arg(ApplicationTitle());
     QVERIFY2(m_dialogs->log.at(0).startsWith(prefix), qPrintable(m_dialogs->log.at(0)));
     QVERIFY(m_dialogs->log.at(0).contains(path("Verbalis.ini")));
+}
+
+void TestMainForm::settingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable()
+{
+    writeDefaultSource();
+    // A program folder that cannot be written (one that does not exist also works as root).
+    const MainFormOptions installed{path("usr/bin"), m_dialogs};
+    m_dialogs->openAnswers << path("English.kvl");
+    m_form = new TMainForm(installed);
+    QCOMPARE(m_dialogs->log, QStringList({"openFile|Select source language file|"}));
+    showForm();
+    QVERIFY(m_form->close());
+    delete m_form;
+
+    const QString settings = path("config/Verbalis/Verbalis.ini");
+    QVERIFY(QFile::exists(settings));
+    QCOMPARE(QFile::permissions(path("config/Verbalis")) & 0x7777,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                 QFile::WriteUser | QFile::ExeUser);
+    QVERIFY(!QFile::exists(path("Verbalis.ini")));
+
+    // The next start remembers the source file from there.
+    m_dialogs->log.clear();
+    m_form = new TMainForm(installed);
+    QVERIFY(m_dialogs->log.isEmpty());
+    QCOMPARE(m_form->Grid->DataRowCount(), 11);
 }
 
 // Commands

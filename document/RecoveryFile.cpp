@@ -1,0 +1,348 @@
+// Reading and writing recovery files.
+#include "document/RecoveryFile.h"
+
+#include "document/AtomicFile.h"
+#include "document/UserFolders.h"
+
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace verbalis
+{
+
+namespace
+{
+
+const char *const Header = "Verbalis recovery file 1\n";
+const char *const DocumentPrefix = "document: ";
+const char *const EndPrefix = "end: ";
+constexpr std::size_t MaxNameStem = 100;
+
+std::uint64_t fnv1a(std::string_view bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+std::string hex(std::uint64_t value, int digits)
+{
+    static const char *const Digits = "0123456789abcdef";
+    std::string text(std::size_t(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[std::size_t(i)] = Digits[value & 0xF];
+    return text;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Text as one line of UTF-8: "\\" for a backslash, "\uXXXX" for control characters and for
+// surrogates without their partner, which UTF-8 cannot carry.
+void appendEscapedText(std::string &out, std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\\') {
+            out += "\\\\";
+        } else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (c < 0x20 || c == 0x7F || isHighSurrogate(c) || isLowSurrogate(c)) {
+            out += "\\u" + hex(c, 4);
+        } else {
+            appendUtf8(out, c);
+        }
+    }
+}
+
+// A path's bytes as one line: "\\" for a backslash, "\xNN" for control bytes; other bytes as
+// they are, since a path need not be UTF-8.
+void appendEscapedPath(std::string &out, std::string_view path)
+{
+    for (unsigned char c : path) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c < 0x20 || c == 0x7F)
+            out += "\\x" + hex(c, 2);
+        else
+            out += char(c);
+    }
+}
+
+std::optional<unsigned> parseHex(std::string_view digits)
+{
+    unsigned value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> unescapePath(std::string_view text)
+{
+    std::string path;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            path += text[i];
+        } else if (text.substr(i, 2) == "\\\\") {
+            path += '\\';
+            ++i;
+        } else if (text.substr(i, 2) == "\\x" && i + 4 <= text.size()) {
+            const auto value = parseHex(text.substr(i + 2, 2));
+            if (!value)
+                return std::nullopt;
+            path += char(*value);
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return path;
+}
+
+// Decodes one UTF-8 sequence at text[i]; nullopt for anything that is not well-formed.
+std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &i)
+{
+    const unsigned char first = static_cast<unsigned char>(text[i]);
+    int length;
+    char32_t c;
+    if (first < 0x80) {
+        ++i;
+        return first;
+    } else if (first >= 0xC2 && first <= 0xDF) {
+        length = 2;
+        c = first & 0x1F;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        c = first & 0x0F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        c = first & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (i + std::size_t(length) > text.size())
+        return std::nullopt;
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    i += std::size_t(length);
+    return c;
+}
+
+std::optional<std::u16string> unescapeText(std::string_view text)
+{
+    std::u16string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\\') {
+            if (text.substr(i, 2) == "\\\\") {
+                out += u'\\';
+                i += 2;
+                continue;
+            }
+            if (text.substr(i, 2) != "\\u" || i + 6 > text.size())
+                return std::nullopt;
+            const auto value = parseHex(text.substr(i + 2, 4));
+            if (!value)
+                return std::nullopt;
+            out += char16_t(*value);
+            i += 6;
+            continue;
+        }
+        const auto c = decodeUtf8(text, i);
+        if (!c || *c < 0x20 || *c == 0x7F)
+            return std::nullopt;
+        if (*c >= 0x10000) {
+            out += char16_t(0xD800 + ((*c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((*c - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(*c);
+        }
+    }
+    return out;
+}
+
+template <typename Number> std::optional<Number> parseDecimal(std::string_view text)
+{
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '-' || error != std::errc() ||
+        end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::chrono::system_clock::time_point timeOf(const struct timespec &stamp)
+{
+    using namespace std::chrono;
+    return system_clock::time_point(
+        duration_cast<system_clock::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
+}
+
+} // namespace
+
+std::string recoveryFolderIn(const std::string &dataFolder)
+{
+    if (dataFolder.empty())
+        return {};
+    return dataFolder + "/Verbalis/recovery";
+}
+
+std::string recoveryFileName(const std::string &documentPath)
+{
+    std::string stem = documentPath.substr(documentPath.rfind('/') + 1);
+    if (stem.size() > MaxNameStem)
+        stem.resize(MaxNameStem);
+    if (stem.empty() || stem.front() == '.')
+        stem.insert(0, "_"); // never hidden, never "." or ".."
+    return stem + "-" + hex(fnv1a(documentPath), 16) + ".recovery";
+}
+
+std::string recoveryBytes(const RecoveryContent &content)
+{
+    std::string bytes = Header;
+    bytes += DocumentPrefix;
+    appendEscapedPath(bytes, content.documentPath);
+    bytes += '\n';
+    for (const RecoveredLine &line : content.lines) {
+        bytes += std::to_string(line.index);
+        bytes += '\t';
+        appendEscapedText(bytes, line.text);
+        bytes += '\n';
+    }
+    const std::uint64_t checksum = fnv1a(bytes);
+    bytes += EndPrefix + std::to_string(content.lines.size()) + " " + hex(checksum, 16) + "\n";
+    return bytes;
+}
+
+std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
+{
+    if (!bytes.starts_with(Header) || !bytes.ends_with('\n'))
+        return std::nullopt;
+    // The closing line is the last one; the checksum covers everything before it.
+    const std::size_t endLine = bytes.rfind('\n', bytes.size() - 2);
+    if (endLine == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view body = bytes.substr(0, endLine + 1);
+    std::string_view closing = bytes.substr(endLine + 1);
+    closing.remove_suffix(1);
+    if (!closing.starts_with(EndPrefix))
+        return std::nullopt;
+    closing.remove_prefix(std::string_view(EndPrefix).size());
+    const std::size_t space = closing.find(' ');
+    if (space == std::string_view::npos || closing.size() - space - 1 != 16)
+        return std::nullopt;
+    const auto count = parseDecimal<std::size_t>(closing.substr(0, space));
+    if (!count || hex(fnv1a(body), 16) != closing.substr(space + 1))
+        return std::nullopt;
+
+    RecoveryContent content;
+    std::string_view rest = body.substr(std::string_view(Header).size());
+    bool first = true;
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline + 1);
+        if (first) {
+            first = false;
+            if (!line.starts_with(DocumentPrefix))
+                return std::nullopt;
+            const auto path = unescapePath(line.substr(std::string_view(DocumentPrefix).size()));
+            if (!path || path->empty())
+                return std::nullopt;
+            content.documentPath = *path;
+            continue;
+        }
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos)
+            return std::nullopt;
+        const auto index = parseDecimal<int>(line.substr(0, tab));
+        const auto text = unescapeText(line.substr(tab + 1));
+        if (!index || !text)
+            return std::nullopt;
+        if (!content.lines.empty() && *index <= content.lines.back().index)
+            return std::nullopt;
+        content.lines.push_back({*index, *text});
+    }
+    if (first || content.lines.size() != *count)
+        return std::nullopt;
+    return content;
+}
+
+void writeRecoveryFile(const std::string &path, const RecoveryContent &content)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        createFolders(path.substr(0, slash), 0700);
+    AtomicFile file(path);
+    file.write(recoveryBytes(content));
+    file.commit();
+}
+
+RecoveryFileState readRecoveryFile(const std::string &path)
+{
+    RecoveryFileState state;
+    const auto modified = fileModifiedTime(path);
+    if (!modified)
+        return state;
+    state.exists = true;
+    state.modified = *modified;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return state;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return state;
+    state.content = parseRecovery(bytes);
+    return state;
+}
+
+std::optional<std::chrono::system_clock::time_point> fileModifiedTime(const std::string &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return timeOf(info.st_mtim);
+}
+
+} // namespace verbalis

@@ -1,0 +1,58 @@
+// The recovery file: the destination lines of a document that its saved file does not hold yet,
+// written while the user edits so that a kill, a crash or a lost session loses nothing typed.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verbalis
+{
+
+struct RecoveredLine {
+    int index;           // the line's index in the destination list
+    std::u16string text; // the whole line, marker included
+};
+
+struct RecoveryContent {
+    // The file the lines belong to: the destination file, or the source file of a new
+    // translation. It tells two documents apart whose file names hash alike.
+    std::string documentPath;
+    std::vector<RecoveredLine> lines; // by ascending index, each index once
+};
+
+// The recovery folder inside the user's data folder (userDataFolder()); empty for an empty one.
+std::string recoveryFolderIn(const std::string &dataFolder);
+
+// The file name for a document: the document's own file name (cut to a sane length) followed by
+// a hash of its whole path, so that files of the same name in other folders do not meet.
+std::string recoveryFileName(const std::string &documentPath);
+
+// The bytes of a recovery file: UTF-8 text, a header line, the document's path, one line per
+// recovered line (index, tab, text with a backslash, control characters and lone surrogates
+// escaped) and a closing line with the count of lines and a checksum of everything before it.
+std::string recoveryBytes(const RecoveryContent &content);
+
+// The content of a recovery file; nullopt when the bytes are not a whole, intact recovery file
+// (cut short, changed, or not one at all).
+std::optional<RecoveryContent> parseRecovery(std::string_view bytes);
+
+// Writes the file atomically, creating its folder (readable by the user only) when needed.
+// Throws Error.
+void writeRecoveryFile(const std::string &path, const RecoveryContent &content);
+
+// What readRecoveryFile found.
+struct RecoveryFileState {
+    bool exists = false;
+    std::chrono::system_clock::time_point modified; // when it was last written
+    std::optional<RecoveryContent> content;         // nullopt: damaged or unreadable
+};
+
+RecoveryFileState readRecoveryFile(const std::string &path);
+
+// The last change of a file; nullopt when there is no such file.
+std::optional<std::chrono::system_clock::time_point> fileModifiedTime(const std::string &path);
+
+} // namespace verbalis

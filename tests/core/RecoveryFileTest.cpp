@@ -1,0 +1,143 @@
+// The recovery file's form: what goes in comes out, and anything damaged is refused whole.
+#include "document/RecoveryFile.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+
+using namespace verbalis;
+using verbalis::test::TempDir;
+
+namespace
+{
+
+RecoveryContent sample()
+{
+    return RecoveryContent{
+        "/home/anna/\xDC"
+        "bersetzung/back\\slash\n\x7F/German.kvl",
+        {
+            {0, u"Xplain"},
+            {7, u"X\u00e4\u00df \u4e2d\U0001F600 tab\there"},
+            {8, u"X\\u0041 is not an escape \\"},
+            {12, std::u16string(u"Xlone ") + char16_t(0xD800) + u" and " + char16_t(0xDC00)},
+            {13, std::u16string(u"Xcontrols ") + char16_t(0) + u"\r\u2028\u0085\x1b"},
+            {40, u""},
+        }};
+}
+
+std::string withClosingLine(const std::string &body, std::size_t count)
+{
+    // The same FNV-1a the file uses, so that a structural fault is not caught by the checksum.
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : body) {
+        hash ^= c;
+        hash *= 0x100000001b3u;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return body + "end: " + std::to_string(count) + " " + hex + "\n";
+}
+
+TEST(RecoveryFile, EveryTextAndPathComesBackAsWritten)
+{
+    const RecoveryContent content = sample();
+    const std::string bytes = recoveryBytes(content);
+    // One line per entry: nothing written can break the file's own lines.
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 6 + 1);
+    const auto parsed = parseRecovery(bytes);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->documentPath, content.documentPath);
+    ASSERT_EQ(parsed->lines.size(), content.lines.size());
+    for (std::size_t i = 0; i < content.lines.size(); ++i) {
+        EXPECT_EQ(parsed->lines[i].index, content.lines[i].index);
+        EXPECT_TRUE(parsed->lines[i].text == content.lines[i].text) << "line " << i;
+    }
+}
+
+TEST(RecoveryFile, DamagedFilesAreRefusedWhole)
+{
+    const std::string good = recoveryBytes(sample());
+    const std::string header = "Verbalis recovery file 1\ndocument: /a/German.kvl\n";
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[good.find("plain")] = 'P';
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut inside a line", good.substr(0, good.size() / 2)},
+        {"cut before the closing line", good.substr(0, good.find("end: "))},
+        {"without the last line end", good.substr(0, good.size() - 1)},
+        {"one byte changed", flipped},
+        {"line added after the end", good + "3\tXmore\n"},
+        {"another program's file", "[Form]\nLeft=1\n"},
+        {"count does not match", withClosingLine(header + "1\tXa\n", 2)},
+        {"indexes out of order", withClosingLine(header + "5\tXa\n2\tXb\n", 2)},
+        {"index twice", withClosingLine(header + "5\tXa\n5\tXb\n", 2)},
+        {"negative index", withClosingLine(header + "-1\tXa\n", 1)},
+        {"index too large", withClosingLine(header + "99999999999\tXa\n", 1)},
+        {"no tab", withClosingLine(header + "5 Xa\n", 1)},
+        {"bad escape", withClosingLine(header + "5\tX\\q\n", 1)},
+        {"short escape", withClosingLine(header + "5\tX\\u12\n", 1)},
+        {"raw control character", withClosingLine(header + "5\tX\ra\n", 1)},
+        {"invalid UTF-8", withClosingLine(header + "5\tX\xC3(\n", 1)},
+        {"encoded surrogate", withClosingLine(header + "5\tX\xED\xA0\x80\n", 1)},
+        {"no document line", withClosingLine("Verbalis recovery file 1\n5\tXa\n", 1)},
+        {"empty document path", withClosingLine("Verbalis recovery file 1\ndocument: \n", 0)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(parseRecovery(c.bytes));
+    }
+    // The same helper does make a file that is accepted.
+    const auto sealed = parseRecovery(withClosingLine(header + "5\tXa\n", 1));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->lines.at(0).text, u"Xa");
+}
+
+TEST(RecoveryFile, NamesTellDocumentsApartAndStayUsable)
+{
+    const std::string a = recoveryFileName("/home/anna/de/German.kvl");
+    EXPECT_TRUE(a.starts_with("German.kvl-")) << a;
+    EXPECT_TRUE(a.ends_with(".recovery")) << a;
+    EXPECT_EQ(a, recoveryFileName("/home/anna/de/German.kvl"));
+    EXPECT_NE(a, recoveryFileName("/home/anna/at/German.kvl"));
+
+    const std::string hidden = recoveryFileName("/x/.kvl");
+    EXPECT_EQ(hidden.front(), '_');
+    const std::string longName = recoveryFileName("/x/" + std::string(300, 'n') + ".kvl");
+    EXPECT_LT(longName.size(), 255u);
+    EXPECT_EQ(recoveryFolderIn("/home/anna/.local/share"),
+              "/home/anna/.local/share/Verbalis/recovery");
+    EXPECT_EQ(recoveryFolderIn(""), "");
+}
+
+TEST(RecoveryFile, WritingCreatesAPrivateFolderAndReadingReportsWhatItFound)
+{
+    TempDir dir;
+    const std::string path = dir.file("data/Verbalis/recovery/German.kvl-1.recovery");
+    EXPECT_FALSE(readRecoveryFile(path).exists);
+
+    writeRecoveryFile(path, sample());
+    struct stat info;
+    ASSERT_EQ(stat(dir.file("data/Verbalis/recovery").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const RecoveryFileState state = readRecoveryFile(path);
+    EXPECT_TRUE(state.exists);
+    ASSERT_TRUE(state.content);
+    EXPECT_EQ(state.content->lines.size(), 6u);
+    EXPECT_EQ(state.modified, fileModifiedTime(path));
+
+    test::writeFile(path, "damaged");
+    const RecoveryFileState damaged = readRecoveryFile(path);
+    EXPECT_TRUE(damaged.exists);
+    EXPECT_FALSE(damaged.content);
+}
+
+} // namespace
