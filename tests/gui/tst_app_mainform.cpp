@@ -1,5 +1,8 @@
 // Tests of the main window: its composition, start-up and settings, and its commands.
+#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
+#include "app/TerminationSignals.h"
+#include "document/RecoveryFile.h"
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"
 #include "search/FindUnit.h"
@@ -20,6 +23,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,10 +44,13 @@ public:
     QList<std::optional<QFont>> fontAnswers;
     QFont offeredFont;
     int unscripted = 0;
+    std::function<void()> duringQuestion; // runs while a question is open
 
     bool question(QWidget *, const QString &title, const QString &text) override
     {
         log << QStringLiteral("question|%1|%2").arg(title, text);
+        if (duringQuestion)
+            duringQuestion();
         return take(answers, false);
     }
     void message(QWidget *, const QString &title, const QString &text) override
@@ -264,10 +271,24 @@ private slots:
     void rebuildingOrClosingDuringAFlashIsSafe_data();
     void rebuildingOrClosingDuringAFlashIsSafe();
 
+    // Keeping what was typed
+    void recoveryFileFollowsEditsAndSaveRemovesIt();
+    void nextStartOffersTheRecoveredLines_data();
+    void nextStartOffersTheRecoveredLines();
+    void damagedRecoveryFileIsReportedAndNeverApplied();
+    void terminationSignalKeepsTheOpenEditAndWritesTheSettings();
+    void terminationDuringAQuestionDropsNothing();
+    void endOfSessionAsksOrKeepsTheChanges_data();
+    void endOfSessionAsksOrKeepsTheChanges();
+    void fileFromTheCommandLineOpensAsOpenDoes();
+
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void writeDefaultSource();
     TMainForm *createForm();
+    // A window whose recovery file is written as soon as the event loop runs after an edit.
+    TMainForm *createEagerForm();
+    QString recoveryPath() const;
     void showForm();
     // Opens the Destination Language cell of the row with the given Index and types into it.
     void typeInto(int index, const QString &text, bool finish = true);
@@ -309,6 +330,19 @@ TMainForm *TestMainForm::createForm()
 {
     m_form = new TMainForm(MainFormOptions{m_dir->path(), m_dialogs});
     return m_form;
+}
+
+TMainForm *TestMainForm::createEagerForm()
+{
+    MainFormOptions options{m_dir->path(), m_dialogs};
+    options.recoveryQuietMs = 0;
+    m_form = new TMainForm(options);
+    return m_form;
+}
+
+QString TestMainForm::recoveryPath() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(m_form->document().recoveryPath()));
 }
 
 void TestMainForm::showForm()
@@ -1370,6 +1404,240 @@ void TestMainForm::rebuildingOrClosingDuringAFlashIsSafe()
         QVERIFY(!m_form->isVisible());
         QVERIFY(QFile::exists(path("Verbalis.ini")));
     }
+}
+
+// Keeping what was typed
+
+void TestMainForm::recoveryFileFollowsEditsAndSaveRemovesIt()
+{
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    openDestination(path("German.kvl"), {"Xeins", "Xzwei"});
+    const QString recovery = recoveryPath();
+    QVERIFY(recovery.startsWith(path("data/Verbalis/recovery/German.kvl-")));
+
+    typeInto(12, "abc");
+    QTRY_VERIFY(QFile::exists(recovery));
+    const auto content = parseRecovery(readBytes(recovery).toStdString());
+    QVERIFY(content);
+    QCOMPARE(content->lines.size(), std::size_t(1));
+    QCOMPARE(content->lines[0].index, 12);
+    QVERIFY(content->lines[0].text == u"Xabc");
+
+    m_form->miSave->trigger();
+    QVERIFY(!QFile::exists(recovery));
+    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xabc"));
+    QVERIFY(m_dialogs->log.size() == 1); // the Open dialog only
+}
+
+void TestMainForm::nextStartOffersTheRecoveredLines_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("Yes applies them as edits") << true;
+    QTest::newRow("No deletes the file") << false;
+}
+
+void TestMainForm::nextStartOffersTheRecoveredLines()
+{
+    QFETCH(bool, restore);
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    typeInto(12, "abc");
+    typeInto(2, "def");
+    const QString recovery = recoveryPath();
+    QTRY_VERIFY(QFile::exists(recovery));
+    const QDateTime written = QFileInfo(recovery).lastModified();
+    delete m_form; // killed: nothing asked, nothing saved
+
+    m_dialogs->answers << restore;
+    createForm();
+    const QString question = QStringLiteral("question|Kestrova Verbalis|Restore unsaved changes "
+                                            "from %1?")
+                                 .arg(QLocale().toString(written, QLocale::ShortFormat));
+    QCOMPARE(m_dialogs->log, QStringList({question}));
+    QCOMPARE(dest(*m_form, 12), restore ? QStringLiteral("Xabc") : QString());
+    QCOMPARE(dest(*m_form, 2), restore ? QStringLiteral("Xdef") : QString());
+    QCOMPARE(m_form->document().modified(), restore);
+    QCOMPARE(m_form->miSave->isEnabled(), restore);
+    QCOMPARE(m_form->tbSave->isEnabled(), restore);
+    QCOMPARE(QFile::exists(recovery), restore);
+    TStrGridW *grid = m_form->Grid;
+    const int row = rowOfIndex(*grid, 12);
+    QCOMPARE(grid->CellText(3, row), restore ? QStringLiteral("abc") : QString());
+    QCOMPARE(grid->RowColor(row) == ColorTranslated, restore);
+    if (!restore)
+        return;
+    // Closing asks about the restored changes like any others.
+    showForm();
+    m_dialogs->answers << false;
+    QVERIFY(m_form->close());
+    QCOMPARE(m_dialogs->log.last(),
+             QStringLiteral("question|Kestrova Verbalis|Save changes of Destination Language?"));
+    QVERIFY(!QFile::exists(recovery));
+}
+
+void TestMainForm::damagedRecoveryFileIsReportedAndNeverApplied()
+{
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    typeInto(12, "abc");
+    typeInto(13, "def");
+    const QString recovery = recoveryPath();
+    QTRY_VERIFY(QFile::exists(recovery));
+    delete m_form;
+    QByteArray bytes = readBytes(recovery);
+    bytes.chop(20); // cut short, as by a full disk
+    writeFile(recovery, bytes);
+
+    createForm();
+    QCOMPARE(m_dialogs->log,
+             QStringList({QStringLiteral("message|Kestrova Verbalis|The recovery file \"%1\" is "
+                                         "damaged. Its changes were not restored.")
+                              .arg(recovery)}));
+    QCOMPARE(dest(*m_form, 12), QString());
+    QCOMPARE(dest(*m_form, 13), QString());
+    QVERIFY(!m_form->document().modified());
+    QCOMPARE(readBytes(recovery), bytes);
+}
+
+void TestMainForm::terminationSignalKeepsTheOpenEditAndWritesTheSettings()
+{
+    writeDefaultSource();
+    createForm(); // the recovery file would be written only after three quiet seconds
+    showForm();
+    TerminationSignals termination;
+    int received = 0;
+    connect(&termination, &TerminationSignals::received, m_form, [&](int signalNumber) {
+        received = signalNumber;
+        m_form->Terminate();
+    });
+    typeInto(12, "abc", false); // still in the cell's editor
+    const QString recovery = recoveryPath();
+    QVERIFY(!QFile::exists(recovery));
+
+    QCOMPARE(std::raise(SIGTERM), 0);
+    QTRY_COMPARE(received, SIGTERM);
+    const auto content = parseRecovery(readBytes(recovery).toStdString());
+    QVERIFY(content);
+    QCOMPARE(content->lines.size(), std::size_t(1));
+    QVERIFY(content->lines[0].text == u"Xabc");
+    QCOMPARE(iniValue("General", "SourceLanguageFile"),
+             QFileInfo(path("English.kvl")).absoluteFilePath());
+
+    // The window then goes without a question, and the changes stay in the recovery file.
+    QVERIFY(m_form->close());
+    QVERIFY(m_dialogs->log.isEmpty());
+    QVERIFY(QFile::exists(recovery));
+}
+
+void TestMainForm::terminationDuringAQuestionDropsNothing()
+{
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    openDestination(path("German.kvl"), {"Xeins"});
+    typeInto(12, "abc");
+    const QString recovery = recoveryPath();
+    QTRY_VERIFY(QFile::exists(recovery));
+    delete m_form;
+    {
+        // Older than the recovery file, whatever the file system's clock granularity.
+        QFile german(path("German.kvl"));
+        QVERIFY(german.open(QIODevice::ReadWrite));
+        QVERIFY(german.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                   QFileDevice::FileModificationTime));
+    }
+
+    // The signal comes while the restore question is open; ending the event loop closes the
+    // box as No would. That is no answer of the user's, so the file stays.
+    m_dialogs->log.clear();
+    createForm();
+    m_dialogs->duringQuestion = [this] { m_form->Terminate(); };
+    m_dialogs->answers << false;
+    m_dialogs->openAnswers << path("German.kvl");
+    m_form->miOpen->trigger();
+    QCOMPARE(m_dialogs->log.size(), 2);
+    QVERIFY(m_dialogs->log.at(1).startsWith("question|Kestrova Verbalis|Restore unsaved changes"));
+    QVERIFY(QFile::exists(recovery));
+    QCOMPARE(parseRecovery(readBytes(recovery).toStdString())->lines.at(0).index, 12);
+}
+
+void TestMainForm::endOfSessionAsksOrKeepsTheChanges_data()
+{
+    QTest::addColumn<bool>("interaction");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("recoveryKept");
+    QTest::newRow("asked, Yes saves") << true << true << true << false;
+    QTest::newRow("asked, No drops them") << true << false << false << false;
+    QTest::newRow("no interaction: kept for the next start") << false << false << false << true;
+}
+
+void TestMainForm::endOfSessionAsksOrKeepsTheChanges()
+{
+    QFETCH(bool, interaction);
+    QFETCH(bool, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, recoveryKept);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    openDestination(path("German.kvl"), {"Xeins"});
+    typeInto(0, "null");
+    if (interaction)
+        m_dialogs->answers << answer;
+
+    m_form->SessionCommitData(interaction);
+    QStringList expected = {QStringLiteral("openFile|Select destination source file|")};
+    if (interaction)
+        expected << QStringLiteral("question|Kestrova Verbalis|Save changes of Destination "
+                                   "Language?");
+    QCOMPARE(m_dialogs->log, expected);
+    QCOMPARE(readKvl(path("German.kvl")).value(0), saved ? "Xnull" : "Xeins");
+    QCOMPARE(QFile::exists(recoveryPath()), recoveryKept);
+
+    // The session then closes the window: nothing more is asked.
+    QVERIFY(m_form->close());
+    QCOMPARE(m_dialogs->log, expected);
+    QCOMPARE(QFile::exists(recoveryPath()), recoveryKept);
+}
+
+void TestMainForm::fileFromTheCommandLineOpensAsOpenDoes()
+{
+    QCOMPARE(commandLineFile({"Verbalis"}), std::nullopt);
+    QCOMPARE(commandLineFile({"Verbalis", "German.kvl", "more.kvl"}),
+             std::optional<QString>("German.kvl"));
+    QCOMPARE(commandLineFile({"Verbalis", "--verbose", "", "a.kvl"}),
+             std::optional<QString>("a.kvl"));
+
+    writeDefaultSource();
+    createForm();
+    showForm();
+    writeFile(path("German.kvl"), kvl({"Xeins", "Xzwei"}));
+    typeInto(12, "abc");
+    m_dialogs->answers << false;
+    // A relative name is taken from the current folder, as a shell gives it.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_form->OpenFile("German.kvl");
+    QDir::setCurrent(previous);
+    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("question|Kestrova Verbalis|Save changes "
+                                                         "of Destination Language?")}));
+    QCOMPARE(dest(*m_form, 1), QStringLiteral("Xzwei"));
+    QCOMPARE(dest(*m_form, 12), QString());
+    QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), path("German.kvl"));
+    QVERIFY(!m_form->document().modified());
+
+    // The same error as Open gives, and the document stays.
+    m_dialogs->log.clear();
+    m_form->OpenFile(path("missing.kvl"));
+    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n"
+                                                         "No such file or directory.")
+                                              .arg(ApplicationTitle())}));
+    QCOMPARE(dest(*m_form, 1), QStringLiteral("Xzwei"));
 }
 
 QTEST_MAIN(TestMainForm)
