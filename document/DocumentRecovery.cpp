@@ -75,7 +75,7 @@ void Document::offerRecovery()
     bool fits = found.content.has_value();
     if (fits) {
         for (const RecoveredLine &line : found.content->lines)
-            fits = fits && line.index < m_destLines.count();
+            fits = fits && line.index < m_destLines.count() && line.index < m_sourceLines.count();
     }
     if (!fits) {
         // Never applied in part: a damaged file is left as it is for the user to look at.

@@ -463,6 +463,7 @@ TEST(Progress, FollowsNewOpenEditsAndRestoredLines)
     f.doc.newDocument();
     EXPECT_EQ(f.doc.progress().problemCount(), 0);
     EXPECT_EQ(f.doc.progress().translatedCount(), 0);
+}
 
 namespace
 {
@@ -691,4 +692,24 @@ TEST(Recovery, DamagedOrUnfittingFilesAreNeverApplied)
         EXPECT_FALSE(next.modified());
         EXPECT_EQ(readFile(path), damaged) << "left for the user to look at";
     }
+}
+
+TEST(Recovery, UndoIsAnEditAndUndoingEverythingRemovesIt)
+{
+    RecoveryFixture f;
+    f.doc.newDocument();
+    f.edit(11, u"x");
+    f.doc.writeRecovery();
+    const std::string path = f.doc.recoveryPath();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    const int edits = f.ui.edits;
+    f.doc.restoreDestinationLine(11, u"");
+    EXPECT_EQ(f.ui.edits, edits + 1);
+    f.doc.writeRecovery();
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    f.doc.restoreDestinationLine(11, u"Ax"); // redo
+    f.doc.writeRecovery();
+    EXPECT_EQ(recoveredLines(path), (Lines{{11, u"Ax"}}));
 }
