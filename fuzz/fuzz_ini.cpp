@@ -25,7 +25,7 @@ void check(bool condition)
 }
 
 // The settings file of this process, in a folder of its own that goes when the process ends; in
-// memory where that is possible, as every write is flushed to disk.
+// memory where that is possible, as every save is flushed to disk.
 struct SettingsFolder {
     SettingsFolder()
     {
@@ -157,6 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ini.writeString(section, key, value);
     check(ini.readString(section, key, missing) == readBackOf(value));
+    ini.save();
+    check(IniFile(iniPath()).readString(section, key, missing) == readBackOf(value));
 
     // The lines before and after: equal but for one replaced line, or a few added ones.
     const std::vector<std::string> old = linesOf(before);

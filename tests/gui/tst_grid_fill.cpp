@@ -56,9 +56,12 @@ public:
     {
         return std::nullopt;
     }
+    bool askRestoreRecovery(std::chrono::system_clock::time_point) override { return false; }
+    void reportDamagedRecovery(const std::string &) override {}
     void setSaveEnabled(bool) override {}
     void setFindNextEnabled(bool) override {}
     void fillGrid() override {}
+    void destinationEdited() override {}
 
 private:
     std::string write(const QString &name, const QStringList &texts)
