@@ -7,7 +7,9 @@
 # opens German.kvl through the toolbar and the file dialog, types one translation into a
 # clicked Destination Language cell and another into the row that Find lands on, saves with
 # the toolbar button, leaves through File > Exit, and then checks the saved file byte for
-# byte and the settings file key by key.
+# byte and the settings file key by key. Then it starts the program with German.kvl on the
+# command line, types one more translation, ends the run with SIGTERM once the recovery file
+# holds it, and starts again to answer Yes to restoring it and save.
 #
 # The window has no window manager around it, so its client area starts at the window's
 # position. Grid rows are located from a screenshot (the first light red row); the toolbar
@@ -315,5 +317,71 @@ for problem in problems:
 sys.exit(1 if problems else 0)
 EOF
 
-echo "PASS e2e: opened, edited by click and by Find, saved, exited; German.kvl and Verbalis.ini as expected"
+# ---------------------------------------------------------------------------------------
+# Second and third runs: the file named on the command line, an edit that a SIGTERM must not
+# lose, and the question that brings it back at the next start. Row 14 shows line 15, which
+# German.kvl leaves untranslated.
+RECOVERY_ROW=14 RECOVERY_LINE=15 RECOVERY_TEXT=Beenden
+RECOVERY_DIR=$XS_TMP/.local/share/Verbalis/recovery # HOME is $XS_TMP
+
+STEP="starting with German.kvl on the command line"
+cp "$APP/German.kvl" "$XS_TMP/before-recovery.kvl"
+xs_start_app "$APP" "$APP/German.kvl"
+MAIN=$(xs_wait_window "$MAIN_TITLE" 60) || fail "the main window did not appear"
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$EDIT_ROW")" "$TRANSLATED" 10 ||
+    fail "row $EDIT_ROW is not translated: German.kvl from the command line was not opened"
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$RECOVERY_ROW")" FFFFFF 5 ||
+    fail "row $RECOVERY_ROW should be white (untranslated) before the edit"
+
+STEP="an edit reaches the recovery file"
+xs_click "$MAIN" "$DEST_X" "$(row_y "$RECOVERY_ROW")" || fail "click failed"
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+type_text "$RECOVERY_TEXT"
+xdotool key Return
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$RECOVERY_ROW")" "$TRANSLATED" 5 ||
+    fail "row $RECOVERY_ROW did not turn translated after Enter"
+recovery=""
+deadline=$((SECONDS + 20))
+while [ -z "$recovery" ] && [ "$SECONDS" -le "$deadline" ]; do
+    recovery=$(find "$RECOVERY_DIR" -name 'German.kvl-*.recovery' 2>/dev/null | head -n1)
+    [ -n "$recovery" ] || sleep 0.2
+done
+[ -n "$recovery" ] || fail "no recovery file in $RECOVERY_DIR after the edit"
+grep -qxF "$(printf '%s\tA%s' "$RECOVERY_LINE" "$RECOVERY_TEXT")" "$recovery" ||
+    fail "the recovery file does not hold line $RECOVERY_LINE: $(cat "$recovery")"
+
+STEP="SIGTERM"
+rm -f "$APP/Verbalis.ini"
+kill -TERM "$XS_APP_PID"
+xs_wait_app_exit 20 || fail "the program did not end after SIGTERM"
+[ "$XS_APP_RC" = 0 ] || fail "the program ended with exit code $XS_APP_RC after SIGTERM"
+[ -f "$APP/Verbalis.ini" ] || fail "SIGTERM did not write the settings"
+[ -f "$recovery" ] || fail "the recovery file is gone after SIGTERM"
+cmp -s "$XS_TMP/before-recovery.kvl" "$APP/German.kvl" || fail "SIGTERM changed German.kvl"
+
+STEP="the next start offers the change back"
+xs_start_app "$APP" "$APP/German.kvl"
+QUESTION=$(xs_wait_window "Kestrova Verbalis" 60) || fail "no question about the recovery file"
+xdotool windowfocus --sync "$QUESTION" 2>/dev/null
+xdotool key Return # Yes
+xs_wait_window_gone "Kestrova Verbalis" 10 || fail "the question stayed open"
+MAIN=$(xs_wait_window "$MAIN_TITLE" 60) || fail "the main window did not appear"
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$RECOVERY_ROW")" "$TRANSLATED" 10 ||
+    fail "row $RECOVERY_ROW was not restored"
+xs_click "$MAIN" "$SAVE_X" "$TOOLBAR_Y" || fail "click failed"
+deadline=$((SECONDS + 10))
+while [ -f "$recovery" ] && [ "$SECONDS" -le "$deadline" ]; do sleep 0.1; done
+[ ! -f "$recovery" ] || fail "Save did not remove the recovery file"
+python3 - "$APP/German.kvl" "$RECOVERY_LINE" "A$RECOVERY_TEXT" <<'EOF' ||
+import sys
+data = open(sys.argv[1], "rb").read()
+lines = data[2:].decode("utf-16-le").split("\u2028")
+sys.exit(0 if lines[int(sys.argv[2])] == sys.argv[3] else 1)
+EOF
+    fail "German.kvl lacks the restored line"
+kill -TERM "$XS_APP_PID"
+xs_wait_app_exit 20 || fail "the program did not end after SIGTERM"
+[ "$XS_APP_RC" = 0 ] || fail "the program ended with exit code $XS_APP_RC after SIGTERM"
+
+echo "PASS e2e: opened, edited by click and by Find, saved, exited; German.kvl and Verbalis.ini as expected; a file from the command line, its edit kept through SIGTERM and restored at the next start"
 exit 0

@@ -51,15 +51,17 @@ xs_cleanup() {
     fi
 }
 
-# Starts the program from folder $1 (its copy of the binary is $1/Verbalis).
+# Starts the program from folder $1 (its copy of the binary is $1/Verbalis); further arguments
+# go to the program.
 xs_start_app() {
     local folder=$1
+    shift
     mkdir -p "$XS_TMP/runtime" && chmod 700 "$XS_TMP/runtime"
     XDG_RUNTIME_DIR="$XS_TMP/runtime" HOME="$XS_TMP" \
         QT_QPA_PLATFORM=xcb QT_STYLE_OVERRIDE=Fusion QT_QPA_PLATFORMTHEME='' \
         QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_SCALE_FACTOR=1 QT_ENABLE_HIGHDPI_SCALING=0 \
         QT_ACCESSIBILITY=0 LC_ALL=C.UTF-8 \
-        "$folder/Verbalis" >"$XS_TMP/app.out" 2>"$XS_TMP/app.err" &
+        "$folder/Verbalis" "$@" >"$XS_TMP/app.out" 2>"$XS_TMP/app.err" &
     XS_APP_PID=$!
 }
 
