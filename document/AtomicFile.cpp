@@ -4,6 +4,7 @@
 
 #include "document/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -222,6 +223,7 @@ void AtomicFile::openTemporary(Method preferred)
     // commit, and until then nobody else may read the new content.
     const mode_t createMode = m_targetExists ? 0600 : 0666;
     int refusal = 0;
+#if defined(O_TMPFILE)
     if (preferred == Method::Unnamed) {
         const int fd = openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
         if (fd >= 0) {
@@ -239,6 +241,9 @@ void AtomicFile::openTemporary(Method preferred)
         }
         // Anything else: the file system has no unnamed files; try a named one.
     }
+#else
+    (void)preferred;
+#endif
     for (int attempt = 0; refusal == 0 && attempt < 100; ++attempt) {
         std::string name = temporaryName();
         const int fd = openat(m_folder, name.c_str(),
@@ -351,12 +356,16 @@ void AtomicFile::write(std::string_view bytes)
         throw Error(streamWriteErrorText());
     if (m_method == Method::InPlace)
         m_touched = true;
+    // Written a slice at a time, and the disk set to work on each slice at once, so that the
+    // flush at commit finds most of the file already written.
+    constexpr std::size_t Slice = std::size_t(8) << 20;
     const char *data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
+        const std::size_t size = std::min(left, Slice - m_written % Slice);
         const ssize_t written = m_method == Method::InPlace
-                                    ? pwrite(m_fd, data, left, static_cast<off_t>(m_written))
-                                    : ::write(m_fd, data, left);
+                                    ? pwrite(m_fd, data, size, static_cast<off_t>(m_written))
+                                    : ::write(m_fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -365,6 +374,10 @@ void AtomicFile::write(std::string_view bytes)
         data += written;
         left -= std::size_t(written);
         m_written += std::uint64_t(written);
+#if defined(SYNC_FILE_RANGE_WRITE)
+        if (m_written % Slice == 0)
+            sync_file_range(m_fd, off_t(m_written - Slice), off_t(Slice), SYNC_FILE_RANGE_WRITE);
+#endif
     }
 }
 
@@ -425,8 +438,10 @@ void AtomicFile::linkIntoPlace()
         if (linkat(AT_FDCWD, procPath.c_str(), m_folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return 0;
         const int code = errno;
+#if defined(AT_EMPTY_PATH)
         if (code == ENOENT && linkat(m_fd, "", m_folder, name.c_str(), AT_EMPTY_PATH) == 0)
             return 0;
+#endif
         return code;
     };
 

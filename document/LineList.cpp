@@ -5,6 +5,7 @@
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/LineBreaks.h"
+#include "document/LineScan.h"
 #include "document/Normalization.h"
 
 #include <algorithm>
@@ -78,9 +79,8 @@ void LineList::loadContent(FileContent &&content, const LineLimits &limits)
                 units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
         }
         // The text stays in the buffer it was read into, after the byte-order mark.
-        std::u16string_view text(units + 1, unitCount - 1);
         textStart = 1;
-        textLength = std::min(text.size(), text.find(u'\0'));
+        textLength = unitCount - 1;
         format = SaveFormat::Utf16;
     } else {
         const CodePage *codePage = CodePage::find(m_codePage);
@@ -92,7 +92,7 @@ void LineList::loadContent(FileContent &&content, const LineLimits &limits)
         std::u16string text;
         codePage->appendUtf16(raw.substr(0, raw.find('\0')), text);
         textStart = 0;
-        textLength = std::min(text.size(), std::u16string_view(text).find(u'\0'));
+        textLength = text.size();
         content.units.clear();
         content.units.append(text.data(), text.size());
         format = SaveFormat::Ansi;
@@ -112,17 +112,11 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
                           const LineLimits &limits)
 {
     const char16_t *data = loaded.arena.data();
+    const TextExtent extent = scanText(data + start, length);
+    length = extent.length;
     const std::size_t end = start + length;
-    std::size_t count = 0;
-    for (std::size_t i = start; i < end; ++i) {
-        if (isLineBreak(data[i])) {
-            ++count;
-            if (data[i] == 0x000D && i + 1 < end && data[i + 1] == 0x000A)
-                ++i;
-        }
-    }
     // The last line needs no break after it.
-    const std::size_t lineCount = count + (length > 0 && !isLineBreak(data[end - 1]));
+    const std::size_t lineCount = extent.breaks + (length > 0 && !isLineBreak(data[end - 1]));
     if (lineCount > limits.lines)
         throw Error(tooManyLinesErrorText(limits.lines));
     loaded.lines.reserve(lineCount);
@@ -153,18 +147,14 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
     };
 
     std::size_t lineStart = start;
-    std::size_t i = start;
-    while (i < end) {
-        const char16_t c = data[i];
-        if (!isLineBreak(c)) {
-            ++i;
-            continue;
-        }
-        addLine(lineStart, i);
-        ++i;
-        if (c == 0x000D && i < end && data[i] == 0x000A)
-            ++i;
-        lineStart = i;
+    for (;;) {
+        const std::size_t lineEnd = findLineBreak(data, lineStart, end);
+        if (lineEnd == end)
+            break;
+        addLine(lineStart, lineEnd);
+        lineStart = lineEnd + 1;
+        if (data[lineEnd] == 0x000D && lineStart < end && data[lineStart] == 0x000A)
+            ++lineStart;
     }
     if (lineStart < end)
         addLine(lineStart, end);

@@ -1,0 +1,45 @@
+// The fast scans agree with a unit-by-unit reading of the same text, wherever in a block of
+// units the breaks, CR LF pairs and the terminating U+0000 fall.
+#include "document/LineScan.h"
+
+#include "document/LineBreaks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+using namespace verbalis;
+
+TEST(LineScan, AgreesWithAUnitByUnitReading)
+{
+    const char16_t alphabet[] = {u'a',   u'\u00E9', u'\u4E00', 0x000A, 0x000B, 0x000C,
+                                 0x000D, 0x2028,    0x2029,    0x2027, 0x202A, 0x0009,
+                                 0x0000, 0x000E,    0xFFFF,    0x0301};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string text(random() % 40, u'x');
+        // Mostly plain text, so that whole blocks are skipped as well.
+        for (char16_t &unit : text)
+            unit = random() % 4 ? u'x' : alphabet[random() % std::size(alphabet)];
+        SCOPED_TRACE(round);
+
+        std::size_t length = text.find(u'\0');
+        if (length == std::u16string::npos)
+            length = text.size();
+        std::size_t breaks = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (isLineBreak(text[i]) && !(text[i] == 0x000A && i > 0 && text[i - 1] == 0x000D))
+                ++breaks;
+        }
+        const TextExtent extent = scanText(text.data(), text.size());
+        ASSERT_EQ(extent.length, length);
+        ASSERT_EQ(extent.breaks, breaks);
+
+        const std::size_t from = text.empty() ? 0 : random() % text.size();
+        std::size_t next = from;
+        while (next < text.size() && !isLineBreak(text[next]))
+            ++next;
+        ASSERT_EQ(findLineBreak(text.data(), from, text.size()), next);
+    }
+}
