@@ -4,7 +4,6 @@
 
 #include "document/Error.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -356,16 +355,12 @@ void AtomicFile::write(std::string_view bytes)
         throw Error(streamWriteErrorText());
     if (m_method == Method::InPlace)
         m_touched = true;
-    // Written a slice at a time, and the disk set to work on each slice at once, so that the
-    // flush at commit finds most of the file already written.
-    constexpr std::size_t Slice = std::size_t(8) << 20;
     const char *data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        const std::size_t size = std::min(left, Slice - m_written % Slice);
         const ssize_t written = m_method == Method::InPlace
-                                    ? pwrite(m_fd, data, size, static_cast<off_t>(m_written))
-                                    : ::write(m_fd, data, size);
+                                    ? pwrite(m_fd, data, left, static_cast<off_t>(m_written))
+                                    : ::write(m_fd, data, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -374,10 +369,6 @@ void AtomicFile::write(std::string_view bytes)
         data += written;
         left -= std::size_t(written);
         m_written += std::uint64_t(written);
-#if defined(SYNC_FILE_RANGE_WRITE)
-        if (m_written % Slice == 0)
-            sync_file_range(m_fd, off_t(m_written - Slice), off_t(Slice), SYNC_FILE_RANGE_WRITE);
-#endif
     }
 }
 
