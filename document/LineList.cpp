@@ -146,18 +146,7 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
         loaded.garbage += line.size();
     };
 
-    std::size_t lineStart = start;
-    for (;;) {
-        const std::size_t lineEnd = findLineBreak(data, lineStart, end);
-        if (lineEnd == end)
-            break;
-        addLine(lineStart, lineEnd);
-        lineStart = lineEnd + 1;
-        if (data[lineEnd] == 0x000D && lineStart < end && data[lineStart] == 0x000A)
-            ++lineStart;
-    }
-    if (lineStart < end)
-        addLine(lineStart, end);
+    forEachLine(data, start, end, addLine);
 
     if (!moved.empty()) {
         const std::size_t base = loaded.arena.size();

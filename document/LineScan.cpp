@@ -1,61 +1,10 @@
-// Eight units at a time: most units end nothing, and one test clears them all.
+// Counting the lines of a text eight units at a time.
 #include "document/LineScan.h"
-
-#include "document/LineBreaks.h"
-
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 namespace verbalis
 {
 
-namespace
-{
-
-using Units = std::uint16_t __attribute__((vector_size(16)));
-constexpr std::size_t Width = sizeof(Units) / sizeof(char16_t);
-
-Units load(const char16_t *p)
-{
-    Units units;
-    std::memcpy(&units, p, sizeof units);
-    return units;
-}
-
-bool any(Units mask)
-{
-    std::uint64_t halves[2];
-    std::memcpy(halves, &mask, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-// The first set lane of mask, which has one.
-std::size_t first(Units mask)
-{
-    std::uint64_t halves[2];
-    std::memcpy(halves, &mask, sizeof halves);
-    if constexpr (std::endian::native == std::endian::little) {
-        return halves[0] ? std::size_t(std::countr_zero(halves[0])) / 16
-                         : Width / 2 + std::size_t(std::countr_zero(halves[1])) / 16;
-    } else {
-        for (std::size_t lane = 0; lane < Width; ++lane) {
-            if (mask[lane])
-                return lane;
-        }
-        return Width;
-    }
-}
-
-// Lanes holding LF, VT, FF, CR, U+2028 or U+2029.
-Units breakLanes(Units units)
-{
-    const Units controls = Units((units - 0x000A) < 4);
-    const Units separators = Units((units & 0xFFFE) == 0x2028);
-    return controls | separators;
-}
-
-} // namespace
+using namespace scan;
 
 TextExtent scanText(const char16_t *data, std::size_t size)
 {
@@ -95,19 +44,6 @@ TextExtent scanText(const char16_t *data, std::size_t size)
         afterCr = c == 0x000D;
     }
     return {size, breaks};
-}
-
-std::size_t findLineBreak(const char16_t *data, std::size_t from, std::size_t end)
-{
-    std::size_t i = from;
-    for (; i + Width <= end; i += Width) {
-        const Units lanes = breakLanes(load(data + i));
-        if (any(lanes))
-            return i + first(lanes);
-    }
-    while (i < end && !isLineBreak(data[i]))
-        ++i;
-    return i;
 }
 
 } // namespace verbalis

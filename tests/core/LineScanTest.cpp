@@ -8,6 +8,8 @@
 
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace verbalis;
 
@@ -18,7 +20,7 @@ TEST(LineScan, AgreesWithAUnitByUnitReading)
                                  0x0000, 0x000E,    0xFFFF,    0x0301};
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
-        std::u16string text(random() % 40, u'x');
+        std::u16string text(random() % 60, u'x');
         // Mostly plain text, so that whole blocks are skipped as well.
         for (char16_t &unit : text)
             unit = random() % 4 ? u'x' : alphabet[random() % std::size(alphabet)];
@@ -36,10 +38,25 @@ TEST(LineScan, AgreesWithAUnitByUnitReading)
         ASSERT_EQ(extent.length, length);
         ASSERT_EQ(extent.breaks, breaks);
 
-        const std::size_t from = text.empty() ? 0 : random() % text.size();
-        std::size_t next = from;
-        while (next < text.size() && !isLineBreak(text[next]))
-            ++next;
-        ASSERT_EQ(findLineBreak(text.data(), from, text.size()), next);
+        // Lines by the rule: up to each break, CR LF as one, nothing after a final break.
+        std::vector<std::pair<std::size_t, std::size_t>> lines;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (!isLineBreak(text[i]))
+                continue;
+            lines.emplace_back(lineStart, i);
+            if (text[i] == 0x000D && i + 1 < length && text[i + 1] == 0x000A)
+                ++i;
+            lineStart = i + 1;
+        }
+        if (lineStart < length)
+            lines.emplace_back(lineStart, length);
+        std::vector<std::pair<std::size_t, std::size_t>> scanned;
+        // After a CR that is not part of the text: a LF at its start is a break of its own.
+        const std::u16string padded = u"\r" + text;
+        forEachLine(padded.data(), 1, 1 + length, [&](std::size_t from, std::size_t to) {
+            scanned.emplace_back(from - 1, to - 1);
+        });
+        ASSERT_EQ(scanned, lines);
     }
 }
