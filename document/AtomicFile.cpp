@@ -3,12 +3,12 @@
 #include "document/AtomicFile.h"
 
 #include "document/Error.h"
+#include "document/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,18 +31,8 @@ std::string absolutePath(const std::string &path)
 
 std::string backupFolder()
 {
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (const char *cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
-        return std::string(cache) + "/Verbalis";
-    std::string home;
-    if (const char *variable = std::getenv("HOME"); variable && variable[0] != '\0') {
-        home = variable;
-    } else if (const struct passwd *user = getpwuid(geteuid()); user && user->pw_dir) {
-        home = user->pw_dir;
-    } else {
-        home = "/tmp";
-    }
-    return home + "/.cache/Verbalis";
+    const std::string cache = userCacheFolder();
+    return cache.empty() ? cache : cache + "/Verbalis";
 }
 
 namespace
@@ -281,6 +271,8 @@ bool AtomicFile::openInPlace()
 void AtomicFile::makeBackup()
 {
     const std::string folder = backupFolder();
+    if (folder.empty())
+        throw Error(cannotCreateErrorText(m_fullPath, ENOENT));
     if (int code = makeFolders(folder); code != 0)
         throw Error(cannotCreateErrorText(m_fullPath, code));
     std::string pattern = folder + "/" + m_name.substr(0, 200) + ".XXXXXX";

@@ -73,7 +73,7 @@ private:
 std::string absolutePath(const std::string &path);
 
 // The folder that holds copies of files being overwritten in place: $XDG_CACHE_HOME/Verbalis,
-// else ~/.cache/Verbalis.
+// else ~/.cache/Verbalis; empty when the user has no home folder.
 std::string backupFolder();
 
 } // namespace verbalis

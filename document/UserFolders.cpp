@@ -51,6 +51,11 @@ std::string userDataFolder()
     return xdgFolder(std::getenv("XDG_DATA_HOME"), homeFolder(), ".local/share");
 }
 
+std::string userCacheFolder()
+{
+    return xdgFolder(std::getenv("XDG_CACHE_HOME"), homeFolder(), ".cache");
+}
+
 void createFolders(const std::string &path, unsigned mode)
 {
     namespace fs = std::filesystem;

@@ -14,6 +14,8 @@ std::string xdgFolder(const char *base, const char *home, const char *fallback);
 // home folder of the user's account.
 std::string userConfigFolder();
 std::string userDataFolder();
+// $XDG_CACHE_HOME, else ~/.cache.
+std::string userCacheFolder();
 
 // Creates the folder and any missing parents, each with the given permissions (before the
 // umask). Throws Error naming the folder when one cannot be created.
