@@ -1,13 +1,17 @@
-// Reading the units of an XLIFF 1.2 document with libxml2's streaming reader.
+// Reading the units of an XLIFF 1.2 document with libxml2's SAX2 parser, in one pass.
 #include "exchange/Xliff.h"
 
 #include "document/Error.h"
 #include "exchange/Utf8.h"
 
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 namespace verbalis
 {
@@ -20,281 +24,291 @@ const char *c(const xmlChar *text)
     return reinterpret_cast<const char *>(text);
 }
 
-struct Input {
-    std::string_view bytes;
-    std::size_t at = 0;
-};
-
-int readInput(void *context, char *buffer, int length)
+bool equal(const xmlChar *text, const char *expected)
 {
-    auto *input = static_cast<Input *>(context);
-    std::size_t count =
-        std::min<std::size_t>(static_cast<std::size_t>(length), input->bytes.size() - input->at);
-    std::memcpy(buffer, input->bytes.data() + input->at, count);
-    input->at += count;
-    return static_cast<int>(count);
+    return text && std::strcmp(c(text), expected) == 0;
 }
+
+// Where the parser stands between the root and the text of a unit.
+enum class Place {
+    Outside,  // in <xliff>, <file>, <body> or <group>: units may follow
+    Unit,     // in a <trans-unit>
+    Text,     // in its <source> or <target>, or an inline element there that only marks up text
+    CodeUnit, // in one of our <ph> code-unit placeholders
+    Skipped   // in an element whose content does not matter (notes, headers, alternatives)
+};
 
 class XliffReader
 {
 public:
-    XliffReader(std::string_view bytes, const std::string &fileName)
-        : m_input{bytes}, m_fileName(fileName)
+    XliffReader(const std::string &fileName, const UnitSink &sink)
+        : m_fileName(fileName), m_sink(sink)
     {
-        xmlInitParser();
-        // No network, no external entities, CDATA sections as plain text. The blanks between
-        // elements are dropped; text that is only blanks stays (libxml2 keeps the whole content
-        // of an element and everything under xml:space="preserve").
-        const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_BIG_LINES |
-                            XML_PARSE_NOBLANKS | XML_PARSE_COMPACT;
-        m_reader = bytes.size() <= std::size_t(INT_MAX)
-                       ? xmlReaderForMemory(bytes.data(), int(bytes.size()), nullptr, nullptr,
-                                            options)
-                       : xmlReaderForIO(readInput, nullptr, &m_input, nullptr, nullptr, options);
-        if (!m_reader)
-            throw Error(fileName + ": cannot be read as XML");
-        xmlTextReaderSetErrorHandler(m_reader, onError, this);
     }
-    ~XliffReader() { xmlFreeTextReader(m_reader); }
-    XliffReader(const XliffReader &) = delete;
-    XliffReader &operator=(const XliffReader &) = delete;
 
-    void readAll(const UnitSink &sink)
+    void read(std::string_view bytes)
     {
-        if (m_input.bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            fail("the document is empty", 1);
-        // The root element, after the declaration, comments and a document type if any.
-        do {
-            if (!next())
-                fail("the document has no root element");
-        } while (xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT);
-        if (xmlTextReaderNodeType(m_reader) != XML_READER_TYPE_ELEMENT ||
-            std::strcmp(localName(), "xliff") != 0 || !inXliffNamespace())
-            fail("not an XLIFF 1.2 document (the root element must be <xliff> in the namespace " +
-                 std::string(XliffNamespace) + ")");
-        if (xmlTextReaderIsEmptyElement(m_reader))
-            return;
-        // Units may sit in <file>/<body> and any depth of <group>; everything else is skipped.
-        while (next()) {
-            int type = xmlTextReaderNodeType(m_reader);
-            if (type != XML_READER_TYPE_ELEMENT)
-                continue;
-            if (!inXliffNamespace()) {
-                skipSubtree();
-            } else if (std::strcmp(localName(), "trans-unit") == 0) {
-                readUnit(sink);
-            } else if (std::strcmp(localName(), "file") != 0 &&
-                       std::strcmp(localName(), "body") != 0 &&
-                       std::strcmp(localName(), "group") != 0) {
-                skipSubtree();
-            }
+        if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+            throw Error(m_fileName + ":1: the document is empty");
+        xmlInitParser();
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = onStart;
+        handler.endElementNs = onEnd;
+        handler.characters = onCharacters;
+        handler.ignorableWhitespace = onCharacters;
+        handler.cdataBlock = onCharacters;
+        handler.reference = onReference;
+        handler.serror = onError;
+        // No network, no entities of a document type (this handler keeps none); the parser works
+        // through the bytes in slices so that no size limit of its own applies.
+        const std::size_t first = std::min<std::size_t>(bytes.size(), 4);
+        m_parser =
+            xmlCreatePushParserCtxt(&handler, this, bytes.data(), int(first), m_fileName.c_str());
+        if (!m_parser)
+            throw Error(m_fileName + ": cannot be read as XML");
+        xmlCtxtUseOptions(m_parser, XML_PARSE_NONET | XML_PARSE_BIG_LINES);
+        constexpr std::size_t Slice = 1 << 18;
+        for (std::size_t at = first; m_error.empty() && !m_failure; at += Slice) {
+            const std::size_t size = std::min(Slice, bytes.size() - at);
+            const bool last = at + size >= bytes.size();
+            xmlParseChunk(m_parser, bytes.data() + at, int(size), last);
+            if (last)
+                break;
         }
+        const bool wellFormed = m_parser->wellFormed;
+        xmlFreeParserCtxt(m_parser);
+        m_parser = nullptr;
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if (!m_error.empty())
+            throw Error(m_fileName + ":" + std::to_string(m_errorLine) + ": " + m_error);
+        if (!wellFormed)
+            throw Error(m_fileName + ": malformed XML");
+        if (!m_sawRoot)
+            throw Error(m_fileName + ":1: the document has no root element");
     }
 
 private:
-    static void onError(void *context, const char *message, xmlParserSeverities severity,
-                        xmlTextReaderLocatorPtr locator)
+    static XliffReader &self(void *context) { return *static_cast<XliffReader *>(context); }
+
+    // Runs a callback's work so that no exception crosses the parser's C frames: it is kept and
+    // thrown again once the parser is freed.
+    template <typename Work> void guarded(Work work)
     {
-        auto *self = static_cast<XliffReader *>(context);
-        if (severity == XML_PARSER_SEVERITY_WARNING ||
-            severity == XML_PARSER_SEVERITY_VALIDITY_WARNING || !self->m_error.empty())
+        if (m_failure)
             return;
-        self->m_errorLine = xmlTextReaderLocatorLineNumber(locator);
-        self->m_error = message ? message : "malformed XML";
-        while (!self->m_error.empty() &&
-               (self->m_error.back() == '\n' || self->m_error.back() == ' '))
-            self->m_error.pop_back();
-    }
-
-    [[noreturn]] void fail(const std::string &message, long line = -1)
-    {
-        if (line < 0)
-            line = currentLine();
-        throw Error(m_fileName + ":" + std::to_string(line) + ": " + message);
-    }
-
-    // The line of the node the reader is on (the parser itself may have read further).
-    long currentLine() const
-    {
-        xmlNodePtr node = xmlTextReaderCurrentNode(m_reader);
-        long line = node ? xmlGetLineNo(node) : -1;
-        return line > 0 ? line : xmlTextReaderGetParserLineNumber(m_reader);
-    }
-
-    // Moves to the next node; false at the end of the document. Throws on malformed XML.
-    bool next()
-    {
-        int result = xmlTextReaderRead(m_reader);
-        if (result < 0 || !m_error.empty())
-            fail(m_error.empty() ? "malformed XML" : m_error, m_error.empty() ? -1 : m_errorLine);
-        if (result == 1 && xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_ENTITY_REFERENCE)
-            fail("entity references other than the five predefined ones are not supported");
-        return result == 1;
-    }
-
-    void skipSubtree()
-    {
-        if (xmlTextReaderIsEmptyElement(m_reader))
-            return;
-        int depth = xmlTextReaderDepth(m_reader);
-        while (next()) {
-            if (xmlTextReaderNodeType(m_reader) == XML_READER_TYPE_END_ELEMENT &&
-                xmlTextReaderDepth(m_reader) == depth)
-                return;
+        try {
+            work(*this);
+        } catch (...) {
+            m_failure = std::current_exception();
+            xmlStopParser(m_parser);
         }
-        fail("unexpected end of the document");
     }
 
-    const char *localName() const { return c(xmlTextReaderConstLocalName(m_reader)); }
+    long line() const { return m_parser ? xmlSAX2GetLineNumber(m_parser) : 0; }
 
-    bool inNamespace(const char *uri) const
+    void fail(const std::string &message, long at = 0)
     {
-        const xmlChar *ns = xmlTextReaderConstNamespaceUri(m_reader);
-        return ns && std::strcmp(c(ns), uri) == 0;
+        if (!m_error.empty())
+            return;
+        m_error = message;
+        m_errorLine = at ? at : line();
+        xmlStopParser(m_parser);
     }
-    bool inXliffNamespace() const { return inNamespace(XliffNamespace); }
 
-    // The attribute's value, or nullopt. ns nullptr: an attribute without namespace.
-    std::optional<std::string> attribute(const char *name, const char *ns = nullptr) const
+    static void onError(void *context, xmlErrorPtr error)
     {
-        xmlChar *value = ns ? xmlTextReaderGetAttributeNs(m_reader, x(name), x(ns))
-                            : xmlTextReaderGetAttribute(m_reader, x(name));
-        if (!value)
-            return std::nullopt;
-        std::string result = c(value);
-        xmlFree(value);
-        return result;
+        if (!error || error->level == XML_ERR_WARNING)
+            return;
+        std::string message = error->message ? error->message : "malformed XML";
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        self(context).fail(message, error->line > 0 ? error->line : 0);
     }
-    static const xmlChar *x(const char *text) { return reinterpret_cast<const xmlChar *>(text); }
 
-    char16_t markerAttribute(const std::string &value, long line)
+    static void onReference(void *context, const xmlChar *)
+    {
+        self(context).fail("entity references other than the five predefined ones are not "
+                           "supported");
+    }
+
+    // The attribute's value from SAX2's five pointers per attribute; ns nullptr: no namespace.
+    static std::optional<std::string> attribute(int count, const xmlChar **attributes,
+                                                const char *name, const char *ns = nullptr)
+    {
+        for (int i = 0; i < count; ++i) {
+            const xmlChar **a = attributes + 5 * i;
+            if (!equal(a[0], name))
+                continue;
+            if (ns ? !equal(a[2], ns) : a[2] != nullptr)
+                continue;
+            return std::string(c(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+        }
+        return std::nullopt;
+    }
+
+    static void onStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri,
+                        int, const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+    {
+        self(context).guarded(
+            [&](XliffReader &reader) { reader.start(name, uri, attributeCount, attributes); });
+    }
+
+    void start(const xmlChar *name, const xmlChar *uri, int count, const xmlChar **attributes)
+    {
+        if (!m_error.empty())
+            return;
+        const bool ours = equal(uri, XliffNamespace);
+        if (!m_sawRoot) {
+            m_sawRoot = true;
+            if (!ours || !equal(name, "xliff"))
+                fail("not an XLIFF 1.2 document (the root element must be <xliff> in the "
+                     "namespace " +
+                     std::string(XliffNamespace) + ")");
+            m_places.push_back(Place::Outside);
+            return;
+        }
+        const Place place = m_places.back();
+        Place next = Place::Skipped;
+        switch (place) {
+        case Place::Outside:
+            if (ours && equal(name, "trans-unit")) {
+                startUnit(count, attributes);
+                next = Place::Unit;
+            } else if (ours &&
+                       (equal(name, "file") || equal(name, "body") || equal(name, "group"))) {
+                next = Place::Outside;
+            }
+            break;
+        case Place::Unit:
+            if (ours && equal(name, "source")) {
+                m_hasSource = true;
+                m_text = &m_unit.source;
+                next = Place::Text;
+            } else if (ours && equal(name, "target")) {
+                m_state = attribute(count, attributes, "state");
+                m_text = &m_unit.destination;
+                next = Place::Text;
+            }
+            break;
+        case Place::Text:
+            if (ours && equal(name, "ph") &&
+                attribute(count, attributes, "ctype") == std::optional<std::string>(CodeUnitType)) {
+                m_digits.clear();
+                next = Place::CodeUnit;
+            } else if (ours && (equal(name, "g") || equal(name, "mrk"))) {
+                next = Place::Text; // only marks up the text inside
+            } else {
+                fail(std::string("the inline element <") + c(name) + "> is not supported");
+            }
+            break;
+        case Place::CodeUnit:
+            fail("a code unit placeholder holds only four hexadecimal digits");
+            break;
+        case Place::Skipped:
+            break;
+        }
+        m_places.push_back(next);
+    }
+
+    void startUnit(int count, const xmlChar **attributes)
+    {
+        m_unit.clear();
+        m_unit.fileLine = line();
+        m_unit.id = attribute(count, attributes, "id").value_or("");
+        m_hasSource = false;
+        m_hasTarget = false;
+        if (auto marker = attribute(count, attributes, "source-marker", VerbalisNamespace)) {
+            EntryMarkers markers;
+            markers.source = markerValue(*marker);
+            if (auto dest = attribute(count, attributes, "target-marker", VerbalisNamespace))
+                markers.destination = markerValue(*dest);
+            m_unit.markers = markers;
+        }
+    }
+
+    char16_t markerValue(const std::string &value)
     {
         int unit = parseHex4(value);
         if (unit < 0)
-            fail("a marker must be four hexadecimal digits, not \"" + value + "\"", line);
+            fail("a marker must be four hexadecimal digits, not \"" + value + "\"");
         return static_cast<char16_t>(unit);
     }
 
-    void readUnit(const UnitSink &sink)
+    static void onEnd(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri)
     {
-        ImportedUnit &unit = m_unit;
-        unit.clear();
-        unit.fileLine = currentLine();
-        unit.id = attribute("id").value_or("");
-        if (auto marker = attribute("source-marker", VerbalisNamespace)) {
-            EntryMarkers markers;
-            markers.source = markerAttribute(*marker, unit.fileLine);
-            if (auto dest = attribute("target-marker", VerbalisNamespace))
-                markers.destination = markerAttribute(*dest, unit.fileLine);
-            unit.markers = markers;
-        }
-        bool hasSource = false;
-        if (!xmlTextReaderIsEmptyElement(m_reader)) {
-            const int depth = xmlTextReaderDepth(m_reader);
-            while (next()) {
-                int type = xmlTextReaderNodeType(m_reader);
-                if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth)
-                    break;
-                if (type != XML_READER_TYPE_ELEMENT)
-                    continue;
-                if (inXliffNamespace() && std::strcmp(localName(), "source") == 0) {
-                    hasSource = true;
-                    readInline(unit.source);
-                } else if (inXliffNamespace() && std::strcmp(localName(), "target") == 0) {
-                    std::optional<std::string> state = attribute("state");
-                    readInline(unit.destination);
-                    unit.approved = approvedState(state, !unit.destination.empty());
-                } else {
-                    skipSubtree(); // notes, alternatives, contexts, other namespaces
-                }
-            }
-        }
-        if (!hasSource)
-            fail("the unit \"" + unit.id + "\" has no <source>", unit.fileLine);
-        sink(unit);
+        self(context).guarded([&](XliffReader &reader) { reader.end(name, uri); });
     }
 
-    static std::optional<bool> approvedState(const std::optional<std::string> &state, bool hasText)
+    void end(const xmlChar *name, const xmlChar *uri)
     {
-        if (!state || !hasText)
-            return std::nullopt;
-        if (*state == "translated" || *state == "final" || *state == "signed-off")
-            return true;
-        return false;
-    }
-
-    // The text of <source> or <target>: character data, our code-unit placeholders, and the
-    // content of <g> and <mrk>, which only mark up the text around them.
-    void readInline(std::u16string &out)
-    {
-        if (xmlTextReaderIsEmptyElement(m_reader))
+        if (!m_error.empty() || m_places.empty())
             return;
-        const int depth = xmlTextReaderDepth(m_reader);
-        while (next()) {
-            int type = xmlTextReaderNodeType(m_reader);
-            if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth)
-                return;
-            if (type == XML_READER_TYPE_TEXT || type == XML_READER_TYPE_CDATA ||
-                type == XML_READER_TYPE_WHITESPACE ||
-                type == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
-                appendText(out, c(xmlTextReaderConstValue(m_reader)));
-            } else if (type == XML_READER_TYPE_ELEMENT) {
-                const bool ours = inXliffNamespace();
-                if (ours && std::strcmp(localName(), "ph") == 0 &&
-                    attribute("ctype") == std::optional<std::string>(CodeUnitType)) {
-                    readCodeUnit(out);
-                } else if (ours && (std::strcmp(localName(), "g") == 0 ||
-                                    std::strcmp(localName(), "mrk") == 0)) {
-                    continue; // their text follows as ordinary nodes
-                } else {
-                    fail(std::string("the inline element <") + localName() + "> is not supported");
-                }
-            }
+        const Place place = m_places.back();
+        m_places.pop_back();
+        const Place parent = m_places.empty() ? Place::Skipped : m_places.back();
+        if (place == Place::CodeUnit) {
+            int unit = parseHex4(m_digits);
+            if (unit < 0)
+                fail("a code unit placeholder holds four hexadecimal digits, not \"" + m_digits +
+                     "\"");
+            m_text->push_back(static_cast<char16_t>(unit));
+        } else if (place == Place::Text && parent == Place::Unit && equal(uri, XliffNamespace) &&
+                   equal(name, "target")) {
+            m_hasTarget = true;
+        } else if (place == Place::Unit) {
+            if (!m_hasSource)
+                fail("the unit \"" + m_unit.id + "\" has no <source>", m_unit.fileLine);
+            if (m_hasTarget && m_state && !m_unit.destination.empty())
+                m_unit.approved =
+                    *m_state == "translated" || *m_state == "final" || *m_state == "signed-off";
+            m_state.reset();
+            if (m_error.empty())
+                m_sink(m_unit);
         }
-        fail("unexpected end of the document");
     }
 
-    void readCodeUnit(std::u16string &out)
+    static void onCharacters(void *context, const xmlChar *text, int length)
     {
-        std::string digits;
-        if (!xmlTextReaderIsEmptyElement(m_reader)) {
-            const int depth = xmlTextReaderDepth(m_reader);
-            while (next()) {
-                int type = xmlTextReaderNodeType(m_reader);
-                if (type == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(m_reader) == depth)
-                    break;
-                if (type == XML_READER_TYPE_TEXT)
-                    digits += c(xmlTextReaderConstValue(m_reader));
-                else if (type == XML_READER_TYPE_ELEMENT)
-                    fail("a code unit placeholder holds only four hexadecimal digits");
-            }
+        self(context).guarded([&](XliffReader &reader) { reader.characters(text, length); });
+    }
+
+    void characters(const xmlChar *text, int length)
+    {
+        if (!m_error.empty() || m_places.empty())
+            return;
+        const std::string_view bytes(c(text), static_cast<std::size_t>(length));
+        if (m_places.back() == Place::Text) {
+            if (!appendUtf16(*m_text, bytes))
+                fail("text that is not UTF-8");
+        } else if (m_places.back() == Place::CodeUnit) {
+            m_digits += bytes;
         }
-        int unit = parseHex4(digits);
-        if (unit < 0)
-            fail("a code unit placeholder holds four hexadecimal digits, not \"" + digits + "\"");
-        out.push_back(static_cast<char16_t>(unit));
     }
 
-    void appendText(std::u16string &out, const char *utf8)
-    {
-        if (!appendUtf16(out, utf8))
-            fail("text that is not UTF-8");
-    }
-
-    Input m_input;
     std::string m_fileName;
-    xmlTextReaderPtr m_reader = nullptr;
+    const UnitSink &m_sink;
+    xmlParserCtxtPtr m_parser = nullptr;
     std::string m_error;
     long m_errorLine = 0;
+    std::exception_ptr m_failure; // thrown by the work of a callback
+    bool m_sawRoot = false;
+    std::vector<Place> m_places;
     ImportedUnit m_unit; // reused from unit to unit
+    std::u16string *m_text = nullptr;
+    std::optional<std::string> m_state;
+    std::string m_digits;
+    bool m_hasSource = false;
+    bool m_hasTarget = false;
 };
 
 } // namespace
 
 void readXliff(std::string_view bytes, const std::string &fileName, const UnitSink &sink)
 {
-    XliffReader reader(bytes, fileName);
-    reader.readAll(sink);
+    XliffReader reader(fileName, sink);
+    reader.read(bytes);
 }
 
 } // namespace verbalis

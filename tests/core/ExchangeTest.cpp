@@ -169,6 +169,26 @@ TEST(Exchange, UnchangedExportImportsBackToTheSameBytes)
     }
 }
 
+TEST(Exchange, LargeFilesComeBackWholeAcrossTheReadersSlices)
+{
+    // Some megabytes, so that texts and markup straddle the slices the XML parser is fed.
+    LineGenerator generator(99);
+    std::vector<std::u16string> source, dest;
+    for (int i = 0; i < 20000; ++i) {
+        source.push_back(u"A" + std::u16string(i % 97, u'x') + generator.line(true));
+        dest.push_back(generator.line(true) + std::u16string(i % 89, u'\u00E9'));
+    }
+    for (ExchangeFormat format : Formats) {
+        SCOPED_TRACE(nameOf(format));
+        LineList sourceLines = utf16Lines(source), destLines = utf16Lines(dest);
+        const std::string expected = destLines.toBytes();
+        std::string file = exported(format, sourceLines, destLines);
+        ASSERT_GT(file.size(), 2u << 20);
+        EXPECT_TRUE(importTranslation(format, file, "x", sourceLines, destLines).empty());
+        EXPECT_EQ(destLines.toBytes(), expected);
+    }
+}
+
 TEST(Exchange, GettextAndTheXliffSchemaAcceptTheExports)
 {
     verbalis::test::TempDir dir;
@@ -353,7 +373,7 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
          "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<xliff "
          "xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file><body>\n"
          "<trans-unit id=\"0\"><source>&e;</source></trans-unit></body></file></xliff>",
-         "in.xlf:4:", "entity"},
+         "in.xlf:4:", "Entity 'e'"},
         {ExchangeFormat::Po, "msgctxt \"0\"\nmsgid \"a\nmsgstr \"b\"\n",
          "in.po:2:", "closing double quote"},
         {ExchangeFormat::Po, "\n\nmsgid \"a\"\nmsgstr \"\\q\"\n", "in.po:4:", "\\q"},
