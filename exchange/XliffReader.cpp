@@ -77,6 +77,9 @@ public:
                 break;
         }
         const bool wellFormed = m_parser->wellFormed;
+        // A document type makes the parser keep a document of its own for the declarations.
+        if (m_parser->myDoc)
+            xmlFreeDoc(m_parser->myDoc);
         xmlFreeParserCtxt(m_parser);
         m_parser = nullptr;
         if (m_failure)
