@@ -88,7 +88,8 @@ UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
     // When the file carries the markers and the text came back as it was exported, the line is
     // restored as it was: the exported destination marker (none for an empty line) and the text.
     bool restore = false;
-    std::u16string line;
+    std::u16string &line = m_line;
+    line.clear();
     if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front()) {
         if (unit.markers->destination) {
             line.reserve(text.size() + 1);

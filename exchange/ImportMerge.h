@@ -35,6 +35,7 @@ private:
     const LineList &m_source;
     LineList &m_destination;
     std::vector<bool> m_seen;
+    std::u16string m_line; // the line being built, kept for its capacity
 };
 
 // The entry index a unit id names: decimal digits only, below count; -1 otherwise.

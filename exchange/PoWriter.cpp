@@ -23,19 +23,15 @@ void appendPoString(std::string &out, std::u16string_view text, bool escaped)
 {
     static const char Octal[] = "01234567";
     out.push_back('"');
+    std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0x80) {
-            if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-                appendUtf8(out, text.substr(i, 2));
-                ++i;
-            } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-                out += "\\\\u" + hex4(c);
-            } else {
-                appendUtf8(out, char32_t(c));
-            }
+        const bool plain = c >= 0x20 && c != u'"' && c != u'\\' && c != 0x7F &&
+                           !((isHighSurrogate(c) || isLowSurrogate(c)) && isLoneSurrogate(text, i));
+        if (plain)
             continue;
-        }
+        appendUtf8(out, text.substr(runStart, i - runStart));
+        runStart = i + 1;
         switch (c) {
         case u'"':
             out += "\\\"";
@@ -53,16 +49,17 @@ void appendPoString(std::string &out, std::u16string_view text, bool escaped)
             out += "\\b";
             break;
         default:
-            if (c < 0x20 || c == 0x7F) {
+            if (c < 0x80) {
                 out.push_back('\\');
                 out.push_back(Octal[c >> 6]);
                 out.push_back(Octal[(c >> 3) & 7]);
                 out.push_back(Octal[c & 7]);
             } else {
-                out.push_back(static_cast<char>(c));
+                out += "\\\\u" + hex4(c); // a lone surrogate, in an entry marked escaped
             }
         }
     }
+    appendUtf8(out, text.substr(runStart));
     out.push_back('"');
 }
 

@@ -2,7 +2,6 @@
 #include "app/kvl/ExchangeCommands.h"
 
 #include "document/AtomicFile.h"
-#include "document/CodePage.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
