@@ -1,5 +1,7 @@
 // Loading and saving a 1,000,000-line language file, beside plain reads and writes of the same
 // bytes, and the memory a loaded list takes.
+#include "document/AtomicFile.h"
+#include "document/CodePage.h"
 #include "document/LineList.h"
 #include "support/BenchText.h"
 
@@ -7,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <string>
@@ -163,6 +166,78 @@ void SaveRatio(benchmark::State &state)
     state.counters["ratio"] = ours / baseline;
 }
 
+// The ANSI save as it was before equivalent forms: every code unit by the plain table (exact,
+// best fit or default), CR LF after each line, written a chunk at a time into the same kind of
+// file as a save. The baseline of the ANSI save.
+void saveAnsiByTable(const LineList &list, const CodePage &page, const std::string &path)
+{
+    constexpr std::size_t ChunkSize = 1 << 18;
+    AtomicFile file(path);
+    std::string chunk;
+    chunk.reserve(ChunkSize + 64);
+    for (int i = 0; i < list.count(); ++i) {
+        page.appendBytes(list.line(i), chunk);
+        chunk.append("\r\n", 2);
+        if (chunk.size() >= ChunkSize) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    if (!chunk.empty())
+        file.write(chunk);
+    file.commit();
+}
+
+// The benchmark text as an ANSI list in the code page given as the argument: 1252 holds the
+// Western languages, 1258 only parts of the Vietnamese letters, most of the rest of the text in
+// either needs a best fit or the default character.
+LineList ansiList(int codePage)
+{
+    LineList list(codePage);
+    list.loadFromFile(corpus().path);
+    list.setSaveFormat(SaveFormat::Ansi);
+    return list;
+}
+
+double threadCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The save beside today's table-only save, both in each iteration: ratio = save / baseline in
+// elapsed time (with the flush to disk), cpuRatio the same in processor time of this thread.
+void SaveAnsiRatio(benchmark::State &state)
+{
+    const int codePage = int(state.range(0));
+    const LineList list = ansiList(codePage);
+    const CodePage &page = *CodePage::find(codePage);
+    double ours = 0, baseline = 0, oursCpu = 0, baselineCpu = 0;
+    // Taking turns at going first, so that neither pays for the other's writes to disk.
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = threadCpuSeconds();
+            if ((turn == 0) == oursFirst) {
+                list.saveToFile("/tmp/verbalis-bench-save-ansi.kvl");
+                ours += seconds(std::chrono::steady_clock::now() - t0);
+                oursCpu += threadCpuSeconds() - cpu0;
+            } else {
+                saveAnsiByTable(list, page, "/tmp/verbalis-bench-save-table.kvl");
+                baseline += seconds(std::chrono::steady_clock::now() - t0);
+                baselineCpu += threadCpuSeconds() - cpu0;
+            }
+        }
+        oursFirst = !oursFirst;
+    }
+    state.counters["ratio"] = ours / baseline;
+    state.counters["cpuRatio"] = oursCpu / baselineCpu;
+    state.counters["ms"] = 1000 * ours / double(state.iterations());
+    state.counters["baselineMs"] = 1000 * baseline / double(state.iterations());
+}
+
 // Heap bytes a loaded list holds, against 1.5 x its UTF-16 text + 48 bytes a line.
 void LoadedMemory(benchmark::State &state)
 {
@@ -195,5 +270,6 @@ BENCHMARK(LoadRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineWriteOnce)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SaveAnsiRatio)->Arg(1252)->Arg(1258)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

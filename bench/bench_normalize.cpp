@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -153,6 +154,59 @@ BENCHMARK_CAPTURE(copyOnly, composed, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(verbalisNormalize, composed, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(copyOnly, decomposed, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(verbalisNormalize, decomposed, true)->Unit(benchmark::kMillisecond);
+
+// A hostile line: a letter and then 1 MB of UTF-16 combining marks. Alternating between two
+// classes, every mark has to move in canonical ordering; one repeated mark is in order already.
+std::u16string lineOfMarks(bool alternating)
+{
+    constexpr std::size_t units = (1u << 20) / 2;
+    std::u16string line(1, u'a');
+    line.reserve(units + 1);
+    for (std::size_t i = 0; i < units; ++i)
+        line += alternating && i % 2 ? u'\u0323' : u'\u0301';
+    return line;
+}
+
+void normalizeLineOfMarks(benchmark::State &state, bool alternating)
+{
+    const std::u16string line = lineOfMarks(alternating);
+    for (auto _ : state) {
+        std::u16string copy(line);
+        verbalis::normalize(copy);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(2 * line.size()));
+}
+
+// Both in each iteration, so that the ratio (alternating / repeated) comes from one run.
+void lineOfMarksRatio(benchmark::State &state)
+{
+    const std::u16string alternating = lineOfMarks(true);
+    const std::u16string repeated = lineOfMarks(false);
+    double alternatingSeconds = 0, repeatedSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            std::u16string copy(alternating);
+            verbalis::normalize(copy);
+            benchmark::DoNotOptimize(copy.data());
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        {
+            std::u16string copy(repeated);
+            verbalis::normalize(copy);
+            benchmark::DoNotOptimize(copy.data());
+        }
+        const auto t2 = std::chrono::steady_clock::now();
+        alternatingSeconds += std::chrono::duration<double>(t1 - t0).count();
+        repeatedSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio"] = alternatingSeconds / repeatedSeconds;
+}
+
+BENCHMARK_CAPTURE(normalizeLineOfMarks, alternating, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(normalizeLineOfMarks, repeated, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(lineOfMarksRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #ifdef VERBALIS_HAVE_ICU
 

@@ -28,10 +28,17 @@ const std::vector<CodePage> &allCodePages()
     return pages;
 }
 
+// The table's value for a code unit: the bytes, with attentionFlag on single-byte pages.
+inline std::uint16_t tableValue(const CodePageData &data, char16_t unit)
+{
+    return data.unitBlocks[std::size_t(data.unitIndex[unit >> 8]) * 256 + (unit & 0xff)];
+}
+
 // The bytes written for a code unit: one byte, or two when above 0xff (lead byte high).
 inline std::uint16_t bytesFor(const CodePageData &data, char16_t unit)
 {
-    return data.unitBlocks[std::size_t(data.unitIndex[unit >> 8]) * 256 + (unit & 0xff)];
+    const std::uint16_t value = tableValue(data, unit);
+    return data.doubleByte ? value : value & 0xff;
 }
 
 inline char16_t pairUnit(const CodePageData &data, unsigned char lead, unsigned char trail)
@@ -188,7 +195,7 @@ void CodePage::appendBytes(std::u16string_view text, std::string &out) const
         out.resize(start + text.size());
         char *target = out.data() + start;
         for (const char16_t unit : text)
-            *target++ = static_cast<char>(bytesFor(m_data, unit));
+            *target++ = static_cast<char>(tableValue(m_data, unit)); // the low byte
         return;
     }
     out.reserve(out.size() + text.size() * 2);
@@ -207,38 +214,80 @@ std::string CodePage::fromUtf16(std::u16string_view text) const
     return result;
 }
 
+CodePage::CodePage(const CodePageData &data) : m_data(data)
+{
+    // Starters of the characters of the page that carry marks: only a combining sequence that
+    // begins with one of them can be written with a composed character.
+    auto addComposite = [this](char16_t unit) {
+        if (const unsigned offset = nfdata::decompositionOffset(unit);
+            offset != 0 && nfdata::kDecompositionPool[offset] >= 2)
+            m_composedStarters.push_back(nfdata::kDecompositionPool[offset + 1]);
+    };
+    if (!data.doubleByte) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            if (roundTrips(data, data.bytes[byte]))
+                addComposite(data.bytes[byte]);
+        }
+    } else {
+        // Double-byte pages carry no attentionFlag (their values use all 16 bits): the units that
+        // need attention are in a bitmap.
+        m_attention.resize(0x10000 / 64);
+        auto mark = [this](unsigned unit) {
+            m_attention[unit / 64] |= std::uint64_t(1) << (unit % 64);
+        };
+        for (std::size_t i = 0; i < data.equivalentCount; ++i)
+            mark(data.equivalents[i].unit);
+        for (unsigned unit = 0; unit < 0x10000; ++unit) {
+            const bool held = roundTrips(data, char16_t(unit));
+            if (held)
+                addComposite(char16_t(unit));
+            else if (nfdata::combiningClass(char16_t(unit)) != 0)
+                mark(unit);
+        }
+    }
+    std::sort(m_composedStarters.begin(), m_composedStarters.end());
+    m_composedStarters.erase(std::unique(m_composedStarters.begin(), m_composedStarters.end()),
+                             m_composedStarters.end());
+}
+
+bool CodePage::needsAttention(char16_t unit) const
+{
+    if (!m_data.doubleByte)
+        return tableValue(m_data, unit) & attentionFlag;
+    return (m_attention[unit / 64] >> (unit % 64)) & 1;
+}
+
 void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
 {
+    if (!m_data.doubleByte) {
+        appendSingleByteFileBytes(text, out);
+        return;
+    }
+    // Bytes gather in a buffer on the stack and go to out in blocks.
+    char buffer[1024];
+    std::size_t length = 0;
     std::string form;
     std::size_t searched = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Runs of units the page holds exactly, as fast as the plain conversion.
-        if (!m_data.doubleByte) {
-            char buffer[512];
-            for (;;) {
-                const std::size_t stop = std::min(text.size(), i + sizeof buffer);
-                std::size_t length = 0;
-                for (; i < stop; ++i) {
-                    const char16_t unit = text[i];
-                    const std::uint16_t value = bytesFor(m_data, unit);
-                    if (m_data.bytes[value] != unit)
-                        break;
-                    buffer[length++] = static_cast<char>(value);
-                }
-                out.append(buffer, length);
-                if (i < stop || i == text.size())
-                    break;
-            }
-        } else {
-            for (; i < text.size() && roundTrips(m_data, text[i]); ++i)
-                appendValue(bytesFor(m_data, text[i]), out);
+    for (std::size_t i = 0; i < text.size();) {
+        if (length > sizeof buffer - 2) {
+            out.append(buffer, length);
+            length = 0;
         }
-        if (i == text.size())
-            break;
+        const char16_t unit = text[i];
+        const std::uint16_t value = bytesFor(m_data, unit);
+        if (!needsAttention(unit)) [[likely]] {
+            // Exact, or replaced by a best fit or the default character.
+            if (value > 0xff)
+                buffer[length++] = static_cast<char>(value >> 8);
+            buffer[length++] = static_cast<char>(value & 0xff);
+            ++i;
+            continue;
+        }
+        out.append(buffer, length);
+        length = 0;
         const Equivalent equivalent = findEquivalent(text, i, searched, form);
         if (equivalent.end == i) {
-            appendValue(bytesFor(m_data, text[i]), out); // best fit or default
+            appendValue(value, out); // best fit or default
             ++i;
             continue;
         }
@@ -248,6 +297,56 @@ void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
         out += form;
         i = equivalent.end;
     }
+    out.append(buffer, length);
+}
+
+void CodePage::appendSingleByteFileBytes(std::u16string_view text, std::string &out) const
+{
+    // A byte a unit, written in place; only a form longer than its units makes more room.
+    std::size_t written = out.size();
+    out.resize(written + text.size());
+    char *bytes = out.data();
+    std::string form;
+    std::size_t searched = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char16_t unit = text[i];
+        const std::uint16_t value = tableValue(m_data, unit);
+        if (!(value & attentionFlag)) [[likely]] {
+            // Exact, or replaced by a best fit or the default character.
+            bytes[written++] = static_cast<char>(value);
+            ++i;
+            continue;
+        }
+        if (const EquivalentForm *own = equivalentForm(m_data, unit)) {
+            const std::size_t needed = written + own->length + (text.size() - i - 1);
+            if (needed > out.size()) {
+                out.resize(needed);
+                bytes = out.data();
+            }
+            for (unsigned k = 0; k < own->length; ++k)
+                bytes[written++] = static_cast<char>(own->parts[k]);
+            ++i;
+            continue;
+        }
+        const Equivalent equivalent = findEquivalent(text, i, searched, form);
+        if (equivalent.end == i) {
+            bytes[written++] = static_cast<char>(value); // best fit or default
+            ++i;
+            continue;
+        }
+        // A combining sequence is written anew from its starter on.
+        for (std::size_t k = equivalent.start; k < i; ++k)
+            written -= writtenLength(text[k]);
+        const std::size_t needed = written + form.size() + (text.size() - equivalent.end);
+        if (needed > out.size()) {
+            out.resize(needed);
+            bytes = out.data();
+        }
+        std::copy(form.begin(), form.end(), bytes + written);
+        written += form.size();
+        i = equivalent.end;
+    }
+    out.resize(written);
 }
 
 std::string CodePage::toFileBytes(std::u16string_view text) const
@@ -268,10 +367,12 @@ std::size_t CodePage::replacedCount(std::u16string_view text) const
             ++i;
             continue;
         }
-        if (const Equivalent equivalent = findEquivalent(text, i, searched, form);
-            equivalent.end > i) {
-            i = equivalent.end;
-            continue;
+        if (needsAttention(unit)) {
+            if (const Equivalent equivalent = findEquivalent(text, i, searched, form);
+                equivalent.end > i) {
+                i = equivalent.end;
+                continue;
+            }
         }
         ++count;
         ++i;
@@ -338,36 +439,69 @@ bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &f
 {
     const std::u16string target = decomposed(sequence);
     const char16_t starter = target[0];
+    if (!std::binary_search(m_composedStarters.begin(), m_composedStarters.end(), starter))
+        return false;
     const std::u16string_view marks = std::u16string_view(target).substr(1);
-    if (marks.empty() || marks.size() > kMaxSequenceMarks)
+    // One character holds at most this many marks; the marks the page lacks must all go into it.
+    constexpr std::size_t maxTaken = nfdata::kMaxDecomposition - 1;
+    std::vector<std::size_t> lacking;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        if (!roundTrips(m_data, marks[k]))
+            lacking.push_back(k);
+    }
+    if (marks.empty() || lacking.size() > maxTaken)
         return false;
     // The starter composed with as many marks as one character of the page can take, earlier
     // marks first; the other marks apart.
-    const std::size_t count = marks.size();
-    for (int taken = int(count); taken >= 0; --taken) {
-        // Descending, with mark k as bit count - 1 - k: subsets of earlier marks come first.
-        for (unsigned subset = 1u << count; subset-- > 0;) {
-            if (std::popcount(subset) != taken)
-                continue;
-            std::u16string head(1, starter);
-            std::u16string rest;
-            for (std::size_t k = 0; k < count; ++k)
-                ((subset >> (count - 1 - k)) & 1u ? head : rest) += marks[k];
-            head = normalized(head);
-            if (head.size() != 1 || !roundTrips(m_data, head[0]))
-                continue;
-            if (!std::all_of(rest.begin(), rest.end(),
-                             [this](char16_t mark) { return roundTrips(m_data, mark); }))
-                continue;
-            if (decomposed(head + rest) != target)
-                continue;
-            form.clear();
-            for (const char16_t unit : head + rest)
-                appendValue(bytesFor(m_data, unit), form);
-            return true;
+    for (std::size_t size = std::min(maxTaken, marks.size()); size >= lacking.size() && size > 0;
+         --size) {
+        // The chosen marks as ascending indexes, in lexicographic order.
+        std::vector<std::size_t> chosen(size);
+        for (std::size_t k = 0; k < size; ++k)
+            chosen[k] = k;
+        for (;;) {
+            if (std::includes(chosen.begin(), chosen.end(), lacking.begin(), lacking.end()) &&
+                writeComposedForm(starter, marks, chosen, target, form))
+                return true;
+            // The next combination: raise the last index that can still move, reset the rest.
+            std::size_t k = size;
+            while (k > 0 && chosen[k - 1] == marks.size() - size + k - 1)
+                --k;
+            if (k == 0)
+                break;
+            ++chosen[k - 1];
+            for (std::size_t j = k; j < size; ++j)
+                chosen[j] = chosen[j - 1] + 1;
         }
     }
     return false;
+}
+
+bool CodePage::writeComposedForm(char16_t starter, std::u16string_view marks,
+                                 const std::vector<std::size_t> &chosen,
+                                 const std::u16string &target, std::string &form) const
+{
+    std::u16string head(1, starter);
+    std::u16string rest;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        if (next < chosen.size() && chosen[next] == k) {
+            head += marks[k];
+            ++next;
+        } else {
+            rest += marks[k];
+        }
+    }
+    head = normalized(head);
+    if (head.size() != 1 || !roundTrips(m_data, head[0]))
+        return false;
+    // Marks of one class may not pass each other: the whole must stay equivalent.
+    if (decomposed(head + rest) != target)
+        return false;
+    form.clear();
+    for (const char16_t unit : head + rest)
+        appendValue(bytesFor(m_data, unit), form);
+    return true;
 }
 
 int codePageForLocale(std::string_view localeName)

@@ -47,7 +47,7 @@ public:
     // character; a surrogate pair counts as one.
     std::size_t replacedCount(std::u16string_view text) const;
 
-    explicit CodePage(const CodePageData &data) : m_data(data) {}
+    explicit CodePage(const CodePageData &data);
 
 private:
     // text[start, end) is written as one canonically equivalent form.
@@ -55,21 +55,35 @@ private:
         std::size_t start;
         std::size_t end;
     };
-    // The longest combining sequence, and the most marks in it, worth searching for a form.
-    static constexpr std::size_t kMaxSequence = 16;
-    static constexpr std::size_t kMaxSequenceMarks = 4;
+    // The longest combining sequence worth searching for a form.
+    static constexpr std::size_t kMaxSequence = 8;
 
+    void appendSingleByteFileBytes(std::u16string_view text, std::string &out) const;
+    // Whether the page lacks the unit but may hold an equivalent form of it or of its sequence:
+    // the unit has a form of its own, or is a mark. Other units the page lacks are replaced at
+    // once (a starter without a form cannot take part in a form either: in normal text a mark
+    // after it that composes with it is composed already).
+    bool needsAttention(char16_t unit) const;
     // For text[i], which the page cannot hold exactly: the units an equivalent form covers, with
     // its bytes in form; end == i when there is none. searched: the end of the last combining
     // sequence searched, kept by the caller across one text.
     Equivalent findEquivalent(std::u16string_view text, std::size_t i, std::size_t &searched,
                               std::string &form) const;
     bool composedSequenceForm(std::u16string_view sequence, std::string &form) const;
+    // The starter composed with the chosen marks (indexes into marks), then the other marks,
+    // when the page holds them all and they are equivalent to target.
+    bool writeComposedForm(char16_t starter, std::u16string_view marks,
+                           const std::vector<std::size_t> &chosen, const std::u16string &target,
+                           std::string &form) const;
     // How many bytes appendFileBytes writes for the unit on its own.
     std::size_t writtenLength(char16_t unit) const;
     static void appendValue(std::uint16_t value, std::string &out);
 
     const CodePageData &m_data;
+    // Double-byte pages: a bit per code unit, needsAttention().
+    std::vector<std::uint64_t> m_attention;
+    // The first units of the decompositions of the page's characters that carry marks, sorted.
+    std::vector<char16_t> m_composedStarters;
 };
 
 // The code page Windows uses for a locale name such as "de_DE.UTF-8" or "pl_PL"; 1252 for

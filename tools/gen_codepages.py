@@ -10,7 +10,9 @@ file against its known SHA-256, and writes compact lookup tables for both direct
   unit, and the distinct 256-entry blocks indexed by the low byte. Block 0 holds only the
   default character; code units absent from WCTABLE read from it. A best fit onto a byte below
   0x20 (a line break or another control byte) is dropped: such a unit is written as the default
-  character instead, so that a saved line never splits or changes its neighbours;
+  character instead, so that a saved line never splits or changes its neighbours. On
+  single-byte pages, a unit the page lacks but that has an equivalent form (below), or is a
+  combining mark, has 0x100 set in its value (otherwise its best fit or the default character);
 - equivalent forms: for every code unit the page cannot hold exactly, the canonically equivalent
   sequence of the page's own characters that a save writes instead, if there is one. The forms
   come from the Unicode 3.0 data (tools/data/UnicodeData-3.0.0.txt, read by
@@ -61,6 +63,9 @@ NO_PAIR = 0xFFFF         # in a trail table: this pair has no mapping
 MAX_COLUMNS = 99
 MAX_FORM_PARTS = 4       # the longest full canonical decomposition of a code unit
 FIRST_PRINTABLE = 0x20   # best fits below this byte are dropped
+# On single-byte pages, set in the value of a unit that the page lacks but that has an equivalent
+# form, or is a mark that may belong to one, so that a save looks no further for the other units.
+ATTENTION_FLAG = 0x100
 
 
 class TableError(Exception):
@@ -315,13 +320,19 @@ def wrap(items, indent='    '):
     return lines
 
 
-def blocks(table):
-    """The two-level tables: (unit index, unit blocks, pair index, pair blocks)."""
+def blocks(table, flagged):
+    """The two-level tables: (unit index, unit blocks, pair index, pair blocks).
+
+    flagged: units whose value gets ATTENTION_FLAG (single-byte pages only)."""
     unit_blocks = [tuple([table.default_bytes] * 256)]
     unit_index = [0] * 256
     seen = {unit_blocks[0]: 0}
     for high in range(256):
-        row = [table.units.get(high * 256 + low, table.default_bytes) for low in range(256)]
+        row = []
+        for low in range(256):
+            unit = high * 256 + low
+            value = table.units.get(unit, table.default_bytes)
+            row.append(value | ATTENTION_FLAG if unit in flagged else value)
         row = tuple(row)
         if row not in seen:
             seen[row] = len(unit_blocks)
@@ -399,7 +410,13 @@ def generate(data_dir, unicode_path):
         table = tables[number]
         single = [LEAD_BYTE_MARK if byte in table.pairs
                   else table.single.get(byte, table.default_unicode) for byte in range(256)]
-        unit_index, unit_blocks, pair_index, pair_blocks = blocks(table)
+        forms = equivalent_forms(table, equivalence)
+        flagged = set()
+        if table.char_size == 1:
+            exact = exact_units(table)
+            flagged = {unit for unit in range(0x10000) if unit not in exact and
+                       (unit in forms or equivalence.nfc.classes[unit] != 0)}
+        unit_index, unit_blocks, pair_index, pair_blocks = blocks(table, flagged)
         out.append(f'// Code page {number}.')
         emit_array(out, 'char16_t', f'bytes{number}', single, 4)
         emit_array(out, 'std::uint16_t', f'unitIndex{number}', unit_index, 2)
@@ -410,7 +427,6 @@ def generate(data_dir, unicode_path):
             emit_array(out, 'std::uint16_t', f'pairIndex{number}', pair_index, 2)
             flat = [value for block in pair_blocks for value in block]
             emit_array(out, 'char16_t', f'pairBlocks{number}', flat, 4)
-        forms = equivalent_forms(table, equivalence)
         emit_forms(out, number, table, forms)
         double = table.char_size == 2
         out.append(f'const CodePageData codePage{number} = {{')

@@ -9,6 +9,9 @@ namespace verbalis {
 // In CodePageData::bytes: the byte starts a pair. In a trail block: the pair has no mapping.
 inline constexpr char16_t leadByteMark = 0xffff;
 inline constexpr char16_t noPair = 0xffff;
+// In a single-byte page's unitBlocks: the page lacks the unit, but it has an equivalent form or is
+// a combining mark that may belong to one.
+inline constexpr std::uint16_t attentionFlag = 0x100;
 
 // A code unit the page cannot hold exactly, and the canonically equivalent sequence of the page's
 // own characters written in its place.
@@ -29,7 +32,8 @@ struct CodePageData {
     const char16_t *bytes;
 
     // Code unit to bytes: unitBlocks[unitIndex[unit >> 8] * 256 + (unit & 0xff)]. Units the
-    // table lacks hold defaultBytes, which itself round-trips. Values above 0xff are two bytes.
+    // table lacks hold defaultBytes, which itself round-trips. On double-byte pages values above
+    // 0xff are two bytes; on single-byte pages attentionFlag may be set besides the byte.
     const std::uint16_t *unitIndex;
     const std::uint16_t *unitBlocks;
 
