@@ -260,8 +260,23 @@ bool CodePage::needsAttention(char16_t unit) const
 void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
 {
     if (!m_data.doubleByte) {
-        appendSingleByteFileBytes(text, out);
-        return;
+        // As the plain conversion, noting on the way whether any unit may have an equivalent
+        // form; almost no line has one.
+        const std::size_t start = out.size();
+        out.resize(start + text.size());
+        char *target = out.data() + start;
+        // The tables in locals: a store through char * could otherwise change them.
+        const std::uint16_t *index = m_data.unitIndex;
+        const std::uint16_t *blocks = m_data.unitBlocks;
+        unsigned seen = 0;
+        for (const char16_t unit : text) {
+            const unsigned value = blocks[std::size_t(index[unit >> 8]) * 256 + (unit & 0xff)];
+            seen |= value;
+            *target++ = static_cast<char>(value); // the low byte
+        }
+        if (!(seen & attentionFlag)) [[likely]]
+            return;
+        out.resize(start);
     }
     // Bytes gather in a buffer on the stack and go to out in blocks.
     char buffer[1024];
@@ -274,8 +289,10 @@ void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
             length = 0;
         }
         const char16_t unit = text[i];
-        const std::uint16_t value = bytesFor(m_data, unit);
-        if (!needsAttention(unit)) [[likely]] {
+        const std::uint16_t raw = tableValue(m_data, unit);
+        const bool attention = m_data.doubleByte ? needsAttention(unit) : (raw & attentionFlag);
+        const std::uint16_t value = m_data.doubleByte ? raw : raw & 0xff;
+        if (!attention) [[likely]] {
             // Exact, or replaced by a best fit or the default character.
             if (value > 0xff)
                 buffer[length++] = static_cast<char>(value >> 8);
@@ -298,55 +315,6 @@ void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
         i = equivalent.end;
     }
     out.append(buffer, length);
-}
-
-void CodePage::appendSingleByteFileBytes(std::u16string_view text, std::string &out) const
-{
-    // A byte a unit, written in place; only a form longer than its units makes more room.
-    std::size_t written = out.size();
-    out.resize(written + text.size());
-    char *bytes = out.data();
-    std::string form;
-    std::size_t searched = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const char16_t unit = text[i];
-        const std::uint16_t value = tableValue(m_data, unit);
-        if (!(value & attentionFlag)) [[likely]] {
-            // Exact, or replaced by a best fit or the default character.
-            bytes[written++] = static_cast<char>(value);
-            ++i;
-            continue;
-        }
-        if (const EquivalentForm *own = equivalentForm(m_data, unit)) {
-            const std::size_t needed = written + own->length + (text.size() - i - 1);
-            if (needed > out.size()) {
-                out.resize(needed);
-                bytes = out.data();
-            }
-            for (unsigned k = 0; k < own->length; ++k)
-                bytes[written++] = static_cast<char>(own->parts[k]);
-            ++i;
-            continue;
-        }
-        const Equivalent equivalent = findEquivalent(text, i, searched, form);
-        if (equivalent.end == i) {
-            bytes[written++] = static_cast<char>(value); // best fit or default
-            ++i;
-            continue;
-        }
-        // A combining sequence is written anew from its starter on.
-        for (std::size_t k = equivalent.start; k < i; ++k)
-            written -= writtenLength(text[k]);
-        const std::size_t needed = written + form.size() + (text.size() - equivalent.end);
-        if (needed > out.size()) {
-            out.resize(needed);
-            bytes = out.data();
-        }
-        std::copy(form.begin(), form.end(), bytes + written);
-        written += form.size();
-        i = equivalent.end;
-    }
-    out.resize(written);
 }
 
 std::string CodePage::toFileBytes(std::u16string_view text) const

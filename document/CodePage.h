@@ -58,7 +58,6 @@ private:
     // The longest combining sequence worth searching for a form.
     static constexpr std::size_t kMaxSequence = 8;
 
-    void appendSingleByteFileBytes(std::u16string_view text, std::string &out) const;
     // Whether the page lacks the unit but may hold an equivalent form of it or of its sequence:
     // the unit has a form of its own, or is a mark. Other units the page lacks are replaced at
     // once (a starter without a form cannot take part in a form either: in normal text a mark
