@@ -31,7 +31,8 @@ MAIN_TITLE="Kestrova Verbalis 1.20"
 SOURCE_DIALOG="Select source language file"
 SAMPLES=/usr/share/verbalis/samples
 DESKTOP=/usr/share/applications/com.kestrova.Verbalis.desktop
-TRANSLATED=8080C0
+TRANSLATED=8080C0 # translated rows
+HEADER=FF8080     # rows of the first ten lines
 
 XS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/verbalis-installed.XXXXXX")
 chmod 755 "$XS_TMP"
@@ -138,10 +139,11 @@ closeAndWait() {
     xs_wait_app_exit 20 && [ "${XS_APP_RC:-1}" = 0 ]
 }
 
-showsTranslatedRows() {
+# Waits up to 10 s until window $1 shows colour $2 (RRGGBB) somewhere.
+showsColour() {
     local deadline=$((SECONDS + 10))
     while [ "$SECONDS" -le "$deadline" ]; do
-        import -window "$1" -depth 8 txt:- 2>/dev/null | grep -qi "#$TRANSLATED" && return 0
+        import -window "$1" -depth 8 txt:- 2>/dev/null | grep -qi "#$2" && return 0
         sleep 0.3
     done
     return 1
@@ -186,6 +188,9 @@ else
 fi
 if main=$(xs_wait_window "$MAIN_TITLE" 30); then
     echo "ok:   the main window opened"
+    check "the grid shows the header rows" showsColour "$main" "$HEADER"
+    check "a new translation has no translated rows" sh -c \
+        "! import -window '$main' -depth 8 txt:- | grep -qi '#$TRANSLATED'"
     check "closing the window ends the program" closeAndWait "$main"
     check "the settings are in ~/.config/Verbalis/Verbalis.ini" test -f "$settings"
     check "they remember the source language file" \
@@ -206,7 +211,7 @@ echo "command: ${COMMAND[*]}"
 startAsUser
 if main=$(xs_wait_window "$MAIN_TITLE" 60); then
     echo "ok:   the main window opened without asking for the source"
-    check "it shows German.kvl's translated rows" showsTranslatedRows "$main"
+    check "it shows German.kvl's translated rows" showsColour "$main" "$TRANSLATED"
     check "closing the window ends the program" closeAndWait "$main"
 else
     echo "FAIL: the main window did not open"
