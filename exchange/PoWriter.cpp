@@ -100,8 +100,9 @@ void writePo(const ExportLists &lists, const PoHeader &header,
            "msgstr \"\"\n";
     out += headerString("Project-Id-Version: " + header.project);
     out += headerString("PO-Revision-Date: " + header.revisionDate);
-    out += headerString("Last-Translator: " + header.language + " translator");
-    out += headerString("Language-Team: " + header.language);
+    // kvl knows neither; empty fields are what a PO editor fills in, and gettext accepts them.
+    out += headerString("Last-Translator: ");
+    out += headerString("Language-Team: ");
     out += headerString("Language: " + header.language);
     out += headerString("MIME-Version: 1.0");
     out += headerString("Content-Type: text/plain; charset=UTF-8");
