@@ -2,6 +2,8 @@
 #include "app/MainFormUnit.h"
 
 #include "app/settings/SettingsLocation.h"
+#include "app/DestinationEditCommand.h"
+#include "app/UndoableDocumentRows.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/GridColumn.h"
@@ -26,6 +28,7 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QToolBar>
+#include <QUndoStack>
 
 verbalis::TMainForm *MainForm = nullptr;
 verbalis::TGotoForm *GotoForm = nullptr;
@@ -98,8 +101,10 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     }
 
     createActions();
+    createWorkflowActions();
     createMenus();
     createToolBar();
+    createStatusBar();
     FormCreate();
 }
 
@@ -109,6 +114,8 @@ TMainForm::~TMainForm()
     // is gone: no edit may reach it then, and the grid must not read the freed lines.
     disconnect(Grid, nullptr, this, nullptr);
     Grid->ClearRows();
+    // The undo stack, a child, goes after the document and says it is clean as it goes.
+    disconnect(UndoStack, nullptr, this, nullptr);
 }
 
 void TMainForm::createActions()
@@ -169,10 +176,17 @@ void TMainForm::createMenus()
 
     QMenu *edit = menuBar()->addMenu("Edit");
     edit->setObjectName("Edit1");
+    edit->addAction(miUndo);
+    edit->addAction(miRedo);
+    edit->addSeparator();
     edit->addAction(miFind);
     edit->addAction(miFindnext);
     edit->addSeparator();
     edit->addAction(miGoto);
+    edit->addSeparator();
+    edit->addAction(miNextUntranslated);
+    edit->addAction(miPreviousUntranslated);
+    edit->addAction(miNextProblem);
     edit->addSeparator();
     edit->addAction(Selectfont1);
 
@@ -180,6 +194,7 @@ void TMainForm::createMenus()
     view->setObjectName("View1");
     view->addAction(miShowIndex);
     view->addAction(ShowEmptyLines);
+    view->addAction(miUntranslatedOnly);
 }
 
 void TMainForm::createToolBar()
@@ -223,8 +238,13 @@ void TMainForm::FormCreate()
     if (!CodePage::find(codePage))
         codePage = codePageFromEnvironment();
     m_document = std::make_unique<Document>(*this, codePage);
-    m_documentRows = std::make_unique<DocumentRows>(*m_document);
     m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
+    m_documentRows = std::make_unique<UndoableDocumentRows>(
+        *m_document, [this](int entry, std::u16string before, std::u16string after) {
+            UndoStack->push(
+                new DestinationEditCommand(*m_document, entry, std::move(before), std::move(after),
+                                           [this](int step) { showChangedEntry(step); }));
+        });
     // 4. Window bounds
     const int left = m_settings->readInteger(SectionForm, "Left", 10);
     const int top = m_settings->readInteger(SectionForm, "Top", 10);
@@ -262,7 +282,9 @@ void TMainForm::FormCreate()
     }
     m_document->setSourcePath(sourcePath);
     // 7. New, and 8. the Index column, unless New failed
-    if (guarded([this] { m_document->newDocument(); }))
+    const bool created = guarded([this] { m_document->newDocument(); });
+    startHistory();
+    if (created)
         miShowIndexClick();
 }
 
@@ -373,7 +395,17 @@ void TMainForm::endCellEdit()
 
 void TMainForm::FillGrid()
 {
-    verbalis::FillGrid(*Grid, *m_documentRows, ShowEmptyLines->isChecked());
+    verbalis::FillGrid(*Grid, *m_documentRows, ShowEmptyLines->isChecked(),
+                       miUntranslatedOnly->isChecked());
+    GridCurrentChanged();
+}
+
+void TMainForm::fillGrid()
+{
+    // The document's lines were replaced (New, Open): the history belongs to the old ones.
+    UndoStack->clear();
+    FillGrid();
+    updateStatusBar();
 }
 
 // File commands
@@ -382,12 +414,14 @@ void TMainForm::miNewClick()
 {
     endCellEdit();
     guarded([this] { m_document->newDocument(); });
+    startHistory();
 }
 
 void TMainForm::miOpenClick()
 {
     endCellEdit();
     guarded([this] { m_document->open(); });
+    startHistory();
 }
 
 void TMainForm::OpenFile(const QString &path)
@@ -395,12 +429,14 @@ void TMainForm::OpenFile(const QString &path)
     endCellEdit();
     const std::string file = toNative(QFileInfo(path).absoluteFilePath());
     guarded([&] { m_document->openFile(file); });
+    startHistory();
 }
 
 void TMainForm::miSaveClick()
 {
     endCellEdit();
     guarded([this] { m_document->save(); });
+    markSavedState();
 }
 
 void TMainForm::tbSaveClick()
@@ -412,6 +448,7 @@ void TMainForm::miSaveAsClick()
 {
     endCellEdit();
     guarded([this] { m_document->saveAs(); });
+    markSavedState();
 }
 
 void TMainForm::miExitClick()
@@ -483,8 +520,9 @@ void TMainForm::GridColumnClick(int)
 
 void TMainForm::GridChange(int, int, const QString &)
 {
-    // The grid has already written the edit into the document (setting Modified and enabling
-    // Save), and the row's colour follows from the lines when it is drawn: nothing is left.
+    // The grid has already written the edit into the document, which made it a step of the
+    // undo stack, and the row's colour follows from the lines when it is drawn.
+    updateStatusBar();
 }
 
 // Recovery and the end of the session

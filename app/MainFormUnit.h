@@ -16,8 +16,10 @@
 
 class QAction;
 class QSessionManager;
+class QLabel;
 class QToolBar;
 class QToolButton;
+class QUndoStack;
 
 namespace verbalis
 {
@@ -53,6 +55,13 @@ public:
             *miExit = nullptr, *miFind = nullptr, *miFindnext = nullptr, *miGoto = nullptr,
             *Selectfont1 = nullptr, *miShowIndex = nullptr, *ShowEmptyLines = nullptr;
     QAction *tbSave = nullptr; // the toolbar's Save button, switched together with miSave
+    QAction *miUndo = nullptr, *miRedo = nullptr, *miNextUntranslated = nullptr,
+            *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
+            *miUntranslatedOnly = nullptr;
+    // The status bar's two parts: the current entry on the left, the progress on the right.
+    QLabel *lblLine = nullptr, *lblProgress = nullptr;
+    // Finished destination edits, one step each; its clean index is the saved state.
+    QUndoStack *UndoStack = nullptr;
 
     // Opens path as the destination file, as File > Open does with the file chosen in its dialog.
     void OpenFile(const QString &path);
@@ -80,7 +89,7 @@ public:
     void reportDamagedRecovery(const std::string &path) override;
     void setSaveEnabled(bool enabled) override;
     void setFindNextEnabled(bool enabled) override;
-    void fillGrid() override { FillGrid(); }
+    void fillGrid() override;
     void destinationEdited() override;
 
     // SearchTarget
@@ -118,6 +127,14 @@ public slots:
     void GridChange(int x, int y, const QString &oldValue);
     void RecoveryTimerTimeout();
     void SessionCommitDataRequest(QSessionManager &manager);
+    void GridCurrentChanged();
+    void miUndoClick();
+    void miRedoClick();
+    void miNextUntranslatedClick();
+    void miPreviousUntranslatedClick();
+    void miNextProblemClick();
+    void miUntranslatedOnlyClick();
+    void UndoStackCleanChanged(bool clean);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -127,6 +144,27 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
+    // The undo stack, the commands that move between entries, Untranslated Only and the status
+    // bar (MainFormWorkflow.cpp).
+    void createWorkflowActions();
+    void createStatusBar();
+    // After New or Open: a history of the new lines only. Lines that hold changes no step made
+    // (restored ones) have no clean step to return to.
+    void startHistory();
+    // After Save and Save As: the history's current step is the saved state, if it was saved.
+    void markSavedState();
+    // The entry a grid row shows, and the row of an entry (-1 when not shown).
+    int entryOfRow(int row);
+    int rowOfEntry(int entry);
+    // Moves the current cell to the Destination Language cell of the next row in direction
+    // step (1 or -1) whose entry matches, wrapping once; shows noneText when there is none.
+    void moveToMatchingRow(int step, bool (TMainForm::*matches)(int entry) const,
+                           const char *noneText);
+    bool isUntranslatedEntry(int entry) const;
+    bool hasProblems(int entry) const;
+    // After an undo or redo step: the entry's row becomes current and the window shows its state.
+    void showChangedEntry(int entry);
+    void updateStatusBar();
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();

@@ -2,6 +2,7 @@
 #include "grid/DocumentRows.h"
 
 #include "document/Document.h"
+#include "document/TranslationChecks.h"
 #include "document/TranslationRules.h"
 
 #include <numeric>
@@ -55,6 +56,39 @@ void DocumentRows::setDestinationText(int entry, std::u16string_view text)
 std::uint64_t DocumentRows::revision(int entry) const
 {
     return m_document.lineRevision(entry);
+}
+
+std::vector<int> DocumentRows::untranslatedEntries() const
+{
+    // The status of every entry is kept by the document: no line is read.
+    const TranslationProgress &progress = m_document.progress();
+    std::vector<int> entries;
+    entries.reserve(std::size_t(progress.untranslatedCount()));
+    for (int i = 0; i < progress.entryCount(); ++i) {
+        if (progress.status(i) == EntryStatus::Untranslated)
+            entries.push_back(i);
+    }
+    return entries;
+}
+
+bool DocumentRows::hasProblems(int entry) const
+{
+    const TranslationProgress &progress = m_document.progress();
+    return entry < progress.entryCount() && progress.problems(entry) != 0;
+}
+
+std::string DocumentRows::problemDescription(int entry) const
+{
+    std::string text;
+    for (const Problem &problem :
+         entryProblems(m_document.sourceLines().line(entry), m_document.destLines().line(entry))) {
+        if (!text.empty())
+            text += '\n';
+        text += translationCheck(problem.kind).title;
+        text += ": ";
+        text += problem.detail;
+    }
+    return text;
 }
 
 } // namespace verbalis

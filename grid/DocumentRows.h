@@ -20,6 +20,9 @@ public:
     std::optional<std::uint32_t> rowColor(int entry) const override;
     void setDestinationText(int entry, std::u16string_view text) override;
     std::uint64_t revision(int entry) const override;
+    std::vector<int> untranslatedEntries() const override;
+    bool hasProblems(int entry) const override;
+    std::string problemDescription(int entry) const override;
 
 private:
     Document &m_document; // not owned

@@ -7,12 +7,13 @@
 namespace verbalis
 {
 
-void FillGrid(TStrGridW &grid, GridRows &rows, bool showEmptyLines)
+void FillGrid(TStrGridW &grid, GridRows &rows, bool showEmptyLines, bool untranslatedOnly)
 {
     grid.ClearRows();
     // Closed however the fill ends, so that the cursor comes back.
     GridUpdateBracket bracket(grid);
-    grid.ShowRows(rows, rows.shownEntries(showEmptyLines));
+    grid.ShowRows(rows, untranslatedOnly ? rows.untranslatedEntries()
+                                         : rows.shownEntries(showEmptyLines));
 }
 
 } // namespace verbalis

@@ -5,11 +5,13 @@
 
 #include "document/Error.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 
 #include <charconv>
 #include <stdexcept>
@@ -78,6 +80,18 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        // The Index cell of a row whose translation has problems carries a warning sign.
+        if (index.column() == IndexColumn && m_rows->hasProblems(entryOf(index.row()))) {
+            if (m_warning.isNull())
+                m_warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+            return m_warning;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (index.column() == IndexColumn && m_rows->hasProblems(entryOf(index.row())))
+            return QString::fromStdString(m_rows->problemDescription(entryOf(index.row())));
+        return {};
     default:
         return {};
     }
@@ -230,6 +244,12 @@ bool GridModel::setRowColor(int row, std::uint32_t color, bool notify)
     if (notify)
         repaintRow(row);
     return true;
+}
+
+void GridModel::refreshRow(int row)
+{
+    m_setColors.erase(row);
+    repaintRow(row);
 }
 
 void GridModel::setFlash(int row, std::uint32_t color)

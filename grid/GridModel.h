@@ -74,6 +74,10 @@ public:
     // The row the flash colour is drawn over, -1 for none. It hides the row's colour without
     // replacing it.
     void setFlash(int row, std::uint32_t color);
+    // Draws the row anew from its entry after the entry changed outside an edit of the grid
+    // (undo, redo): texts, problem sign and the colour its lines give, a colour set for it
+    // dropped.
+    void refreshRow(int row);
     std::uint64_t rowRevision(int row) const { return m_rows->revision(entryOf(row)); }
 
     void setCurrentRow(int row);
@@ -105,6 +109,7 @@ private:
     QColor m_fontColor = Qt::black;
     QFont m_regularFont;
     QIcon m_arrow;
+    mutable QIcon m_warning;
     std::optional<CellEdit> m_edit;
     std::optional<QString> m_editError;
 };

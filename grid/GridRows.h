@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     virtual void setDestinationText(int entry, std::u16string_view text) = 0;
     // Changes whenever the entry's texts change and is never handed out again.
     virtual std::uint64_t revision(int entry) const = 0;
+
+    // Rows that know the translation rules and checks say more; rows of plain texts do not.
+    // The entries still to translate, in order.
+    virtual std::vector<int> untranslatedEntries() const { return {}; }
+    // Whether the checks found problems in the entry's translation: cheap, asked at every paint.
+    virtual bool hasProblems(int) const { return false; }
+    // The problems, one a line, for the Index cell's tooltip (UTF-8).
+    virtual std::string problemDescription(int) const { return {}; }
 };
 
 } // namespace verbalis

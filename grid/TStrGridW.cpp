@@ -223,6 +223,12 @@ void TStrGridW::SetFlash(int row, std::uint32_t color)
     m_model->setFlash(row, color);
 }
 
+void TStrGridW::RefreshRow(int row)
+{
+    checkRow(row);
+    m_model->refreshRow(row);
+}
+
 void TStrGridW::SetRowColor(int row, std::uint32_t color)
 {
     checkRow(row);

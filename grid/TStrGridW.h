@@ -78,6 +78,9 @@ public:
     void SetRowColor(int row, std::uint32_t color);
     // Draws the colour over one row (-1: none) without touching the row's own colour.
     void SetFlash(int row, std::uint32_t color);
+    // Draws the row anew from its entry, which changed outside an edit of the grid; the row
+    // takes the colour its lines give.
+    void RefreshRow(int row);
     std::uint64_t RowRevision(int row) const;
 
     int CurrentDataRow() const;

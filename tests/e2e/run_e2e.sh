@@ -6,9 +6,10 @@
 # Copies the program with a small document (FIXTURES_FOLDER/e2e) into a temporary folder,
 # opens German.kvl through the toolbar and the file dialog, types one translation into a
 # clicked Destination Language cell and another into the row that Find lands on, saves with
-# the toolbar button, leaves through File > Exit, and then checks the saved file byte for
-# byte and the settings file key by key. Then it starts the program with German.kvl on the
-# command line, types one more translation, ends the run with SIGTERM once the recovery file
+# the toolbar button, then goes to the next untranslated row with Ctrl+J, types, undoes and
+# redoes the edit and saves again, leaves through File > Exit, and then checks the saved file
+# byte for byte and the settings file key by key. Then it starts the program with German.kvl on
+# the command line, types one more translation, ends the run with SIGTERM once the recovery file
 # holds it, and starts again to answer Yes to restoring it and save.
 #
 # The window has no window manager around it, so its client area starts at the window's
@@ -57,6 +58,10 @@ INDICATOR_W=16 INDEX_W=50
 # map and now and then loses the character or its case.
 EDIT_ROW=12 EDIT_LINE=13 EDIT_TEXT='&Speichern Über Maß'
 FIND_PATTERN=quokka FIND_ROW=17 FIND_LINE=18 FIND_TEXT='Info für Quokka Ä'
+# Ctrl+J from row 15 lands on the next untranslated line, 17 (row 16); the text keeps the
+# source's accelerator, so that no problem marker covers the Index cell. Line 15 stays
+# untranslated for the recovery run below.
+NEXT_FROM_ROW=15 NEXT_ROW=16 NEXT_LINE=17 NEXT_TEXT='&Weitersuchen'
 
 LIGHT_RED=FF8080  # rows of lines 0 to 9
 TRANSLATED=8080C0 # translated rows
@@ -255,6 +260,50 @@ if [ "$saved" != yes ]; then
     fail "German.kvl does not hold the expected bytes"
 fi
 
+STEP="Next Untranslated, type, Undo, Redo"
+xs_click "$MAIN" "$INDEX_X" "$(row_y "$NEXT_FROM_ROW")" || fail "click failed"
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+xdotool key ctrl+j
+type_text "$NEXT_TEXT"
+xdotool key Return
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$NEXT_ROW")" "$TRANSLATED" 5 ||
+    fail "row $NEXT_ROW did not turn translated: Ctrl+J did not land there or the typing was lost"
+xdotool key ctrl+z
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$NEXT_ROW")" FFFFFF 5 ||
+    fail "Ctrl+Z did not take the edit of row $NEXT_ROW back"
+xdotool key ctrl+y
+wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$NEXT_ROW")" "$TRANSLATED" 5 ||
+    fail "Ctrl+Y did not apply the edit of row $NEXT_ROW again"
+
+STEP="building the expected file after Redo"
+cp "$XS_TMP/expected.kvl" "$XS_TMP/expected-first.kvl" || fail "cp failed"
+python3 - "$XS_TMP/expected-first.kvl" "$XS_TMP/expected.kvl" "$NEXT_LINE" "A$NEXT_TEXT" <<'EOF2' || fail "python3 failed"
+import sys
+source, target, index, line = sys.argv[1:5]
+lines = open(source, "rb").read()[2:].decode("utf-16-le").split("\u2028")
+lines[int(index)] = line
+open(target, "wb").write(b"\xff\xfe" + "\u2028".join(lines).encode("utf-16-le"))
+EOF2
+
+STEP="Save after Redo"
+xs_click "$MAIN" "$SAVE_X" "$TOOLBAR_Y" || fail "click failed"
+saved=no
+deadline=$((SECONDS + 10))
+while [ "$SECONDS" -le "$deadline" ]; do
+    if cmp -s "$XS_TMP/expected.kvl" "$APP/German.kvl"; then
+        saved=yes
+        break
+    fi
+    sleep 0.1
+done
+if [ "$saved" != yes ]; then
+    echo "expected:" >&2
+    od -An -tx1 "$XS_TMP/expected.kvl" >&2
+    echo "saved:" >&2
+    od -An -tx1 "$APP/German.kvl" >&2
+    fail "German.kvl does not hold the redone edit"
+fi
+
 STEP="File > Exit"
 xs_click "$MAIN" 20 "$MENU_Y" || fail "click failed"
 wait_popup || fail "the File menu did not open"
@@ -383,5 +432,5 @@ kill -TERM "$XS_APP_PID"
 xs_wait_app_exit 20 || fail "the program did not end after SIGTERM"
 [ "$XS_APP_RC" = 0 ] || fail "the program ended with exit code $XS_APP_RC after SIGTERM"
 
-echo "PASS e2e: opened, edited by click and by Find, saved, exited; German.kvl and Verbalis.ini as expected; a file from the command line, its edit kept through SIGTERM and restored at the next start"
+echo "PASS e2e: opened, edited by click, by Find and after Next Untranslated, undone, redone, saved, exited; German.kvl and Verbalis.ini as expected; a file from the command line, its edit kept through SIGTERM and restored at the next start"
 exit 0

@@ -1,4 +1,5 @@
 // Tests of the main window: its composition, start-up and settings, and its commands.
+#include "MainFormTestSupport.h"
 #include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "app/TerminationSignals.h"
@@ -29,112 +30,10 @@
 #include <optional>
 
 using namespace verbalis;
+using namespace verbalis::test;
 
 namespace
 {
-
-// Answers the window's questions and dialogs from queues and records every one of them.
-class ScriptedDialogs : public MainFormDialogs
-{
-public:
-    QStringList log;
-    QList<bool> answers;
-    QList<std::optional<QString>> openAnswers;
-    QList<std::optional<QString>> saveAnswers;
-    QList<std::optional<QFont>> fontAnswers;
-    QFont offeredFont;
-    int unscripted = 0;
-    std::function<void()> duringQuestion; // runs while a question is open
-
-    bool question(QWidget *, const QString &title, const QString &text) override
-    {
-        log << QStringLiteral("question|%1|%2").arg(title, text);
-        if (duringQuestion)
-            duringQuestion();
-        return take(answers, false);
-    }
-    void message(QWidget *, const QString &title, const QString &text) override
-    {
-        log << QStringLiteral("message|%1|%2").arg(title, text);
-    }
-    void error(QWidget *, const QString &title, const QString &text) override
-    {
-        log << QStringLiteral("error|%1|%2").arg(title, text);
-    }
-    std::optional<QString> openFile(QWidget *, const QString &title,
-                                    const QString &initial) override
-    {
-        log << QStringLiteral("openFile|%1|%2").arg(title, initial);
-        return take(openAnswers, std::optional<QString>());
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &initial) override
-    {
-        log << QStringLiteral("saveFile|%1").arg(initial);
-        return take(saveAnswers, std::optional<QString>());
-    }
-    std::optional<QFont> font(QWidget *, const QFont &initial) override
-    {
-        log << QStringLiteral("font");
-        offeredFont = initial;
-        return take(fontAnswers, std::optional<QFont>());
-    }
-    // Scripted font and colour answers first; without them, the font dialog alone.
-    std::optional<FontChoice> fontAndColor(QWidget *parent, const FontChoice &initial) override
-    {
-        if (fontChoiceAnswers.isEmpty())
-            return MainFormDialogs::fontAndColor(parent, initial);
-        log << QStringLiteral("fontAndColor");
-        offeredChoice = initial;
-        return fontChoiceAnswers.takeFirst();
-    }
-    QList<std::optional<FontChoice>> fontChoiceAnswers;
-    FontChoice offeredChoice;
-
-private:
-    template <typename T> T take(QList<T> &queue, T fallback)
-    {
-        if (queue.isEmpty()) {
-            ++unscripted;
-            return fallback;
-        }
-        return queue.takeFirst();
-    }
-};
-
-// A language file as the program writes it: FF FE, UTF-16 LE, U+2028 between lines.
-QByteArray kvl(const QStringList &lines)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    const QString text = lines.join(QChar(0x2028));
-    for (QChar unit : text) {
-        bytes.append(char(unit.unicode() & 0xFF));
-        bytes.append(char(unit.unicode() >> 8));
-    }
-    return bytes;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList readKvl(const QString &path)
-{
-    const QByteArray bytes = readBytes(path);
-    if (!bytes.startsWith("\xFF\xFE"))
-        return {};
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return text.split(QChar(0x2028));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Fourteen source lines, marker X: line 3 and 11 empty, line 5 the marker alone, line 12 Xhello.
 // Without empty lines the grid shows 11 rows, and the row of line 12 is row 9.
@@ -156,56 +55,6 @@ QStringList commentText()
     for (int i = 0; i < 14; ++i)
         lines << QStringLiteral("comment %1").arg(i);
     return lines;
-}
-
-QString dest(TMainForm &form, int index)
-{
-    const std::u16string_view line = form.document().destLines().line(index);
-    return QString::fromUtf16(line.data(), qsizetype(line.size()));
-}
-
-int rowOfIndex(TStrGridW &grid, int index)
-{
-    for (int row = 0; row < grid.DataRowCount(); ++row) {
-        if (grid.CellInt(0, row) == index)
-            return row;
-    }
-    return -1;
-}
-
-QLineEdit *openEditor(const TStrGridW &grid)
-{
-    const auto editors = grid.viewport()->findChildren<QLineEdit *>();
-    for (QLineEdit *editor : editors) {
-        if (editor->isVisible())
-            return editor;
-    }
-    return nullptr;
-}
-
-// Describes a menu or toolbar item: caption, shortcut, image, enabled and check state.
-QString describe(const QAction *action)
-{
-    if (action->isSeparator())
-        return QStringLiteral("-");
-    QString text = action->text();
-    if (!action->shortcut().isEmpty())
-        text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
-    if (!action->icon().isNull())
-        text += QStringLiteral(" [image]");
-    if (!action->isEnabled())
-        text += QStringLiteral(" (disabled)");
-    if (action->isCheckable())
-        text += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
-    return text;
-}
-
-QStringList describe(const QList<QAction *> &actions)
-{
-    QStringList items;
-    for (const QAction *action : actions)
-        items << describe(action);
-    return items;
 }
 
 } // namespace
@@ -409,11 +258,15 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
              QStringList({"New [image]", "-", "Open [image]", "Save [image] (disabled)",
                           "Save As...", "-", "Exit"}));
     QCOMPARE(describe(menus.at(1)->menu()->actions()),
-             QStringList({"Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)", "-",
-                          "Goto ... [image]", "-", "Select font..."}));
+             QStringList({"Undo\tCtrl+Z (disabled)", "Redo\tCtrl+Y, Ctrl+Shift+Z (disabled)", "-",
+                          "Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)", "-",
+                          "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
+                          "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
+                          "Select font..."}));
     // Start-up runs Show Index once, so it begins checked.
     QCOMPARE(describe(menus.at(2)->menu()->actions()),
-             QStringList({"Show Index [x]", "Show Empty Lines [ ]"}));
+             QStringList({"Show Index [x]", "Show Empty Lines [ ]",
+                          "Untranslated Only\tCtrl+Shift+U [ ]"}));
     QCOMPARE(m_form->miFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(m_form->miFindnext->shortcut(), QKeySequence(Qt::Key_F3));
     QVERIFY(m_dialogs->log.isEmpty());

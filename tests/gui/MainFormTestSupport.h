@@ -1,0 +1,179 @@
+// What the main window's tests share: scripted dialogs, language files in and out, and looks at
+// the grid and the menus.
+#pragma once
+
+#include "app/MainFormDialogs.h"
+#include "app/MainFormUnit.h"
+#include "grid/TStrGridW.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QList>
+#include <QStringList>
+#include <QtTest>
+
+#include <functional>
+#include <optional>
+
+namespace verbalis::test
+{
+
+// Answers the window's questions and dialogs from queues and records every one of them.
+class ScriptedDialogs : public MainFormDialogs
+{
+public:
+    QStringList log;
+    QList<bool> answers;
+    QList<std::optional<QString>> openAnswers;
+    QList<std::optional<QString>> saveAnswers;
+    QList<std::optional<QFont>> fontAnswers;
+    QFont offeredFont;
+    int unscripted = 0;
+    std::function<void()> duringQuestion; // runs while a question is open
+
+    bool question(QWidget *, const QString &title, const QString &text) override
+    {
+        log << QStringLiteral("question|%1|%2").arg(title, text);
+        if (duringQuestion)
+            duringQuestion();
+        return take(answers, false);
+    }
+    void message(QWidget *, const QString &title, const QString &text) override
+    {
+        log << QStringLiteral("message|%1|%2").arg(title, text);
+    }
+    void error(QWidget *, const QString &title, const QString &text) override
+    {
+        log << QStringLiteral("error|%1|%2").arg(title, text);
+    }
+    std::optional<QString> openFile(QWidget *, const QString &title,
+                                    const QString &initial) override
+    {
+        log << QStringLiteral("openFile|%1|%2").arg(title, initial);
+        return take(openAnswers, std::optional<QString>());
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &initial) override
+    {
+        log << QStringLiteral("saveFile|%1").arg(initial);
+        return take(saveAnswers, std::optional<QString>());
+    }
+    std::optional<QFont> font(QWidget *, const QFont &initial) override
+    {
+        log << QStringLiteral("font");
+        offeredFont = initial;
+        return take(fontAnswers, std::optional<QFont>());
+    }
+    // Scripted font and colour answers first; without them, the font dialog alone.
+    std::optional<FontChoice> fontAndColor(QWidget *parent, const FontChoice &initial) override
+    {
+        if (fontChoiceAnswers.isEmpty())
+            return MainFormDialogs::fontAndColor(parent, initial);
+        log << QStringLiteral("fontAndColor");
+        offeredChoice = initial;
+        return fontChoiceAnswers.takeFirst();
+    }
+    QList<std::optional<FontChoice>> fontChoiceAnswers;
+    FontChoice offeredChoice;
+
+private:
+    template <typename T> T take(QList<T> &queue, T fallback)
+    {
+        if (queue.isEmpty()) {
+            ++unscripted;
+            return fallback;
+        }
+        return queue.takeFirst();
+    }
+};
+
+// A language file as the program writes it: FF FE, UTF-16 LE, U+2028 between lines.
+inline QByteArray kvl(const QStringList &lines)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    const QString text = lines.join(QChar(0x2028));
+    for (QChar unit : text) {
+        bytes.append(char(unit.unicode() & 0xFF));
+        bytes.append(char(unit.unicode() >> 8));
+    }
+    return bytes;
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline QStringList readKvl(const QString &path)
+{
+    const QByteArray bytes = readBytes(path);
+    if (!bytes.startsWith("\xFF\xFE"))
+        return {};
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    return text.split(QChar(0x2028));
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The document's destination line of an entry, marker included.
+inline QString dest(TMainForm &form, int index)
+{
+    const std::u16string_view line = form.document().destLines().line(index);
+    return QString::fromUtf16(line.data(), qsizetype(line.size()));
+}
+
+inline int rowOfIndex(TStrGridW &grid, int index)
+{
+    for (int row = 0; row < grid.DataRowCount(); ++row) {
+        if (grid.CellInt(0, row) == index)
+            return row;
+    }
+    return -1;
+}
+
+inline QLineEdit *openEditor(const TStrGridW &grid)
+{
+    const auto editors = grid.viewport()->findChildren<QLineEdit *>();
+    for (QLineEdit *editor : editors) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+// Describes a menu or toolbar item: caption, shortcuts, image, enabled and check state.
+inline QString describe(const QAction *action)
+{
+    if (action->isSeparator())
+        return QStringLiteral("-");
+    QString text = action->text();
+    QStringList shortcuts;
+    for (const QKeySequence &shortcut : action->shortcuts())
+        shortcuts << shortcut.toString(QKeySequence::PortableText);
+    if (!shortcuts.isEmpty())
+        text += QLatin1Char('\t') + shortcuts.join(QStringLiteral(", "));
+    if (!action->icon().isNull())
+        text += QStringLiteral(" [image]");
+    if (!action->isEnabled())
+        text += QStringLiteral(" (disabled)");
+    if (action->isCheckable())
+        text += action->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+    return text;
+}
+
+inline QStringList describe(const QList<QAction *> &actions)
+{
+    QStringList items;
+    for (const QAction *action : actions)
+        items << describe(action);
+    return items;
+}
+
+} // namespace verbalis::test
