@@ -189,3 +189,20 @@ TEST(AnsiRoundTrip, ArbitraryBytesLoadSaveAndLoadToTheSameLines)
         }
     }
 }
+
+// Best fits of 874 would write these symbols as line breaks and other control bytes: the line
+// would split on the next load and every later line would move. They are counted and written as
+// the default character instead.
+TEST(AnsiRoundTrip, ASymbolWithoutAPlaceInThePageNeverSplitsItsLine)
+{
+    LineList list(874);
+    list.append(u"A\u266aB\u25d9C\u2642D\u2640E");
+    list.append(u"next");
+    list.setSaveFormat(SaveFormat::Ansi);
+    EXPECT_EQ(list.unmappableCount(), 4u);
+    LineList reloaded(874);
+    reloaded.loadFromBytes(list.toBytes());
+    ASSERT_EQ(reloaded.count(), 2);
+    EXPECT_EQ(reloaded.line(0), u"A?B?C?D?E");
+    EXPECT_EQ(reloaded.line(1), u"next");
+}
