@@ -3,6 +3,7 @@
 
 #include "document/AtomicFile.h"
 #include "document/UserFolders.h"
+#include "document/Utf8.h"
 
 #include <charconv>
 #include <cstdint>
@@ -38,34 +39,6 @@ std::string hex(std::uint64_t value, int digits)
     for (int i = digits - 1; i >= 0; --i, value >>= 4)
         text[std::size_t(i)] = Digits[value & 0xF];
     return text;
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // Text as one line of UTF-8: "\\" for a backslash, "\uXXXX" for control characters and for

@@ -6,7 +6,7 @@
 #include "exchange/Po.h"
 
 #include "document/Error.h"
-#include "exchange/Utf8.h"
+#include "document/Utf8.h"
 
 #include <cctype>
 

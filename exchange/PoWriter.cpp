@@ -1,7 +1,7 @@
 // Writing a translation as a gettext PO file.
 #include "exchange/Po.h"
 
-#include "exchange/Utf8.h"
+#include "document/Utf8.h"
 
 namespace verbalis
 {

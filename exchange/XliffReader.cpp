@@ -2,7 +2,7 @@
 #include "exchange/Xliff.h"
 
 #include "document/Error.h"
-#include "exchange/Utf8.h"
+#include "document/Utf8.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

@@ -4,7 +4,7 @@
 #include "document/Error.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
-#include "exchange/Utf8.h"
+#include "document/Utf8.h"
 
 #include <gtest/gtest.h>
 

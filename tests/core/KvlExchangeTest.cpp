@@ -96,8 +96,9 @@ TEST(KvlExchange, SampleExportsAreAcceptedAndImportToTheSameBytes)
                 ? runCommand("msgfmt --check -o /dev/null " + exported)
                 : runCommand("xmllint --noout --nonet --schema " + schema + " " + exported);
         EXPECT_EQ(check.status, 0) << check.out;
-        if (format == "po")
+        if (format == "po") {
             EXPECT_EQ(check.out, "");
+        }
 
         run = kvl("import --format " + format + " " + exported + " " + files + dir.file("out.kvl"));
         EXPECT_EQ(run.status, 0) << run.out;
@@ -175,7 +176,7 @@ TEST(KvlExchange, UsageErrorsExitWithTwo)
 {
     AnsiDocument document;
     const std::string out = document.dir.file("out");
-    for (const std::string arguments :
+    for (const std::string &arguments :
          {"export " + document.files() + out, "export --format xml " + document.files() + out,
           "export --format po " + document.files(), "import --format po " + document.files() + out,
           "export --format xliff --target-lang de_DE " + document.files() + out,

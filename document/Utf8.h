@@ -1,4 +1,4 @@
-// UTF-8 to and from the UTF-16 lines of a language file, for the exchange formats.
+// UTF-8 to and from the UTF-16 lines of a language file.
 #pragma once
 
 #include <string>
@@ -22,7 +22,8 @@ bool isLoneSurrogate(std::u16string_view text, std::size_t at);
 
 void appendUtf8(std::string &out, char32_t c);
 
-// Appends text as UTF-8; a lone surrogate must not occur in it (the caller escapes those).
+// Appends text as UTF-8; a surrogate without its partner becomes U+FFFD (callers that must keep
+// one escape it first).
 void appendUtf8(std::string &out, std::u16string_view text);
 
 // Appends the UTF-16 form of UTF-8 bytes. False (out then holds a part) when the bytes are not

@@ -1,5 +1,6 @@
-// UTF-8 to and from the UTF-16 lines of a language file.
-#include "exchange/Utf8.h"
+// UTF-8 to and from the UTF-16 lines of a language file: for kvl, the exchange formats,
+// the recovery file and the check reports.
+#include "document/Utf8.h"
 
 namespace verbalis
 {
@@ -54,6 +55,11 @@ void appendUtf8(std::string &out, std::u16string_view text)
             *to++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
             *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             *to++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+            // UTF-8 has no form for half a pair.
+            *to++ = static_cast<char>(0xEF);
+            *to++ = static_cast<char>(0xBF);
+            *to++ = static_cast<char>(0xBD);
         } else {
             *to++ = static_cast<char>(0xE0 | (c >> 12));
             *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
