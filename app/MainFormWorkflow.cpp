@@ -97,6 +97,9 @@ void TMainForm::createStatusBar()
     lblLine->setObjectName("lblLine");
     lblProgress = new QLabel(bar);
     lblProgress->setObjectName("lblProgress");
+    // A little room at both ends, so that neither text touches the window's edge.
+    lblLine->setContentsMargins(4, 0, 4, 0);
+    lblProgress->setContentsMargins(4, 0, 6, 0);
     bar->addWidget(lblLine, 1);
     bar->addPermanentWidget(lblProgress);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,

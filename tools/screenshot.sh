@@ -5,8 +5,9 @@
 #
 # Runs the program on a private X server with the sample document that the build places
 # beside it (English.kvl, English.comment, German.kvl), opens German.kvl through the
-# toolbar's Open button and the file dialog, scrolls to a partly translated stretch, selects
-# a cell and writes the window's picture.
+# toolbar's Open button and the file dialog, scrolls to a partly translated stretch, types a
+# translation that drops a printf conversion (the row shows the problem sign and the status
+# bar counts it), selects a cell and writes the window's picture.
 set -u
 
 if [ $# -ne 2 ]; then
@@ -70,11 +71,16 @@ xdotool type --delay 15 -- "$APP/German.kvl"
 xdotool key Return
 xs_wait_window_gone "Select destination source file" 20 || die "the file dialog stayed open"
 
-# Scroll to where translated and untranslated rows alternate (three rows per wheel step)
-# and select an untranslated Destination Language cell there.
+# Scroll to where translated and untranslated rows alternate (three rows per wheel step),
+# translate "Line %d, column %d" without its second conversion, so that the row shows the
+# problem sign, and select an untranslated Destination Language cell below it.
 xs_click "$MAIN" 400 $((ROW0_TOP + 9)) || die "click on a cell failed"
 xdotool click --repeat 33 --delay 20 5
 sleep 0.5
+xs_click "$MAIN" 800 $((ROW0_TOP + 9 + 20 * 11)) || die "click on a cell failed"
+xdotool type --delay 15 -- "Zeile %d"
+xdotool key Return
+sleep 0.3
 xs_click "$MAIN" 800 $((ROW0_TOP + 9 + 20 * 12)) || die "click on a cell failed"
 xdotool mousemove --sync 990 630
 sleep 1
