@@ -135,6 +135,44 @@ void EditRecheck(benchmark::State &state)
     }
 }
 
+// The same edits at 1,000 and at 1,000,000 entries in turns of 100,000, so that both sizes see
+// the same load on the machine.
+void EditRecheckSideBySide(benchmark::State &state)
+{
+    struct Side {
+        Pair pair;
+        TranslationProgress progress;
+        double seconds = 0;
+    };
+    Side small, large;
+    makePair(1000, small.pair);
+    makePair(1000000, large.pair);
+    small.progress.rebuild(small.pair.source, small.pair.dest);
+    large.progress.rebuild(large.pair.source, large.pair.dest);
+    const std::u16string withProblems = u"ADatei „%1“ nicht gespeichert";
+    const std::u16string without = u"ADie Datei „%1“ konnte nicht gespeichert werden.";
+    constexpr int Edits = 100000;
+    auto run = [&](Side &side) {
+        const int middle = side.pair.source.count() / 2;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < Edits; ++round) {
+            const int index = middle + round % 8;
+            side.progress.update(index, side.pair.source.line(index),
+                                 round % 2 ? withProblems : without);
+        }
+        benchmark::DoNotOptimize(side.progress.problemCount());
+        side.seconds += seconds(std::chrono::steady_clock::now() - start);
+    };
+    for (auto _ : state) {
+        run(small);
+        run(large);
+    }
+    const double edits = double(Edits) * double(state.iterations());
+    state.counters["ns_1000"] = 1e9 * small.seconds / edits;
+    state.counters["ns_1000000"] = 1e9 * large.seconds / edits;
+    state.counters["ratio"] = large.seconds / small.seconds;
+}
+
 // The baseline of a search for untranslated entries: the translation rules over every line.
 void BaselineRulesScan(benchmark::State &state)
 {
@@ -153,5 +191,6 @@ BENCHMARK(ChecksAfterLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineLoadBoth)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChecksRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EditRecheck)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(EditRecheckSideBySide)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BaselineRulesScan)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
