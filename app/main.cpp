@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     constexpr std::uint32_t SplashMinimumMs = 800;
 
     VerbalisApplication application(argc, argv);
+    // Lets Wayland compositors and docks find the menu entry's name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrova.Verbalis"));
 
     auto *splash = new TSplashForm;
     splash->show();
