@@ -5,6 +5,7 @@
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -66,13 +67,14 @@ private slots:
     void undoPutsBackTheLineWithItsOwnMarker();
     void undoInsideAnOpenCellActsOnTheCell();
     void newAndOpenClearTheHistory();
+    void restoredChangesStayUnsavedThroughUndo();
     void problemRowsShowAMarkerAndNextProblemFindsThem();
     void statusBarShowsTheLineAndTheProgress();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     // The window on sourceText() with German.kvl open, shown and active.
-    void openGerman();
+    void openGerman(int recoveryQuietMs = RecoveryTimer::QuietMs);
     void typeInto(int row, const QString &text);
     void press(QKeySequence keys);
     QStringList rowsShown() const;
@@ -87,6 +89,9 @@ void TestWorkflow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_dialogs = std::make_shared<ScriptedDialogs>();
+    // Recovery files and settings stay inside the test's folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
     writeFile(path("English.kvl"), kvl(sourceText()));
     writeFile(path("German.kvl"), kvl(germanText()));
 }
@@ -99,9 +104,11 @@ void TestWorkflow::cleanup()
     m_dir.reset();
 }
 
-void TestWorkflow::openGerman()
+void TestWorkflow::openGerman(int recoveryQuietMs)
 {
-    m_form = new TMainForm(MainFormOptions{m_dir->path(), m_dialogs});
+    MainFormOptions options{m_dir->path(), m_dialogs};
+    options.recoveryQuietMs = recoveryQuietMs;
+    m_form = new TMainForm(options);
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
@@ -351,6 +358,32 @@ void TestWorkflow::newAndOpenClearTheHistory()
     QCOMPARE(m_form->UndoStack->count(), 1);
     QVERIFY(m_form->miUndo->isEnabled());
     QCOMPARE(m_dialogs->log.size(), 2); // the save question, then the read error
+}
+
+void TestWorkflow::restoredChangesStayUnsavedThroughUndo()
+{
+    openGerman(0);
+    typeInto(RowOfLine11, "Sichern");
+    QTRY_VERIFY(QFile::exists(QString::fromStdString(m_form->document().recoveryPath())));
+    delete m_form; // killed: the edit lives on in the recovery file only
+
+    m_dialogs->answers << true; // restore
+    openGerman();
+    QCOMPARE(dest(*m_form, 11), QStringLiteral("XSichern"));
+    QVERIFY(m_form->document().modified());
+    QVERIFY(!m_form->miUndo->isEnabled());
+
+    // Back to before this run's only step is not back to the saved file.
+    typeInto(RowOfLine14, "Name:");
+    m_form->miUndo->trigger();
+    QCOMPARE(dest(*m_form, 14), QString());
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+    m_form->miSave->trigger();
+    QVERIFY(!m_form->document().modified());
+    m_form->miRedo->trigger();
+    m_form->miUndo->trigger();
+    QVERIFY(!m_form->document().modified());
 }
 
 void TestWorkflow::problemRowsShowAMarkerAndNextProblemFindsThem()
