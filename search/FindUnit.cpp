@@ -58,31 +58,31 @@ TFindForm::TFindForm(SearchTarget *target, QWidget *parent)
 {
     setUpFixedDialog(this, "FindForm", "FindForm", {317, 245}, "Arial Unicode MS", 15);
 
-    m_label1 = makeControl<QLabel>(this, "Label1", {8, 28, 63, 20});
-    m_label1->setText(QStringLiteral("Find what"));
-    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    fitLabelToText(m_label1, this);
+    m_lblPattern = makeControl<QLabel>(this, "Label1", {8, 28, 63, 20});
+    m_lblPattern->setText(QStringLiteral("Find what"));
+    m_lblPattern->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitLabelToText(m_lblPattern, this);
 
     m_edtPattern = makeControl<QLineEdit>(this, "edtPattern", {88, 24, 217, 28});
-    m_label1->setBuddy(m_edtPattern);
+    m_lblPattern->setBuddy(m_edtPattern);
 
     m_btnFind = makeControl<QPushButton>(this, "btnFind", {16, 208, 91, 25});
     m_btnFind->setText(QStringLiteral("Find"));
     m_btnFind->setDefault(true);
 
-    m_groupBox1 = makeControl<QGroupBox>(this, "GroupBox1", {8, 72, 297, 121});
-    m_groupBox1->setTitle(QStringLiteral("Search in"));
-    m_cbComment = makeControl<QCheckBox>(m_groupBox1, "cbComment", {16, 32, 97, 17});
+    m_grpSearchIn = makeControl<QGroupBox>(this, "GroupBox1", {8, 72, 297, 121});
+    m_grpSearchIn->setTitle(QStringLiteral("Search in"));
+    m_cbComment = makeControl<QCheckBox>(m_grpSearchIn, "cbComment", {16, 32, 97, 17});
     m_cbComment->setText(QStringLiteral("Comment"));
-    m_cbSource = makeControl<QCheckBox>(m_groupBox1, "cbSource", {16, 56, 265, 17});
+    m_cbSource = makeControl<QCheckBox>(m_grpSearchIn, "cbSource", {16, 56, 265, 17});
     m_cbSource->setText(QStringLiteral("Source Language"));
-    m_cbDestination = makeControl<QCheckBox>(m_groupBox1, "cbDestination", {16, 80, 265, 17});
+    m_cbDestination = makeControl<QCheckBox>(m_grpSearchIn, "cbDestination", {16, 80, 265, 17});
     m_cbDestination->setText(QStringLiteral("Destination Language"));
     for (QCheckBox *box : {m_cbComment, m_cbSource, m_cbDestination})
         box->setChecked(true);
 
-    m_button2 = makeControl<QPushButton>(this, "Button2", {216, 208, 91, 25});
-    m_button2->setText(QStringLiteral("Cancel"));
+    m_btnCancel = makeControl<QPushButton>(this, "Button2", {216, 208, 91, 25});
+    m_btnCancel->setText(QStringLiteral("Cancel"));
 
     m_btnFindNext = makeControl<QPushButton>(this, "btnFindNext", {117, 208, 91, 25});
     m_btnFindNext->setText(QStringLiteral("Find next"));
@@ -92,12 +92,12 @@ TFindForm::TFindForm(SearchTarget *target, QWidget *parent)
     setTabOrder(m_btnFind, m_cbComment);
     setTabOrder(m_cbComment, m_cbSource);
     setTabOrder(m_cbSource, m_cbDestination);
-    setTabOrder(m_cbDestination, m_button2);
-    setTabOrder(m_button2, m_btnFindNext);
+    setTabOrder(m_cbDestination, m_btnCancel);
+    setTabOrder(m_btnCancel, m_btnFindNext);
 
     connect(m_btnFind, &QPushButton::clicked, this, &TFindForm::btnFindClick);
     connect(m_btnFindNext, &QPushButton::clicked, this, &TFindForm::btnFindNextClick);
-    connect(m_button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFindForm::SetFindNextEnabled(bool enabled)

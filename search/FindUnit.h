@@ -47,14 +47,14 @@ private:
     SearchTarget *m_target; // not owned
     RowSearch m_search;
 
-    QLabel *m_label1;
+    QLabel *m_lblPattern;
     QLineEdit *m_edtPattern;
     QPushButton *m_btnFind;
-    QGroupBox *m_groupBox1;
+    QGroupBox *m_grpSearchIn;
     QCheckBox *m_cbComment;
     QCheckBox *m_cbSource;
     QCheckBox *m_cbDestination;
-    QPushButton *m_button2;
+    QPushButton *m_btnCancel;
     QPushButton *m_btnFindNext;
 };
 

@@ -18,11 +18,11 @@ TGotoForm::TGotoForm(SearchTarget *target, QWidget *parent)
 {
     setUpFixedDialog(this, "GotoForm", "Goto", {209, 65}, "MS Sans Serif", 11);
 
-    m_label1 = new QLabel(QStringLiteral("Enter the line number you want to  jump:"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(8, 8, 189, 13);
-    m_label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    fitLabelToText(m_label1, this);
+    m_lblLineNumber = new QLabel(QStringLiteral("Enter the line number you want to  jump:"), this);
+    m_lblLineNumber->setObjectName(QStringLiteral("Label1"));
+    m_lblLineNumber->setGeometry(8, 8, 189, 13);
+    m_lblLineNumber->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fitLabelToText(m_lblLineNumber, this);
 
     m_btnGoto = new QPushButton(QStringLiteral("Goto"), this);
     m_btnGoto->setObjectName(QStringLiteral("btnGoto"));
@@ -33,7 +33,7 @@ TGotoForm::TGotoForm(SearchTarget *target, QWidget *parent)
     m_lineNumber->setObjectName(QStringLiteral("LineNumber"));
     m_lineNumber->setGeometry(24, 32, 81, 22);
     m_lineNumber->installEventFilter(this);
-    m_label1->setBuddy(m_lineNumber);
+    m_lblLineNumber->setBuddy(m_lineNumber);
 
     setTabOrder(m_btnGoto, m_lineNumber);
 

@@ -36,7 +36,7 @@ private:
 
     SearchTarget *m_target; // not owned
 
-    QLabel *m_label1;
+    QLabel *m_lblLineNumber;
     QPushButton *m_btnGoto;
     TSpinEdit *m_lineNumber;
 };

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -150,7 +153,8 @@ TEST(KvlTool, ErrorsAndUsage)
     TempDir dir;
     KvlRun missing = runKvl("dump " + dir.file("missing.kvl"), dir);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Systemfehler.  Code: 2.\r\nNo such file or directory\n");
+    EXPECT_EQ(missing.err,
+              std::string("Systemfehler.  Code: 2.\r\n") + std::strerror(ENOENT) + "\n");
 
     writeFile(dir.file("a.kvl"), "x");
     KvlRun unwritable = runKvl("resave " + dir.file("a.kvl") + " " + dir.path(), dir);

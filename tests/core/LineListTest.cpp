@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -129,13 +132,14 @@ TEST(LineListReading, ReportsTheSystemErrorOfAFailedOpen)
         list.loadFromFile(dir.file("missing.kvl"));
         FAIL() << "no error";
     } catch (const Error &error) {
-        EXPECT_EQ(error.text(), "Systemfehler.  Code: 2.\r\nNo such file or directory");
+        EXPECT_EQ(error.text(), std::string("Systemfehler.  Code: 2.\r\n") + std::strerror(ENOENT));
     }
     try {
         list.loadFromFile(dir.path());
         FAIL() << "no error";
     } catch (const Error &error) {
-        EXPECT_EQ(error.text(), "Systemfehler.  Code: 21.\r\nIs a directory");
+        EXPECT_EQ(error.text(),
+                  std::string("Systemfehler.  Code: 21.\r\n") + std::strerror(EISDIR));
     }
 
     writeFile(dir.file("secret.kvl"), "text");
@@ -154,7 +158,8 @@ TEST(LineListReading, ReportsTheSystemErrorOfAFailedOpen)
         },
         true);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(readFile(reported), "Systemfehler.  Code: 13.\r\nPermission denied");
+    EXPECT_EQ(readFile(reported),
+              std::string("Systemfehler.  Code: 13.\r\n") + std::strerror(EACCES));
 }
 
 namespace

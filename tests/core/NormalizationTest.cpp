@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,7 +166,7 @@ TEST(Normalization, ComposesDecomposesAndOrdersAsFormC)
         expectNormalForm(c.input, c.expected, c.what);
 }
 
-TEST(Normalization, EveryExclusionStaysDecomposed)
+TEST(Normalization, ExactlyTheExclusionsOfTheDataStayDecomposed)
 {
     const std::vector<std::pair<char16_t, char16_t>> ranges = {
         {0x0958, 0x095F}, {0x09DC, 0x09DD}, {0x09DF, 0x09DF}, {0x0A33, 0x0A33}, {0x0A36, 0x0A36},
@@ -173,19 +176,60 @@ TEST(Normalization, EveryExclusionStaysDecomposed)
         {0x0FAC, 0x0FAC}, {0x0FB9, 0x0FB9}, {0xFB1F, 0xFB1F}, {0xFB2A, 0xFB36}, {0xFB38, 0xFB3C},
         {0xFB3E, 0xFB3E}, {0xFB40, 0xFB41}, {0xFB43, 0xFB44}, {0xFB46, 0xFB4E},
     };
-    int count = 0;
-    for (auto [first, last] : ranges) {
-        for (char16_t unit = first; unit <= last; ++unit, ++count) {
-            const std::u16string composite(1, unit);
-            const std::u16string result = normalized(composite);
-            SCOPED_TRACE(hex(composite) + " -> " + hex(result));
+    const auto excluded = [&](unsigned code) {
+        return std::any_of(ranges.begin(), ranges.end(), [code](auto range) {
+            return code >= range.first && code <= range.second;
+        });
+    };
+
+    // The primary composites of the data: a canonical decomposition into two characters, the
+    // composite and the first of the two both starters. Each composes back unless excluded.
+    std::ifstream data(VERBALIS_SOURCE_DIR "/tools/data/UnicodeData-3.0.0.txt");
+    ASSERT_TRUE(data) << "UnicodeData-3.0.0.txt";
+    std::map<unsigned, int> classes;
+    std::vector<std::pair<unsigned, std::vector<unsigned>>> decompositions;
+    for (std::string line; std::getline(data, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ';');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 6u) << line;
+        const unsigned code = unsigned(std::stoul(fields[0], nullptr, 16));
+        classes[code] = std::stoi(fields[3]);
+        if (fields[5].empty() || fields[5][0] == '<' || code > 0xFFFF)
+            continue;
+        std::vector<unsigned> parts;
+        std::stringstream units(fields[5]);
+        for (std::string part; units >> part;)
+            parts.push_back(unsigned(std::stoul(part, nullptr, 16)));
+        decompositions.push_back({code, parts});
+    }
+
+    int staysDecomposed = 0;
+    int composesBack = 0;
+    for (const auto &[code, parts] : decompositions) {
+        if (parts.size() != 2 || classes[code] != 0 || classes[parts[0]] != 0)
+            continue;
+        const std::u16string composite(1, char16_t(code));
+        const std::u16string result = normalized(composite);
+        SCOPED_TRACE(hex(composite) + " -> " + hex(result));
+        if (excluded(code)) {
+            ++staysDecomposed;
             EXPECT_GE(result.size(), 2u);
             EXPECT_FALSE(isNormalized(composite));
             // Its decomposition is normal and does not compose back.
             EXPECT_EQ(normalized(result), result);
+        } else {
+            ++composesBack;
+            EXPECT_EQ(result, composite);
         }
     }
-    EXPECT_EQ(count, 66);
+    // Every listed exclusion is a primary composite of the data: the list names no stray code.
+    int listed = 0;
+    for (auto [first, last] : ranges)
+        listed += last - first + 1;
+    EXPECT_EQ(staysDecomposed, listed);
+    EXPECT_GT(composesBack, 900);
 }
 
 TEST(Normalization, EachCodeUnitAloneIsStableAfterOnePass)

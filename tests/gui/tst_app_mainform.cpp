@@ -24,7 +24,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,12 @@ using namespace verbalis::test;
 
 namespace
 {
+
+// The system's text for a missing file, in the language the program runs in.
+QString missingFileMessage()
+{
+    return QString::fromStdString(std::strerror(ENOENT));
+}
 
 // Fourteen source lines, marker X: line 3 and 11 empty, line 5 the marker alone, line 12 Xhello.
 // Without empty lines the grid shows 11 rows, and the row of line 12 is row 9.
@@ -408,9 +416,8 @@ void TestMainForm::missingStoredSourceIsReportedAndKeptAtClose()
     writeFile(path("Verbalis.ini"), "[General]\nSourceLanguageFile=" + missing.toUtf8() + "\n");
 
     createForm();
-    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n"
-                                                         "No such file or directory.")
-                                              .arg(ApplicationTitle())}));
+    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n%2.")
+                                              .arg(ApplicationTitle(), missingFileMessage())}));
     QCOMPARE(m_form->Grid->DataRowCount(), 0);
     QVERIFY(!m_form->miSave->isEnabled());
     QVERIFY(!m_form->tbSave->isEnabled());
@@ -776,9 +783,8 @@ void TestMainForm::failedOpenKeepsDocumentAndDestinationPath()
     QCOMPARE(m_dialogs->log.size(), 4);
     QCOMPARE(m_dialogs->log.at(2),
              QStringLiteral("openFile|Select destination source file|") + file);
-    QCOMPARE(m_dialogs->log.at(3),
-             QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\nNo such file or directory.")
-                 .arg(ApplicationTitle()));
+    QCOMPARE(m_dialogs->log.at(3), QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n%2.")
+                                       .arg(ApplicationTitle(), missingFileMessage()));
     QCOMPARE(QString::fromStdString(m_form->document().destinationPath()), file);
     QCOMPARE(m_form->Grid->CellText(3, 0), QStringLiteral("null"));
     QCOMPARE(m_form->Grid->CellText(3, 1), QStringLiteral("zwei"));
