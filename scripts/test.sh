@@ -1,18 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-# the regular build with all tests, the core under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a short fuzz run of every parser, and a check that the generated tables match their generators.
+# Installs what is missing, builds everything and runs every test: the regular build with all
+# tests (among them the check that the generated tables match their generators), the core and the
+# window tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of
+# every parser.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-
-echo "== generated tables"
-python3 tools/gen_codepages.py --check
-python3 tools/gen_normalization.py --check
-python3 tools/gen_icon.py --check
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -26,6 +22,17 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBALIS_CORE_ONLY=
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure
+
+echo "== window tests under sanitizers"
+# Editor teardown, the flash's nested event loop and edits during it, with the windows' own code
+# instrumented. Qt itself is not, and its caches outlive the tests, so leaks are not reported.
+cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBALIS_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+      >/dev/null
+mapfile -t window_tests < <(find tests/gui -name 'tst_*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
+cmake --build build-asan-gui -j "$jobs" --target "${window_tests[@]}"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
+    ctest --test-dir build-asan-gui -R '^tst_' --output-on-failure
 
 echo "== fuzzing the parsers"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
