@@ -80,7 +80,8 @@ private:
     {
         std::size_t pos = m_pos;
         auto at = [&](std::size_t i) { return i < m_text.size() ? m_text[i] : char16_t(0); };
-        while (isOneOf(at(pos), u"-+ #0"))
+        // No space flag: "100% done" is a percent sign and a word far more often than "% d".
+        while (isOneOf(at(pos), u"-+#0"))
             ++pos;
         if (at(pos) == u'*')
             ++pos;

@@ -65,7 +65,10 @@ TEST(TranslationChecks, PrintfConversionsMustKeepTheirOrderAndKind)
                     {u"%s has %d files", u"%d Dateien in %s", "source %s %d, translation %d %s"},
                     {u"%s", u"", "source %s, translation none"},
                     // Flags, width and precision may change; the length modifier may not.
-                    {u"%-8.3f|%+05d|%#x|% i|%*s|%.*s", u"%f|%d|%x|%i|%s|%s", nullptr},
+                    {u"%-8.3f|%+05d|%#x|%*s|%.*s", u"%f|%d|%x|%s|%s", nullptr},
+                    // A percent sign before a word is no conversion with a space flag.
+                    {u"100% done", u"100 % erledigt", nullptr},
+                    {u"50% discount on %s", u"%s: 50 % Rabatt", nullptr},
                     {u"%ld", u"%d", "source %ld, translation %d"},
                     {u"%lld %hd %zu %hhx", u"%lld %hd %zu %hhx", nullptr},
                     {u"%X %x", u"%x %X", "source %X %x, translation %x %X"},
