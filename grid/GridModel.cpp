@@ -209,6 +209,14 @@ void GridModel::appendRow(int index, std::u16string_view comment, std::u16string
 void GridModel::publish()
 {
     const int oldShown = m_shownRows;
+    if (oldShown == 0 && storedRowCount() > 0) {
+        // A view that had no rows takes them all in one reset: far cheaper for the headers
+        // than an insertion of a million rows.
+        beginResetModel();
+        m_shownRows = storedRowCount();
+        endResetModel();
+        return;
+    }
     if (oldShown > 0)
         emit dataChanged(index(0, 0), index(oldShown - 1, ColumnCount - 1));
     if (storedRowCount() > oldShown) {
