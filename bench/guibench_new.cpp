@@ -340,7 +340,7 @@ void FindAndGotoThroughTheGrid(benchmark::State &state)
 
 // Memory first, while the process has not yet held and freed other windows' memory.
 BENCHMARK(EditorMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(NewVersusLoadingTheFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(NewVersusLoadingTheFiles)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ShowEmptyLinesVersusLengthPass)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(FindAndGotoThroughTheGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(NewDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
