@@ -49,6 +49,11 @@ public:
 
     explicit CodePage(const CodePageData &data);
 
+    // A combining sequence (a letter and its marks) longer than this many units is not searched
+    // for an equivalent form: a mark the page holds only inside a letter is then replaced, and
+    // counted as replaced, so that the editor asks before saving.
+    static constexpr std::size_t MaxSearchedSequence = 8;
+
 private:
     // text[start, end) is written as one canonically equivalent form.
     struct Equivalent {
@@ -56,7 +61,7 @@ private:
         std::size_t end;
     };
     // The longest combining sequence worth searching for a form.
-    static constexpr std::size_t kMaxSequence = 8;
+    static constexpr std::size_t kMaxSequence = MaxSearchedSequence;
 
     // Whether the page lacks the unit but may hold an equivalent form of it or of its sequence:
     // the unit has a form of its own, or is a mark. Other units the page lacks are replaced at
