@@ -5,6 +5,7 @@
 #include "document/UserFolders.h"
 #include "document/Utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -106,42 +107,6 @@ std::optional<std::string> unescapePath(std::string_view text)
     return path;
 }
 
-// Decodes one UTF-8 sequence at text[i]; nullopt for anything that is not well-formed.
-std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t &i)
-{
-    const unsigned char first = static_cast<unsigned char>(text[i]);
-    int length;
-    char32_t c;
-    if (first < 0x80) {
-        ++i;
-        return first;
-    } else if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-        c = first & 0x1F;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-        c = first & 0x0F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-        c = first & 0x07;
-    } else {
-        return std::nullopt;
-    }
-    if (i + std::size_t(length) > text.size())
-        return std::nullopt;
-    for (int k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + std::size_t(k)]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
-        c = (c << 6) | (next & 0x3F);
-    }
-    const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return std::nullopt;
-    i += std::size_t(length);
-    return c;
-}
-
 std::optional<std::u16string> unescapeText(std::string_view text)
 {
     std::u16string out;
@@ -162,15 +127,15 @@ std::optional<std::u16string> unescapeText(std::string_view text)
             i += 6;
             continue;
         }
-        const auto c = decodeUtf8(text, i);
-        if (!c || *c < 0x20 || *c == 0x7F)
+        const std::size_t runEnd = std::min(text.find('\\', i), text.size());
+        const std::size_t runStart = out.size();
+        if (!appendUtf16(out, text.substr(i, runEnd - i)))
             return std::nullopt;
-        if (*c >= 0x10000) {
-            out += char16_t(0xD800 + ((*c - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((*c - 0x10000) & 0x3FF));
-        } else {
-            out += char16_t(*c);
+        for (std::size_t k = runStart; k < out.size(); ++k) {
+            if (out[k] < 0x20 || out[k] == 0x7F)
+                return std::nullopt;
         }
+        i = runEnd;
     }
     return out;
 }
