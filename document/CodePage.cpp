@@ -216,12 +216,18 @@ std::string CodePage::fromUtf16(std::u16string_view text) const
 
 CodePage::CodePage(const CodePageData &data) : m_data(data)
 {
-    // Starters of the characters of the page that carry marks: only a combining sequence that
-    // begins with one of them can be written with a composed character.
+    // The characters of the page that carry marks: only a combining sequence that begins with
+    // the starter of one of them can be written with a composed character.
+    static_assert(nfdata::kMaxDecomposition - 1 <= std::size(ComposedLetter{}.marks));
     auto addComposite = [this](char16_t unit) {
-        if (const unsigned offset = nfdata::decompositionOffset(unit);
-            offset != 0 && nfdata::kDecompositionPool[offset] >= 2)
-            m_composedStarters.push_back(nfdata::kDecompositionPool[offset + 1]);
+        const unsigned offset = nfdata::decompositionOffset(unit);
+        if (offset == 0 || nfdata::kDecompositionPool[offset] < 2)
+            return;
+        ComposedLetter letter{nfdata::kDecompositionPool[offset + 1]};
+        letter.markCount = static_cast<std::uint8_t>(nfdata::kDecompositionPool[offset] - 1);
+        for (unsigned k = 0; k < letter.markCount; ++k)
+            letter.marks[k] = nfdata::kDecompositionPool[offset + 2 + k];
+        m_composedLetters.push_back(letter);
     };
     if (!data.doubleByte) {
         for (unsigned byte = 0; byte < 256; ++byte) {
@@ -245,9 +251,10 @@ CodePage::CodePage(const CodePageData &data) : m_data(data)
                 mark(unit);
         }
     }
-    std::sort(m_composedStarters.begin(), m_composedStarters.end());
-    m_composedStarters.erase(std::unique(m_composedStarters.begin(), m_composedStarters.end()),
-                             m_composedStarters.end());
+    std::stable_sort(m_composedLetters.begin(), m_composedLetters.end(),
+                     [](const ComposedLetter &a, const ComposedLetter &b) {
+                         return a.starter < b.starter;
+                     });
 }
 
 bool CodePage::needsAttention(char16_t unit) const
@@ -384,19 +391,17 @@ CodePage::Equivalent CodePage::findEquivalent(std::u16string_view text, std::siz
     }
     // A mark the page holds only as part of a letter: the whole combining sequence around it
     // may still be held in another, equivalent order (a with dot below and ring above is U+00E5
-    // and the dot below apart in 1258). Each sequence is searched once, and long ones not at all.
+    // and the dot below apart in 1258). Each sequence is searched once, whatever its length.
     if (i < searched)
         return {i, i};
     std::size_t start = i;
-    while (start > 0 && i - start < kMaxSequence && nfdata::combiningClass(text[start]) != 0)
+    while (start > 0 && nfdata::combiningClass(text[start]) != 0)
         --start;
     std::size_t end = i + 1;
-    while (end < text.size() && end - start < kMaxSequence &&
-           nfdata::combiningClass(text[end]) != 0)
+    while (end < text.size() && nfdata::combiningClass(text[end]) != 0)
         ++end;
     searched = end;
-    if (nfdata::combiningClass(text[start]) != 0 || end - start < 2 ||
-        (end < text.size() && nfdata::combiningClass(text[end]) != 0))
+    if (nfdata::combiningClass(text[start]) != 0 || end - start < 2)
         return {i, i};
     if (!composedSequenceForm(text.substr(start, end - start), form))
         return {i, i};
@@ -406,69 +411,103 @@ CodePage::Equivalent CodePage::findEquivalent(std::u16string_view text, std::siz
 bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &form) const
 {
     const std::u16string target = decomposed(sequence);
-    const char16_t starter = target[0];
-    if (!std::binary_search(m_composedStarters.begin(), m_composedStarters.end(), starter))
-        return false;
+    const auto [first, last] =
+        std::equal_range(m_composedLetters.begin(), m_composedLetters.end(),
+                         ComposedLetter{target[0]},
+                         [](const ComposedLetter &a, const ComposedLetter &b) {
+                             return a.starter < b.starter;
+                         });
     const std::u16string_view marks = std::u16string_view(target).substr(1);
-    // One character holds at most this many marks; the marks the page lacks must all go into it.
-    constexpr std::size_t maxTaken = nfdata::kMaxDecomposition - 1;
-    std::vector<std::size_t> lacking;
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-        if (!roundTrips(m_data, marks[k]))
-            lacking.push_back(k);
-    }
-    if (marks.empty() || lacking.size() > maxTaken)
+    if (first == last || marks.empty())
         return false;
-    // The starter composed with as many marks as one character of the page can take, earlier
-    // marks first; the other marks apart.
-    for (std::size_t size = std::min(maxTaken, marks.size()); size >= lacking.size() && size > 0;
-         --size) {
-        // The chosen marks as ascending indexes, in lexicographic order.
-        std::vector<std::size_t> chosen(size);
-        for (std::size_t k = 0; k < size; ++k)
-            chosen[k] = k;
-        for (;;) {
-            if (std::includes(chosen.begin(), chosen.end(), lacking.begin(), lacking.end()) &&
-                writeComposedForm(starter, marks, chosen, target, form))
-                return true;
-            // The next combination: raise the last index that can still move, reset the rest.
-            std::size_t k = size;
-            while (k > 0 && chosen[k - 1] == marks.size() - size + k - 1)
-                --k;
-            if (k == 0)
-                break;
-            ++chosen[k - 1];
-            for (std::size_t j = k; j < size; ++j)
-                chosen[j] = chosen[j - 1] + 1;
+    // The marks stand in canonical order, so the marks of one combining class form one run. A
+    // composed letter can only take the first marks of each run, as a mark may not pass another
+    // of its class; and it must take every mark the page lacks, with the marks before it in its
+    // run. Only the page's own letters on this starter are tried, so a long sequence costs its
+    // length once and no more.
+    struct Run {
+        unsigned combiningClass;
+        std::size_t start;
+        std::size_t length;
+        std::size_t needed;
+    };
+    std::vector<Run> runs;
+    std::size_t needed = 0;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const unsigned combiningClass = nfdata::combiningClass(marks[k]);
+        if (runs.empty() || runs.back().combiningClass != combiningClass)
+            runs.push_back({combiningClass, k, 0, 0});
+        Run &run = runs.back();
+        ++run.length;
+        if (!roundTrips(m_data, marks[k])) {
+            needed += k - run.start + 1 - run.needed;
+            run.needed = k - run.start + 1;
+            if (needed > nfdata::kMaxDecomposition - 1)
+                return false;
         }
+    }
+    // Each letter that fits, as the indexes of the marks it takes.
+    std::vector<std::vector<std::size_t>> fits;
+    for (auto letter = first; letter != last; ++letter) {
+        std::vector<std::size_t> taken;
+        std::size_t covered = 0; // needed marks the letter takes
+        const Run *run = nullptr;
+        std::size_t inRun = 0;
+        for (unsigned k = 0; k < letter->markCount; ++k) {
+            const unsigned combiningClass = nfdata::combiningClass(letter->marks[k]);
+            if (!run || run->combiningClass != combiningClass) {
+                run = nullptr;
+                inRun = 0;
+                for (const Run &candidate : runs) {
+                    if (candidate.combiningClass == combiningClass)
+                        run = &candidate;
+                }
+                if (!run)
+                    break;
+            }
+            if (inRun == run->length || marks[run->start + inRun] != letter->marks[k]) {
+                run = nullptr;
+                break;
+            }
+            if (inRun < run->needed)
+                ++covered;
+            taken.push_back(run->start + inRun++);
+        }
+        if (run && covered == needed)
+            fits.push_back(std::move(taken));
+    }
+    // The letter that takes the most marks, earlier marks first.
+    std::sort(fits.begin(), fits.end(), [](const auto &a, const auto &b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    fits.erase(std::unique(fits.begin(), fits.end()), fits.end());
+    for (const std::vector<std::size_t> &taken : fits) {
+        if (writeComposedForm(target[0], marks, taken, form))
+            return true;
     }
     return false;
 }
 
 bool CodePage::writeComposedForm(char16_t starter, std::u16string_view marks,
-                                 const std::vector<std::size_t> &chosen,
-                                 const std::u16string &target, std::string &form) const
+                                 const std::vector<std::size_t> &taken, std::string &form) const
 {
     std::u16string head(1, starter);
-    std::u16string rest;
-    std::size_t next = 0;
-    for (std::size_t k = 0; k < marks.size(); ++k) {
-        if (next < chosen.size() && chosen[next] == k) {
-            head += marks[k];
-            ++next;
-        } else {
-            rest += marks[k];
-        }
-    }
+    for (const std::size_t k : taken)
+        head += marks[k];
     head = normalized(head);
     if (head.size() != 1 || !roundTrips(m_data, head[0]))
         return false;
-    // Marks of one class may not pass each other: the whole must stay equivalent.
-    if (decomposed(head + rest) != target)
-        return false;
+    // The letter decomposes to the starter and the taken marks, which are the first of their
+    // class: the letter followed by the other marks is, in canonical order, the same text.
     form.clear();
-    for (const char16_t unit : head + rest)
-        appendValue(bytesFor(m_data, unit), form);
+    appendValue(bytesFor(m_data, head[0]), form);
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        if (next < taken.size() && taken[next] == k)
+            ++next;
+        else
+            appendValue(bytesFor(m_data, marks[k]), form);
+    }
     return true;
 }
 

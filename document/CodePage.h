@@ -49,20 +49,12 @@ public:
 
     explicit CodePage(const CodePageData &data);
 
-    // A combining sequence (a letter and its marks) longer than this many units is not searched
-    // for an equivalent form: a mark the page holds only inside a letter is then replaced, and
-    // counted as replaced, so that the editor asks before saving.
-    static constexpr std::size_t MaxSearchedSequence = 8;
-
 private:
     // text[start, end) is written as one canonically equivalent form.
     struct Equivalent {
         std::size_t start;
         std::size_t end;
     };
-    // The longest combining sequence worth searching for a form.
-    static constexpr std::size_t kMaxSequence = MaxSearchedSequence;
-
     // Whether the page lacks the unit but may hold an equivalent form of it or of its sequence:
     // the unit has a form of its own, or is a mark. Other units the page lacks are replaced at
     // once (a starter without a form cannot take part in a form either: in normal text a mark
@@ -74,11 +66,10 @@ private:
     Equivalent findEquivalent(std::u16string_view text, std::size_t i, std::size_t &searched,
                               std::string &form) const;
     bool composedSequenceForm(std::u16string_view sequence, std::string &form) const;
-    // The starter composed with the chosen marks (indexes into marks), then the other marks,
-    // when the page holds them all and they are equivalent to target.
+    // The starter composed with the marks at the taken indexes, then the other marks, when the
+    // page holds them all.
     bool writeComposedForm(char16_t starter, std::u16string_view marks,
-                           const std::vector<std::size_t> &chosen, const std::u16string &target,
-                           std::string &form) const;
+                           const std::vector<std::size_t> &taken, std::string &form) const;
     // How many bytes appendFileBytes writes for the unit on its own.
     std::size_t writtenLength(char16_t unit) const;
     static void appendValue(std::uint16_t value, std::string &out);
@@ -86,8 +77,14 @@ private:
     const CodePageData &m_data;
     // Double-byte pages: a bit per code unit, needsAttention().
     std::vector<std::uint64_t> m_attention;
-    // The first units of the decompositions of the page's characters that carry marks, sorted.
-    std::vector<char16_t> m_composedStarters;
+    // A character of the page that carries marks, by its full canonical decomposition.
+    struct ComposedLetter {
+        char16_t starter = 0;
+        char16_t marks[3] = {}; // no character of the BMP decomposes to more
+        std::uint8_t markCount = 0;
+    };
+    // Sorted by starter.
+    std::vector<ComposedLetter> m_composedLetters;
 };
 
 // The code page Windows uses for a locale name such as "de_DE.UTF-8" or "pl_PL"; 1252 for

@@ -4,7 +4,6 @@
 #include "document/LineBreaks.h"
 #include "document/LineList.h"
 #include "document/Normalization.h"
-#include "document/generated/NormalizationData.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,21 +18,6 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-// True when a line holds a letter with more marks than the encoder searches for an equivalent
-// form; such a line may come back with a mark replaced, which the save counts and asks about.
-bool holdsLongCombiningSequence(const LineList &list)
-{
-    for (int i = 0; i < list.count(); ++i) {
-        std::size_t marks = 0;
-        for (const char16_t unit : list.line(i)) {
-            marks = nfdata::combiningClass(unit) != 0 ? marks + 1 : 0;
-            if (marks + 1 >= CodePage::MaxSearchedSequence)
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -70,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(reloaded.count() == expected);
         for (int i = 0; i < expected; ++i)
             check(reloaded.line(i) == list.line(i));
-    } else if (!holdsLongCombiningSequence(list)) {
+    } else {
         // Whatever the bytes, the page can hold what it read: each line comes back as it was.
         check(list.unmappableCount() == 0);
         check(reloaded.count() == expected);

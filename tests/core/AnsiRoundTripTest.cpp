@@ -148,6 +148,40 @@ TEST(AnsiRoundTrip, VietnameseWithTonesApartSavesBack)
     EXPECT_EQ(hex(list.toBytes()), hex(bytes));
 }
 
+// A letter carrying any number of marks, some of which the page holds only inside a letter:
+// loading moves the first mark of each class into the letter where it can, and saving must find
+// the form the page holds however long the run, without trying every combination of its marks.
+TEST(AnsiRoundTrip, LetterWithALongRunOfMarksSavesBackToTheSameLines)
+{
+    const std::string dotBelow = "\xf2", acute = "\xec", grave = "\xcc";
+    auto repeated = [](const std::string &piece, std::size_t count) {
+        std::string text;
+        for (std::size_t k = 0; k < count; ++k)
+            text += piece;
+        return text;
+    };
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        // y with diaeresis and 85 dots below: loads as y with dot below, the other dots and a
+        // diaeresis, which 1258 holds only in the letter.
+        {"y diaeresis, 85 dots below", "\xff" + repeated(dotBelow, 85)},
+        {"e circumflex, alternating dots and acutes", "\xea" + repeated(dotBelow + acute, 5000)},
+        {"a, graves then dots", "a" + repeated(grave, 300) + repeated(dotBelow, 300)},
+        {"many letters with marks", repeated("\xe2" + dotBelow + acute + acute + " ", 2000)},
+    };
+    for (const auto &c : cases) {
+        LineList first(1258);
+        first.loadFromBytes(c.bytes);
+        EXPECT_EQ(first.unmappableCount(), 0u) << c.what;
+        LineList second(1258);
+        second.loadFromBytes(first.toBytes());
+        ASSERT_EQ(second.count(), first.count()) << c.what;
+        EXPECT_TRUE(second.line(0) == first.line(0)) << c.what;
+    }
+}
+
 // Any bytes at all, in every page: loading, saving and loading again gives the lines of the first
 // load. Nothing is lost, although a decomposed sequence the page also holds composed may be
 // written composed.
