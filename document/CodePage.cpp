@@ -251,10 +251,9 @@ CodePage::CodePage(const CodePageData &data) : m_data(data)
                 mark(unit);
         }
     }
-    std::stable_sort(m_composedLetters.begin(), m_composedLetters.end(),
-                     [](const ComposedLetter &a, const ComposedLetter &b) {
-                         return a.starter < b.starter;
-                     });
+    std::stable_sort(
+        m_composedLetters.begin(), m_composedLetters.end(),
+        [](const ComposedLetter &a, const ComposedLetter &b) { return a.starter < b.starter; });
 }
 
 bool CodePage::needsAttention(char16_t unit) const
@@ -411,12 +410,9 @@ CodePage::Equivalent CodePage::findEquivalent(std::u16string_view text, std::siz
 bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &form) const
 {
     const std::u16string target = decomposed(sequence);
-    const auto [first, last] =
-        std::equal_range(m_composedLetters.begin(), m_composedLetters.end(),
-                         ComposedLetter{target[0]},
-                         [](const ComposedLetter &a, const ComposedLetter &b) {
-                             return a.starter < b.starter;
-                         });
+    const auto [first, last] = std::equal_range(
+        m_composedLetters.begin(), m_composedLetters.end(), ComposedLetter{target[0]},
+        [](const ComposedLetter &a, const ComposedLetter &b) { return a.starter < b.starter; });
     const std::u16string_view marks = std::u16string_view(target).substr(1);
     if (first == last || marks.empty())
         return false;

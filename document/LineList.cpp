@@ -12,7 +12,9 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <new>
+#include <system_error>
 #include <utility>
 
 namespace verbalis
@@ -32,6 +34,9 @@ std::string lineTooLongErrorText(std::uint64_t line, std::uint64_t limit)
     return "Zeile " + std::to_string(line) + " der Datei hat mehr als " + std::to_string(limit) +
            " Zeichen und kann nicht geladen werden";
 }
+
+// From this many code units on, a loaded text is checked for its normal form on a second thread.
+constexpr std::size_t ConcurrentCheckLength = 1 << 20;
 
 } // namespace
 
@@ -112,6 +117,21 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
                           const LineLimits &limits)
 {
     const char16_t *data = loaded.arena.data();
+    // A text that is normal as a whole is normal line by line: a line break is a starter that
+    // nothing composes with. Most files are, and then no line needs looking at on its own. On a
+    // large text the check runs on a second core while the lines are found; it looks at the text
+    // up to its very end, so a text cut at a U+0000 may look not normal and get its lines
+    // checked one by one, which gives the same lines.
+    const std::u16string_view whole(data + start, length);
+    std::future<bool> wholeCheck;
+    if (length >= ConcurrentCheckLength) {
+        try {
+            wholeCheck = std::async(std::launch::async, [whole] { return isNormalized(whole); });
+        } catch (const std::system_error &) {
+            // No thread to be had: checked below, in this one.
+        }
+    }
+
     const TextExtent extent = scanText(data + start, length);
     length = extent.length;
     const std::size_t end = start + length;
@@ -121,33 +141,35 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
         throw Error(tooManyLinesErrorText(limits.lines));
     loaded.lines.reserve(lineCount);
 
-    // A text that is normal as a whole is normal line by line: a line break is a starter that
-    // nothing composes with. Most files are, and then no line needs looking at on its own.
-    const bool allNormal = isNormalized(std::u16string_view(data + start, length));
+    forEachLine(data, start, end, [&](std::size_t from, std::size_t to) {
+        if (to - from > limits.lineLength)
+            throw Error(lineTooLongErrorText(loaded.lines.size(), limits.lineLength));
+        loaded.lines.push_back({from, std::uint32_t(to - from)});
+    });
 
-    // Lines that are not yet normal get their normal form after the text, once the scan is done.
+    const bool allNormal = wholeCheck.valid()
+                               ? wholeCheck.get()
+                               : isNormalized(std::u16string_view(data + start, length));
+    if (allNormal)
+        return;
+
+    // Lines that are not yet normal get their normal form after the text.
     std::u16string normalised;
     std::vector<std::size_t> moved;
-    auto addLine = [&](std::size_t from, std::size_t to) {
-        std::u16string_view line(data + from, to - from);
-        if (line.size() > limits.lineLength)
-            throw Error(lineTooLongErrorText(loaded.lines.size(), limits.lineLength));
-        if (allNormal || isNormalized(line)) {
-            loaded.lines.push_back({from, std::uint32_t(line.size())});
-            return;
-        }
+    for (std::size_t index = 0; index < loaded.lines.size(); ++index) {
+        Span &span = loaded.lines[index];
+        const std::u16string_view line(data + span.offset, span.length);
+        if (isNormalized(line))
+            continue;
         std::u16string copy(line);
         normalize(copy);
         if (copy.size() > limits.lineLength)
-            throw Error(lineTooLongErrorText(loaded.lines.size(), limits.lineLength));
-        loaded.lines.push_back({normalised.size(), std::uint32_t(copy.size())});
-        moved.push_back(loaded.lines.size() - 1);
+            throw Error(lineTooLongErrorText(index, limits.lineLength));
+        span = {normalised.size(), std::uint32_t(copy.size())};
+        moved.push_back(index);
         normalised += copy;
         loaded.garbage += line.size();
-    };
-
-    forEachLine(data, start, end, addLine);
-
+    }
     if (!moved.empty()) {
         const std::size_t base = loaded.arena.size();
         loaded.arena.append(normalised.data(), normalised.size());

@@ -110,6 +110,46 @@ TEST(LineListReading, FollowsTheByteLevelRules)
     }
 }
 
+// Texts of a few megabytes, where the normal form is checked beside the line split: the lines
+// come out as small texts give them, whether the text is normal or not, and what follows a
+// U+0000 plays no part.
+TEST(LineListReading, LargeTextsGiveTheSameLinesAsSmallOnes)
+{
+    const std::u16string normalLine = u"Datei \u00E9ffnen";
+    const std::u16string decomposedLine = u"Datei e\u0301ffnen";
+    const int count = 200000; // well over a megabyte of text
+    auto text = [&](int decomposedEvery) {
+        std::u16string all;
+        for (int i = 0; i < count; ++i)
+            all += (decomposedEvery && i % decomposedEvery == 0 ? decomposedLine : normalLine) +
+                   u"\u2028";
+        return all;
+    };
+    const struct {
+        const char *name;
+        std::u16string text;
+    } cases[] = {
+        {"normal throughout", text(0)},
+        {"some lines decomposed", text(1000)},
+        {"a decomposed line last", text(0) + decomposedLine},
+        {"decomposed text after U+0000", text(0) + std::u16string(1, u'\0') + decomposedLine},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LineList list(1252);
+        list.loadFromBytes(utf16le(c.text));
+        const int expected =
+            count + (c.text.back() == u'n' && c.text.find(u'\0') == std::u16string::npos);
+        ASSERT_EQ(list.count(), expected);
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.line(i) != normalLine) {
+                ADD_FAILURE() << "line " << i << " is not in normal form";
+                break;
+            }
+        }
+    }
+}
+
 TEST(LineListReading, ReplacesEveryLineAndKeepsThemOnFailure)
 {
     TempDir dir;
