@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <span>
 
 namespace verbalis
 {
@@ -427,7 +429,9 @@ bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &f
         std::size_t length;
         std::size_t needed;
     };
-    std::vector<Run> runs;
+    // Kept per thread, so that the search allocates nothing once warm.
+    thread_local std::vector<Run> runs;
+    runs.clear();
     std::size_t needed = 0;
     for (std::size_t k = 0; k < marks.size(); ++k) {
         const unsigned combiningClass = nfdata::combiningClass(marks[k]);
@@ -443,9 +447,16 @@ bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &f
         }
     }
     // Each letter that fits, as the indexes of the marks it takes.
-    std::vector<std::vector<std::size_t>> fits;
+    struct Fit {
+        std::size_t count = 0;
+        std::size_t taken[std::size(ComposedLetter{}.marks)];
+
+        std::span<const std::size_t> indexes() const { return {taken, count}; }
+    };
+    thread_local std::vector<Fit> fits;
+    fits.clear();
     for (auto letter = first; letter != last; ++letter) {
-        std::vector<std::size_t> taken;
+        Fit fit;
         std::size_t covered = 0; // needed marks the letter takes
         const Run *run = nullptr;
         std::size_t inRun = 0;
@@ -467,25 +478,26 @@ bool CodePage::composedSequenceForm(std::u16string_view sequence, std::string &f
             }
             if (inRun < run->needed)
                 ++covered;
-            taken.push_back(run->start + inRun++);
+            fit.taken[fit.count++] = run->start + inRun++;
         }
         if (run && covered == needed)
-            fits.push_back(std::move(taken));
+            fits.push_back(fit);
     }
-    // The letter that takes the most marks, earlier marks first.
-    std::sort(fits.begin(), fits.end(), [](const auto &a, const auto &b) {
-        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    // The letter that takes the most marks, earlier marks first. Two letters that take the same
+    // marks are one text; the first that the page holds in normal form is written.
+    std::sort(fits.begin(), fits.end(), [](const Fit &a, const Fit &b) {
+        return a.count != b.count ? a.count > b.count
+                                  : std::ranges::lexicographical_compare(a.indexes(), b.indexes());
     });
-    fits.erase(std::unique(fits.begin(), fits.end()), fits.end());
-    for (const std::vector<std::size_t> &taken : fits) {
-        if (writeComposedForm(target[0], marks, taken, form))
+    for (const Fit &fit : fits) {
+        if (writeComposedForm(target[0], marks, fit.indexes(), form))
             return true;
     }
     return false;
 }
 
 bool CodePage::writeComposedForm(char16_t starter, std::u16string_view marks,
-                                 const std::vector<std::size_t> &taken, std::string &form) const
+                                 std::span<const std::size_t> taken, std::string &form) const
 {
     std::u16string head(1, starter);
     for (const std::size_t k : taken)

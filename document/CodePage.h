@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +70,7 @@ private:
     // The starter composed with the marks at the taken indexes, then the other marks, when the
     // page holds them all.
     bool writeComposedForm(char16_t starter, std::u16string_view marks,
-                           const std::vector<std::size_t> &taken, std::string &form) const;
+                           std::span<const std::size_t> taken, std::string &form) const;
     // How many bytes appendFileBytes writes for the unit on its own.
     std::size_t writtenLength(char16_t unit) const;
     static void appendValue(std::uint16_t value, std::string &out);
