@@ -2,11 +2,13 @@
 #pragma once
 
 #include "document/LineList.h"
+#include "document/TranslationRules.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace verbalis
 {
@@ -37,9 +39,29 @@ struct ExportLists {
     const LineList *comments = nullptr;
 };
 
-// Calls visit for every entry whose source line has text, in entry order.
-void forEachExportEntry(const ExportLists &lists,
-                        const std::function<void(const ExportEntry &)> &visit);
+// Calls visit(const ExportEntry &) for every entry whose source line has text, in entry order.
+template <typename Visit> void forEachExportEntry(const ExportLists &lists, Visit &&visit)
+{
+    const int destCount = lists.destination.count();
+    const int commentCount = lists.comments ? lists.comments->count() : 0;
+    ExportEntry entry;
+    for (int i = 0; i < lists.source.count(); ++i) {
+        std::u16string_view sourceLine = lists.source.line(i);
+        if (!hasText(sourceLine))
+            continue;
+        std::u16string_view destLine =
+            i < destCount ? lists.destination.line(i) : std::u16string_view();
+        entry.index = i;
+        entry.source = visibleText(sourceLine);
+        entry.destination = visibleText(destLine);
+        entry.note = i < commentCount ? lists.comments->line(i) : std::u16string_view();
+        entry.markers.source = sourceLine.front();
+        entry.markers.destination =
+            destLine.empty() ? std::nullopt : std::optional<char16_t>(destLine.front());
+        entry.translated = isTranslated(i, sourceLine, destLine);
+        visit(std::as_const(entry));
+    }
+}
 
 // One unit read back from an exchange file.
 struct ImportedUnit {
