@@ -1,8 +1,8 @@
 // Export to XLIFF and PO and import back of 1,000,000 entries, beside loading the two line files
 // that both start with.
-#include "document/AtomicFile.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
+#include "exchange/Together.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
@@ -71,23 +71,27 @@ private:
     std::size_t m_size;
 };
 
+// Both files loaded side by side, as kvl export and kvl import load them.
+void loadBoth(LineList &source, LineList &dest)
+{
+    runTogether([&source] { source.loadFromFile(SourcePath); },
+                [&dest] { dest.loadFromFile(DestPath); });
+}
+
 void exportTo(ExchangeFormat format, const std::string &path)
 {
     LineList source(1252), dest(1252);
-    source.loadFromFile(SourcePath);
-    dest.loadFromFile(DestPath);
+    loadBoth(source, dest);
     ExportSettings settings;
     settings.format = format;
     settings.sourceName = "source.kvl";
     settings.destinationName = "dest.kvl";
     settings.revisionDate = "2026-01-01 00:00+0000";
-    AtomicFile out(path);
-    exportTranslation({source, dest, nullptr}, settings,
-                      [&out](std::string_view bytes) { out.write(bytes); });
-    out.commit();
+    exportTranslationToFile({source, dest, nullptr}, settings, path);
 }
 
-// The baseline: what export and import both begin with.
+// The baseline: the two files that export and import both begin with, loaded one after the
+// other as the editor opens them.
 void BM_LoadSourceAndDestination(benchmark::State &state)
 {
     prepareFiles();
@@ -123,8 +127,7 @@ void BM_Import(benchmark::State &state)
     for (auto _ : state) {
         const Mapped file(exchangePath(format));
         LineList source(1252), dest(1252);
-        source.loadFromFile(SourcePath);
-        dest.loadFromFile(DestPath);
+        loadBoth(source, dest);
         if (!importTranslation(format, file.view(), "bench", source, dest).empty())
             std::abort();
         dest.saveToFile("/tmp/verbalis-bench-exchange-out.kvl");

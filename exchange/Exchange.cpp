@@ -1,6 +1,9 @@
 // Export and import, whichever the format.
 #include "exchange/Exchange.h"
 
+#include "document/AtomicFile.h"
+
+#include "exchange/BackgroundWriter.h"
 #include "exchange/Po.h"
 #include "exchange/Xliff.h"
 
@@ -32,6 +35,16 @@ void exportTranslation(const ExportLists &lists, const ExportSettings &settings,
         header.language = settings.targetLanguage;
         writePo(lists, header, sink);
     }
+}
+
+void exportTranslationToFile(const ExportLists &lists, const ExportSettings &settings,
+                             const std::string &path)
+{
+    AtomicFile out(path);
+    BackgroundWriter writer([&out](std::string_view bytes) { out.write(bytes); });
+    exportTranslation(lists, settings, [&writer](std::string_view bytes) { writer.write(bytes); });
+    writer.finish();
+    out.commit();
 }
 
 std::vector<SkippedUnit> importTranslation(ExchangeFormat format, std::string_view bytes,

@@ -1,11 +1,11 @@
 // kvl export and kvl import: a translation to XLIFF or PO and back.
 #include "app/kvl/ExchangeCommands.h"
 
-#include "document/AtomicFile.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
+#include "exchange/Together.h"
 
 #include <cerrno>
 #include <cstring>
@@ -192,17 +192,17 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
     const std::string &sourcePath = parsed.files[0];
     const std::string &destPath = parsed.files[1];
 
-    LineList source(codePage);
-    source.loadFromFile(sourcePath);
-    LineList dest(codePage);
-    dest.loadFromFile(destPath);
-    LineList comments(codePage);
+    LineList source(codePage), dest(codePage), comments(codePage);
     bool haveComments = true;
-    try {
-        comments.loadFromFile(commentPathFor(sourcePath));
-    } catch (const Error &) {
-        haveComments = false; // no comment file: the units have no notes
-    }
+    runTogether([&] { source.loadFromFile(sourcePath); },
+                [&] {
+                    dest.loadFromFile(destPath);
+                    try {
+                        comments.loadFromFile(commentPathFor(sourcePath));
+                    } catch (const Error &) {
+                        haveComments = false; // no comment file: the units have no notes
+                    }
+                });
 
     ExportSettings settings;
     settings.format = *parsed.format;
@@ -212,10 +212,8 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
     settings.targetLanguage = parsed.targetLanguage;
     settings.revisionDate = modificationDate(destPath);
 
-    AtomicFile out(parsed.files[2]);
-    exportTranslation({source, dest, haveComments ? &comments : nullptr}, settings,
-                      [&out](std::string_view bytes) { out.write(bytes); });
-    out.commit();
+    exportTranslationToFile({source, dest, haveComments ? &comments : nullptr}, settings,
+                            parsed.files[2]);
     return 0;
 }
 
@@ -231,10 +229,9 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     const std::string &exchangePath = parsed.files[0];
 
     const MappedFile file(exchangePath);
-    LineList source(codePage);
-    source.loadFromFile(parsed.files[1]);
-    LineList dest(codePage);
-    dest.loadFromFile(parsed.files[2]);
+    LineList source(codePage), dest(codePage);
+    runTogether([&] { source.loadFromFile(parsed.files[1]); },
+                [&] { dest.loadFromFile(parsed.files[2]); });
 
     // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();
