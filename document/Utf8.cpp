@@ -2,6 +2,9 @@
 // the recovery file and the check reports.
 #include "document/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace verbalis
 {
 
@@ -82,11 +85,40 @@ bool appendUtf16(std::u16string &out, std::string_view utf8)
     bool wellFormed = true;
     std::size_t i = 0;
     while (i < size) {
+        // Eight ASCII bytes in a row take one test.
+        if (size - i >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, bytes + i, 8);
+            if ((eight & 0x8080808080808080u) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    to[k] = bytes[i + k];
+                to += 8;
+                i += 8;
+                continue;
+            }
+        }
         unsigned char lead = bytes[i];
         if (lead < 0x80) {
             *to++ = lead;
             ++i;
             continue;
+        }
+        // The two- and three-byte forms of the BMP, most text beyond ASCII, checked directly.
+        if (lead >= 0xC2 && lead <= 0xDF && size - i >= 2 && (bytes[i + 1] & 0xC0) == 0x80) {
+            *to++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+            i += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead <= 0xEF && size - i >= 3 && (bytes[i + 1] & 0xC0) == 0x80 &&
+            (bytes[i + 2] & 0xC0) == 0x80) {
+            const char16_t c = static_cast<char16_t>(((lead & 0x0F) << 12) |
+                                                     ((bytes[i + 1] & 0x3F) << 6) |
+                                                     (bytes[i + 2] & 0x3F));
+            if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+                *to++ = c;
+                i += 3;
+                continue;
+            }
         }
         int length;
         char32_t c;
