@@ -79,6 +79,28 @@ private:
         return text;
     }
 
+    // One "..." literal at the start of text, with nothing but blanks after it. When it holds no
+    // escape, its bytes as they stand go to plain and true is returned; otherwise it is decoded
+    // and appended to out.
+    bool readPlainLiteral(std::string_view text, std::string_view &plain, std::string &out)
+    {
+        text = trimmed(text);
+        if (text.empty() || text.front() != '"')
+            fail("a string in double quotes was expected");
+        const std::string_view content = text.substr(1);
+        const std::size_t quote = content.find('"');
+        if (content.substr(0, quote).find('\\') != std::string_view::npos) {
+            readLiteral(text, out);
+            return false;
+        }
+        if (quote == std::string_view::npos)
+            fail("the string has no closing double quote");
+        if (!trimmed(content.substr(quote + 1)).empty())
+            fail("unexpected text after the string");
+        plain = content.substr(0, quote);
+        return true;
+    }
+
     // One "..." literal at the start of text, decoded to bytes; text is left after it.
     void readLiteral(std::string_view &text, std::string &out)
     {
@@ -163,22 +185,29 @@ private:
             fail("unexpected text after the string");
     }
 
-    // A keyword's first string and the continuation lines that follow it.
-    void readStrings(std::string_view rest, std::string &out)
+    // A keyword's first string and the continuation lines that follow it, decoded to bytes:
+    // a view of the file itself when that is one literal without escapes, else out.
+    std::string_view readStrings(std::string_view rest, std::string &out)
     {
         out.clear();
-        readLiteral(rest, out);
+        std::string_view plain;
+        bool isPlain = readPlainLiteral(rest, plain, out);
         while (nextLine()) {
             std::string_view line = trimmed(m_line);
             if (line.empty() || line.front() != '"') {
                 pushBack();
                 break;
             }
+            if (isPlain) {
+                out.assign(plain);
+                isPlain = false;
+            }
             readLiteral(line, out);
         }
+        return isPlain ? plain : std::string_view(out);
     }
 
-    void toUtf16(const std::string &bytes, long line, std::u16string &out)
+    void toUtf16(std::string_view bytes, long line, std::u16string &out)
     {
         out.clear();
         if (!appendUtf16(out, bytes))
@@ -246,6 +275,7 @@ private:
         bool fuzzy = false;
         bool context = false, id = false, translation = false;
         long idLine = 0, translationLine = 0;
+        std::string_view contextBytes, idBytes, translationBytes;
         // Comments first, then the keywords; a blank line or the next comment ends the entry.
         pushBack();
         bool inKeywords = false;
@@ -278,23 +308,26 @@ private:
                 continue;
             }
             inKeywords = true;
-            std::size_t space = line.find_first_of(" \t\"");
+            std::size_t space = 0;
+            while (space < line.size() && line[space] != ' ' && line[space] != '\t' &&
+                   line[space] != '"')
+                ++space;
             std::string_view keyword = line.substr(0, space);
-            std::string_view rest = space == std::string_view::npos ? "" : line.substr(space);
+            std::string_view rest = line.substr(space);
             const long keywordLine = m_lineNumber;
             if (translation && (keyword == "msgctxt" || keyword == "msgid")) {
                 pushBack(); // the next entry, without a blank line between
                 break;
             }
             if (keyword == "msgctxt" && !context && !id) {
-                readStrings(rest, m_context);
+                contextBytes = readStrings(rest, m_context);
                 context = true;
             } else if (keyword == "msgid" && !id) {
-                readStrings(rest, m_id);
+                idBytes = readStrings(rest, m_id);
                 id = true;
                 idLine = keywordLine;
             } else if (keyword == "msgstr" && id && !translation) {
-                readStrings(rest, m_translation);
+                translationBytes = readStrings(rest, m_translation);
                 translation = true;
                 translationLine = keywordLine;
             } else if (keyword == "msgid_plural" || keyword.substr(0, 7) == "msgstr[") {
@@ -307,14 +340,14 @@ private:
             return; // comments alone: an obsolete entry, or remarks at the end of the file
         if (!id || !translation)
             fail(id ? "the entry has no msgstr" : "the entry has no msgid", unit.fileLine);
-        if (!context && m_id.empty()) {
-            checkHeader(m_translation, translationLine);
+        if (!context && idBytes.empty()) {
+            checkHeader(translationBytes, translationLine);
             return;
         }
         if (context)
-            unit.id = m_context;
-        toUtf16(m_id, idLine, unit.source);
-        toUtf16(m_translation, translationLine, unit.destination);
+            unit.id = contextBytes;
+        toUtf16(idBytes, idLine, unit.source);
+        toUtf16(translationBytes, translationLine, unit.destination);
         if (m_escaped) {
             unit.source = unescape(unit.source, idLine);
             unit.destination = unescape(unit.destination, translationLine);
@@ -324,10 +357,10 @@ private:
         sink(unit);
     }
 
-    void checkHeader(const std::string &header, long line)
+    void checkHeader(std::string_view header, long line)
     {
         std::size_t at = header.find("charset=");
-        if (at == std::string::npos)
+        if (at == std::string_view::npos)
             return;
         std::string charset;
         for (at += 8;
