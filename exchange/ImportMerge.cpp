@@ -53,12 +53,13 @@ bool sameText(std::u16string_view stored, std::u16string_view incoming)
     return stored == normalized(incoming);
 }
 
+// Without an early exit, so that the compiler can check many units at once.
 bool needsSanitizing(std::u16string_view typed)
 {
+    unsigned found = 0;
     for (char16_t c : typed)
-        if (c == 0 || isLineBreak(c))
-            return true;
-    return false;
+        found |= unsigned(c == 0) | unsigned(isLineBreak(c));
+    return found != 0;
 }
 
 } // namespace
@@ -85,32 +86,49 @@ UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
     }
     const bool textUnchanged = sameText(visibleText(destLine), text);
 
+    // The line the unit makes: a marker and a text, or no line at all. It is built only when it
+    // differs from the stored one, which an unchanged unit's never does.
+    bool noLine = false;
+    char16_t marker = markerOf(sourceLine);
+    std::u16string_view body = textUnchanged ? visibleText(destLine) : text;
     // When the file carries the markers and the text came back as it was exported, the line is
     // restored as it was: the exported destination marker (none for an empty line) and the text.
-    bool restore = false;
-    std::u16string &line = m_line;
-    line.clear();
     if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front()) {
+        bool restore = false;
         if (unit.markers->destination) {
-            line.reserve(text.size() + 1);
-            line.push_back(*unit.markers->destination);
-            line += visibleText(destLine); // the stored form of the same text
-            restore = true;
+            restore = true; // the stored form of the same text
         } else if (text.empty()) {
             restore = true; // the line was empty and stays so
         }
         // A file that now judges the entry otherwise than its markers did has been reviewed:
         // the text counts as typed anew.
-        if (restore && unit.approved && *unit.approved != isTranslated(index, sourceLine, line))
-            restore = false;
+        if (restore && unit.approved) {
+            const bool restoredTranslated =
+                unit.markers->destination && !isHeaderLine(index) && !body.empty() &&
+                static_cast<unsigned>(*unit.markers->destination) >=
+                    static_cast<unsigned>(markerOf(sourceLine));
+            if (*unit.approved != restoredTranslated)
+                restore = false;
+        }
+        if (restore) {
+            if (unit.markers->destination)
+                marker = *unit.markers->destination;
+            else
+                noLine = true;
+        }
     }
-    if (!restore) {
-        line.clear();
-        line.push_back(markerOf(sourceLine));
-        line += textUnchanged ? visibleText(destLine) : text;
-    }
-    if (line == destLine)
+    const bool same = noLine ? destLine.empty()
+                             : destLine.size() == 1 + body.size() && destLine.front() == marker &&
+                                   destLine.substr(1) == body;
+    if (same)
         return UnitOutcome::Stored;
+    std::u16string &line = m_line;
+    line.clear();
+    if (!noLine) {
+        line.reserve(body.size() + 1);
+        line.push_back(marker);
+        line += body;
+    }
     if (index >= m_destination.count())
         m_destination.padTo(index + 1);
     m_destination.replaceLine(index, line);
