@@ -4,11 +4,11 @@
 // case, then its strings are escaped and encoded to UTF-8 in one pass.
 #include "exchange/OutputBuffer.h"
 #include "exchange/Po.h"
+#include "exchange/Utf8Writing.h"
 
 #include "document/Utf8.h"
 
 #include <charconv>
-#include <cstdint>
 
 namespace verbalis
 {
@@ -18,11 +18,6 @@ namespace
 
 // The most bytes one code unit takes: a lone surrogate written "\\uXXXX".
 constexpr std::size_t MaxBytesPerUnit = 7;
-
-bool isSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDFFF;
-}
 
 // What a PO string cannot hold as it is: controls, quote, backslash, DEL, surrogates. Written
 // without an early exit so that the compiler can check many units at once.
@@ -43,88 +38,10 @@ bool hasLoneSurrogate(std::u16string_view text)
     return false;
 }
 
-char *putText(char *to, std::string_view text)
-{
-    std::memcpy(to, text.data(), text.size());
-    return to + text.size();
-}
-
-char *putHex4(char *to, char16_t unit)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    to[0] = Digits[(unit >> 12) & 0xF];
-    to[1] = Digits[(unit >> 8) & 0xF];
-    to[2] = Digits[(unit >> 4) & 0xF];
-    to[3] = Digits[unit & 0xF];
-    return to + 4;
-}
-
-// The UTF-8 form of the unit at text[i], which is not ASCII; i moves past a surrogate pair.
-// Returns nullptr, writing nothing, for a lone surrogate.
-char *putNonAscii(char *to, std::u16string_view text, std::size_t &i)
-{
-    const char16_t c = text[i];
-    if (c < 0x800) {
-        to[0] = static_cast<char>(0xC0 | (c >> 6));
-        to[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return to + 2;
-    }
-    if (!isSurrogate(c)) {
-        to[0] = static_cast<char>(0xE0 | (c >> 12));
-        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        to[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return to + 3;
-    }
-    if (!isHighSurrogate(c) || i + 1 >= text.size() || !isLowSurrogate(text[i + 1]))
-        return nullptr;
-    const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[++i] - 0xDC00);
-    to[0] = static_cast<char>(0xF0 | (code >> 18));
-    to[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    to[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    to[3] = static_cast<char>(0x80 | (code & 0x3F));
-    return to + 4;
-}
-
-// ASCII that a PO string holds as it is, and that a comment line may hold.
+// ASCII that a PO string holds as it is.
 constexpr bool isPlainAscii(char16_t c)
 {
     return c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\';
-}
-
-// Text without surrogates as UTF-8; four ASCII units at a time where they come in a row.
-char *putUtf8(char *to, std::u16string_view text)
-{
-    const char16_t *from = text.data();
-    const char16_t *const end = from + text.size();
-    while (from < end) {
-        if (end - from >= 4) {
-            std::uint64_t four;
-            std::memcpy(&four, from, 8);
-            if ((four & 0xFF80FF80FF80FF80u) == 0) {
-                to[0] = static_cast<char>(from[0]);
-                to[1] = static_cast<char>(from[1]);
-                to[2] = static_cast<char>(from[2]);
-                to[3] = static_cast<char>(from[3]);
-                to += 4;
-                from += 4;
-                continue;
-            }
-        }
-        const char16_t c = *from++;
-        if (c < 0x80) {
-            *to++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            to[0] = static_cast<char>(0xC0 | (c >> 6));
-            to[1] = static_cast<char>(0x80 | (c & 0x3F));
-            to += 2;
-        } else {
-            to[0] = static_cast<char>(0xE0 | (c >> 12));
-            to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            to[2] = static_cast<char>(0x80 | (c & 0x3F));
-            to += 3;
-        }
-    }
-    return to;
 }
 
 // A C string literal of gettext's syntax; with escaped, lone surrogates become \uXXXX and a
