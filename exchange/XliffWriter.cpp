@@ -1,29 +1,26 @@
-// Writing a translation as XLIFF 1.2 with libxml2's text writer.
+// Writing a translation as XLIFF 1.2 through libxml2's output buffer.
+//
+// The markup of a unit is the same for every entry, so it is written as it stands; what varies
+// (texts, notes, the header's attribute values) goes through libxml2's escaping. libxml2 hands
+// its buffer on in pieces of a few kilobytes, gathered here into large ones for the sink.
+#include "exchange/OutputBuffer.h"
+#include "exchange/Utf8Writing.h"
 #include "exchange/Xliff.h"
 
 #include "document/Error.h"
-#include "document/Utf8.h"
 
-#include <libxml/xmlwriter.h>
+#include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 
+#include <charconv>
 #include <exception>
-#include <memory>
+#include <string>
 
 namespace verbalis
 {
 
 namespace
 {
-
-const xmlChar *x(const char *text)
-{
-    return reinterpret_cast<const xmlChar *>(text);
-}
-
-const xmlChar *x(const std::string &text)
-{
-    return x(text.c_str());
-}
 
 // XML 1.0 has no way to write these, not even as character references.
 bool isForbiddenInXml(std::u16string_view text, std::size_t at)
@@ -33,8 +30,18 @@ bool isForbiddenInXml(std::u16string_view text, std::size_t at)
            isLoneSurrogate(text, at);
 }
 
+// Whether text may hold a unit isForbiddenInXml() refuses; without an early exit, so that the
+// compiler can check many units at once.
+bool mayHoldForbidden(std::u16string_view text)
+{
+    unsigned found = 0;
+    for (char16_t c : text)
+        found |= unsigned(c < 0x20) | unsigned(c >= 0xFFFE) | unsigned(isSurrogate(c));
+    return found != 0;
+}
+
 struct SinkState {
-    const std::function<void(std::string_view)> *sink;
+    OutputBuffer *out;
     std::exception_ptr failure;
 };
 
@@ -42,7 +49,7 @@ int writeToSink(void *context, const char *buffer, int length)
 {
     auto *state = static_cast<SinkState *>(context);
     try {
-        (*state->sink)(std::string_view(buffer, static_cast<std::size_t>(length)));
+        state->out->append(std::string_view(buffer, static_cast<std::size_t>(length)));
         return length;
     } catch (...) {
         state->failure = std::current_exception();
@@ -50,31 +57,109 @@ int writeToSink(void *context, const char *buffer, int length)
     }
 }
 
-class Writer
+// The value of an attribute escaped as libxml2 escapes attribute values of a UTF-8 document.
+std::string attributeValue(const std::string &value)
 {
-public:
-    explicit Writer(SinkState &state)
-    {
-        xmlOutputBufferPtr output = xmlOutputBufferCreateIO(writeToSink, nullptr, &state, nullptr);
-        m_writer = xmlNewTextWriter(output); // owns output from here on
-        if (!m_writer)
-            throw Error("XML writer cannot be created");
+    xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (document)
+        document->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+    if (!document || !document->encoding || !buffer) {
+        xmlFreeDoc(document);
+        xmlBufferFree(buffer);
+        throw Error("XML writer cannot be created");
     }
-    ~Writer() { xmlFreeTextWriter(m_writer); }
-    Writer(const Writer &) = delete;
-    Writer &operator=(const Writer &) = delete;
-
-    xmlTextWriterPtr get() const { return m_writer; }
-
-private:
-    xmlTextWriterPtr m_writer = nullptr;
-};
+    xmlAttrSerializeTxtContent(buffer, document, nullptr,
+                               reinterpret_cast<const xmlChar *>(value.c_str()));
+    std::string escaped(reinterpret_cast<const char *>(xmlBufferContent(buffer)),
+                        static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    xmlFreeDoc(document);
+    return escaped;
+}
 
 class XliffWriter
 {
 public:
-    XliffWriter(xmlTextWriterPtr writer, SinkState &state) : m_writer(writer), m_state(state) {}
+    explicit XliffWriter(SinkState &state) : m_state(state)
+    {
+        m_out = xmlOutputBufferCreateIO(writeToSink, nullptr, &state, nullptr);
+        if (!m_out)
+            throw Error("XML writer cannot be created");
+    }
+    ~XliffWriter()
+    {
+        if (m_out)
+            xmlOutputBufferClose(m_out);
+    }
+    XliffWriter(const XliffWriter &) = delete;
+    XliffWriter &operator=(const XliffWriter &) = delete;
 
+    // Markup as it stands.
+    void markup(std::string_view text)
+    {
+        check(xmlOutputBufferWrite(m_out, static_cast<int>(text.size()), text.data()));
+    }
+
+    // Text with what XML cannot hold as <ph> placeholders that import reads back.
+    void inlineText(std::u16string_view line)
+    {
+        if (!mayHoldForbidden(line)) {
+            escapedText(line);
+            return;
+        }
+        std::size_t runStart = 0;
+        int placeholder = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (!isForbiddenInXml(line, i))
+                continue;
+            escapedText(line.substr(runStart, i - runStart));
+            char tag[96];
+            char *to = putText(tag, "<ph id=\"u");
+            to = std::to_chars(to, tag + sizeof tag, ++placeholder).ptr;
+            to = putText(to, "\" ctype=\"");
+            to = putText(to, CodeUnitType);
+            to = putText(to, "\">");
+            to = putHex4(to, line[i]);
+            to = putText(to, "</ph>");
+            markup(std::string_view(tag, std::size_t(to - tag)));
+            runStart = i + 1;
+        }
+        escapedText(line.substr(runStart));
+    }
+
+    // A note is for reading only, so what XML cannot hold is shown as \uXXXX.
+    void noteText(std::u16string_view line)
+    {
+        if (!mayHoldForbidden(line)) {
+            escapedText(line);
+            return;
+        }
+        m_note.clear();
+        std::size_t runStart = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (!isForbiddenInXml(line, i))
+                continue;
+            m_note.append(line.substr(runStart, i - runStart));
+            m_note += u"\\u";
+            char digits[4];
+            putHex4(digits, line[i]);
+            m_note.append(digits, digits + 4);
+            runStart = i + 1;
+        }
+        m_note.append(line.substr(runStart));
+        escapedText(m_note);
+    }
+
+    void finish()
+    {
+        check(xmlOutputBufferFlush(m_out));
+        xmlOutputBufferPtr out = m_out;
+        m_out = nullptr;
+        check(xmlOutputBufferClose(out));
+    }
+
+private:
     void check(int result)
     {
         if (result < 0) {
@@ -83,63 +168,24 @@ public:
             throw Error("XML writer failed");
         }
     }
-    void start(const char *name) { check(xmlTextWriterStartElement(m_writer, x(name))); }
-    void end() { check(xmlTextWriterEndElement(m_writer)); }
-    void attribute(const char *name, const std::string &value)
-    {
-        check(xmlTextWriterWriteAttribute(m_writer, x(name), x(value)));
-    }
-    void raw(const char *text) { check(xmlTextWriterWriteRaw(m_writer, x(text))); }
-    void text(const std::string &utf8) { check(xmlTextWriterWriteString(m_writer, x(utf8))); }
 
-    // Text with what XML cannot hold as <ph> placeholders that import reads back.
-    void inlineText(std::u16string_view line)
+    // Text free of what XML cannot hold, UTF-8 and escaped by libxml2 (&, <, > and CR).
+    void escapedText(std::u16string_view text)
     {
-        std::size_t runStart = 0;
-        int placeholder = 0;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (!isForbiddenInXml(line, i))
-                continue;
-            flushRun(line.substr(runStart, i - runStart));
-            start("ph");
-            attribute("id", "u" + std::to_string(++placeholder));
-            attribute("ctype", CodeUnitType);
-            text(hex4(line[i]));
-            end();
-            runStart = i + 1;
-        }
-        flushRun(line.substr(runStart));
-    }
-
-    // A note is for reading only, so what XML cannot hold is shown as \uXXXX.
-    void noteText(std::u16string_view line)
-    {
-        m_buffer.clear();
-        std::size_t runStart = 0;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (!isForbiddenInXml(line, i))
-                continue;
-            appendUtf8(m_buffer, line.substr(runStart, i - runStart));
-            m_buffer += "\\u" + hex4(line[i]);
-            runStart = i + 1;
-        }
-        appendUtf8(m_buffer, line.substr(runStart));
-        text(m_buffer);
-    }
-
-private:
-    void flushRun(std::u16string_view run)
-    {
-        if (run.empty())
+        if (text.empty())
             return;
-        m_buffer.clear();
-        appendUtf8(m_buffer, run);
-        text(m_buffer);
+        if (m_utf8.size() < 3 * text.size() + 1)
+            m_utf8.resize(3 * text.size() + 1);
+        char *end = putUtf8(m_utf8.data(), text);
+        *end = '\0'; // text holds no U+0000: XML cannot
+        check(xmlOutputBufferWriteEscape(m_out, reinterpret_cast<const xmlChar *>(m_utf8.data()),
+                                         nullptr));
     }
 
-    xmlTextWriterPtr m_writer;
     SinkState &m_state;
-    std::string m_buffer;
+    xmlOutputBufferPtr m_out = nullptr;
+    std::string m_utf8;    // a text's UTF-8, kept for its capacity
+    std::u16string m_note; // a note with its \uXXXX, kept for its capacity
 };
 
 } // namespace
@@ -147,63 +193,55 @@ private:
 void writeXliff(const ExportLists &lists, const XliffHeader &header,
                 const std::function<void(std::string_view)> &sink)
 {
-    SinkState state{&sink, nullptr};
-    Writer owner(state);
-    XliffWriter out(owner.get(), state);
+    OutputBuffer buffer(sink);
+    SinkState state{&buffer, nullptr};
+    XliffWriter out(state);
 
-    out.check(xmlTextWriterStartDocument(owner.get(), "1.0", "UTF-8", nullptr));
-    out.start("xliff");
-    out.attribute("version", "1.2");
-    out.attribute("xmlns", XliffNamespace);
-    out.attribute("xmlns:vb", VerbalisNamespace);
-    out.raw("\n  ");
-    out.start("file");
-    out.attribute("original", header.original);
-    out.attribute("source-language", header.sourceLanguage);
-    out.attribute("target-language", header.targetLanguage);
-    out.attribute("datatype", "plaintext");
-    out.raw("\n    ");
-    out.start("body");
+    out.markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff version=\"1.2\" xmlns=\"");
+    out.markup(XliffNamespace);
+    out.markup("\" xmlns:vb=\"");
+    out.markup(VerbalisNamespace);
+    out.markup("\">\n  <file original=\"" + attributeValue(header.original) +
+               "\" source-language=\"" + attributeValue(header.sourceLanguage) +
+               "\" target-language=\"" + attributeValue(header.targetLanguage) +
+               "\" datatype=\"plaintext\">\n    <body>");
 
-    forEachExportEntry(lists, [&](const ExportEntry &entry) {
-        const std::string id = std::to_string(entry.index);
-        out.raw("\n      ");
-        out.start("trans-unit");
-        out.attribute("id", id);
-        out.attribute("resname", id);
-        out.attribute("xml:space", "preserve");
-        out.attribute("vb:source-marker", hex4(entry.markers.source));
-        if (entry.markers.destination)
-            out.attribute("vb:target-marker", hex4(*entry.markers.destination));
-        out.raw("\n        ");
-        out.start("source");
+    forEachExportEntry(lists, [&out](const ExportEntry &entry) {
+        char tag[192];
+        char id[16];
+        const std::string_view idText(id, std::size_t(std::to_chars(id, id + 16, entry.index).ptr - id));
+        char *to = putText(tag, "\n      <trans-unit id=\"");
+        to = putText(to, idText);
+        to = putText(to, "\" resname=\"");
+        to = putText(to, idText);
+        to = putText(to, "\" xml:space=\"preserve\" vb:source-marker=\"");
+        to = putHex4(to, entry.markers.source);
+        if (entry.markers.destination) {
+            to = putText(to, "\" vb:target-marker=\"");
+            to = putHex4(to, *entry.markers.destination);
+        }
+        to = putText(to, "\">\n        <source>");
+        out.markup(std::string_view(tag, std::size_t(to - tag)));
         out.inlineText(entry.source);
-        out.end();
+        out.markup("</source>");
         if (!entry.destination.empty()) {
-            out.raw("\n        ");
-            out.start("target");
-            out.attribute("state", entry.translated ? "translated" : "needs-review-translation");
+            out.markup(entry.translated
+                           ? "\n        <target state=\"translated\">"
+                           : "\n        <target state=\"needs-review-translation\">");
             out.inlineText(entry.destination);
-            out.end();
+            out.markup("</target>");
         }
         if (!entry.note.empty()) {
-            out.raw("\n        ");
-            out.start("note");
+            out.markup("\n        <note>");
             out.noteText(entry.note);
-            out.end();
+            out.markup("</note>");
         }
-        out.raw("\n      ");
-        out.end();
+        out.markup("\n      </trans-unit>");
     });
 
-    out.raw("\n    ");
-    out.end(); // body
-    out.raw("\n  ");
-    out.end(); // file
-    out.raw("\n");
-    out.end(); // xliff
-    out.check(xmlTextWriterEndDocument(owner.get()));
-    out.check(xmlTextWriterFlush(owner.get()));
+    out.markup("\n    </body>\n  </file>\n</xliff>\n");
+    out.finish();
+    buffer.flush();
 }
 
 } // namespace verbalis
