@@ -24,9 +24,11 @@ const char *c(const xmlChar *text)
     return reinterpret_cast<const char *>(text);
 }
 
+// Most names differ from the expected one in their first letter: that test comes first.
 bool equal(const xmlChar *text, const char *expected)
 {
-    return text && std::strcmp(c(text), expected) == 0;
+    return text && text[0] == static_cast<unsigned char>(expected[0]) &&
+           std::strcmp(c(text), expected) == 0;
 }
 
 // Where the parser stands between the root and the text of a unit.
@@ -137,8 +139,9 @@ private:
     }
 
     // The attribute's value from SAX2's five pointers per attribute; ns nullptr: no namespace.
-    static std::optional<std::string> attribute(int count, const xmlChar **attributes,
-                                                const char *name, const char *ns = nullptr)
+    // The value lies in the parser's buffer: valid during the callback only.
+    static std::optional<std::string_view> attribute(int count, const xmlChar **attributes,
+                                                     const char *name, const char *ns = nullptr)
     {
         for (int i = 0; i < count; ++i) {
             const xmlChar **a = attributes + 5 * i;
@@ -146,9 +149,15 @@ private:
                 continue;
             if (ns ? !equal(a[2], ns) : a[2] != nullptr)
                 continue;
-            return std::string(c(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+            return std::string_view(c(a[3]), static_cast<std::size_t>(a[4] - a[3]));
         }
         return std::nullopt;
+    }
+
+    // Whether a target's state says the translation is finished.
+    static bool isApprovedState(std::string_view state)
+    {
+        return state == "translated" || state == "final" || state == "signed-off";
     }
 
     static void onStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri,
@@ -190,14 +199,18 @@ private:
                 m_text = &m_unit.source;
                 next = Place::Text;
             } else if (ours && equal(name, "target")) {
-                m_state = attribute(count, attributes, "state");
+                if (auto state = attribute(count, attributes, "state"))
+                    m_approvedState = isApprovedState(*state);
+                else
+                    m_approvedState.reset();
                 m_text = &m_unit.destination;
                 next = Place::Text;
             }
             break;
         case Place::Text:
             if (ours && equal(name, "ph") &&
-                attribute(count, attributes, "ctype") == std::optional<std::string>(CodeUnitType)) {
+                attribute(count, attributes, "ctype") ==
+                    std::optional<std::string_view>(CodeUnitType)) {
                 m_digits.clear();
                 next = Place::CodeUnit;
             } else if (ours && (equal(name, "g") || equal(name, "mrk"))) {
@@ -219,7 +232,7 @@ private:
     {
         m_unit.clear();
         m_unit.fileLine = line();
-        m_unit.id = attribute(count, attributes, "id").value_or("");
+        m_unit.id = attribute(count, attributes, "id").value_or(std::string_view());
         m_hasSource = false;
         m_hasTarget = false;
         if (auto marker = attribute(count, attributes, "source-marker", VerbalisNamespace)) {
@@ -231,11 +244,11 @@ private:
         }
     }
 
-    char16_t markerValue(const std::string &value)
+    char16_t markerValue(std::string_view value)
     {
         int unit = parseHex4(value);
         if (unit < 0)
-            fail("a marker must be four hexadecimal digits, not \"" + value + "\"");
+            fail("a marker must be four hexadecimal digits, not \"" + std::string(value) + "\"");
         return static_cast<char16_t>(unit);
     }
 
@@ -263,10 +276,9 @@ private:
         } else if (place == Place::Unit) {
             if (!m_hasSource)
                 fail("the unit \"" + m_unit.id + "\" has no <source>", m_unit.fileLine);
-            if (m_hasTarget && m_state && !m_unit.destination.empty())
-                m_unit.approved =
-                    *m_state == "translated" || *m_state == "final" || *m_state == "signed-off";
-            m_state.reset();
+            if (m_hasTarget && m_approvedState && !m_unit.destination.empty())
+                m_unit.approved = *m_approvedState;
+            m_approvedState.reset();
             if (m_error.empty())
                 m_sink(m_unit);
         }
@@ -300,7 +312,7 @@ private:
     std::vector<Place> m_places;
     ImportedUnit m_unit; // reused from unit to unit
     std::u16string *m_text = nullptr;
-    std::optional<std::string> m_state;
+    std::optional<bool> m_approvedState; // what the target's state says, when it has one
     std::string m_digits;
     bool m_hasSource = false;
     bool m_hasTarget = false;
