@@ -3,7 +3,6 @@
 
 #include "document/AtomicFile.h"
 
-#include "exchange/BackgroundWriter.h"
 #include "exchange/Po.h"
 #include "exchange/Xliff.h"
 
@@ -41,9 +40,7 @@ void exportTranslationToFile(const ExportLists &lists, const ExportSettings &set
                              const std::string &path)
 {
     AtomicFile out(path);
-    BackgroundWriter writer([&out](std::string_view bytes) { out.write(bytes); });
-    exportTranslation(lists, settings, [&writer](std::string_view bytes) { writer.write(bytes); });
-    writer.finish();
+    exportTranslation(lists, settings, [&out](std::string_view bytes) { out.write(bytes); });
     out.commit();
 }
 

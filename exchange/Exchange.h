@@ -30,8 +30,7 @@ void exportTranslation(const ExportLists &lists, const ExportSettings &settings,
                        const std::function<void(std::string_view)> &sink);
 
 // The export written to path as kvl export writes it: the file is replaced only once the new
-// content is complete and on disk, and the bytes are written on a second thread while the
-// entries are formatted. Throws Error; the previous file is then unchanged.
+// content is complete and on disk. Throws Error; the previous file is then unchanged.
 void exportTranslationToFile(const ExportLists &lists, const ExportSettings &settings,
                              const std::string &path);
 
