@@ -39,37 +39,11 @@ void appendUtf8(std::string &out, char32_t c)
 
 void appendUtf8(std::string &out, std::u16string_view text)
 {
-    // At most three bytes a unit (a pair takes four for two units): write into room for that and
-    // cut the string to what was written.
+    // Written into room for the longest form and cut to what was written.
     const std::size_t start = out.size();
     out.resize(start + 3 * text.size());
-    char *const begin = out.data() + start;
-    char *to = begin;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            *to++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *to++ = static_cast<char>(0xC0 | (c >> 6));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[++i] - 0xDC00);
-            *to++ = static_cast<char>(0xF0 | (code >> 18));
-            *to++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (code & 0x3F));
-        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            // UTF-8 has no form for half a pair.
-            *to++ = static_cast<char>(0xEF);
-            *to++ = static_cast<char>(0xBF);
-            *to++ = static_cast<char>(0xBD);
-        } else {
-            *to++ = static_cast<char>(0xE0 | (c >> 12));
-            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(start + static_cast<std::size_t>(to - begin));
+    char *const end = putUtf8(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 bool appendUtf16(std::u16string &out, std::string_view utf8)
@@ -111,9 +85,8 @@ bool appendUtf16(std::u16string &out, std::string_view utf8)
         }
         if (lead >= 0xE0 && lead <= 0xEF && size - i >= 3 && (bytes[i + 1] & 0xC0) == 0x80 &&
             (bytes[i + 2] & 0xC0) == 0x80) {
-            const char16_t c = static_cast<char16_t>(((lead & 0x0F) << 12) |
-                                                     ((bytes[i + 1] & 0x3F) << 6) |
-                                                     (bytes[i + 2] & 0x3F));
+            const char16_t c = static_cast<char16_t>(
+                ((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F));
             if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
                 *to++ = c;
                 i += 3;

@@ -1,6 +1,8 @@
 // UTF-8 to and from the UTF-16 lines of a language file.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,66 @@ inline bool isHighSurrogate(char16_t unit)
 inline bool isLowSurrogate(char16_t unit)
 {
     return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+inline bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// The UTF-8 form of text[i], which is not ASCII; i moves past a surrogate pair. Returns
+// nullptr, writing nothing, for a lone surrogate.
+inline char *putNonAscii(char *to, std::u16string_view text, std::size_t &i)
+{
+    const char16_t c = text[i];
+    if (c < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return to + 2;
+    }
+    if (!isSurrogate(c)) {
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return to + 3;
+    }
+    if (!isHighSurrogate(c) || i + 1 >= text.size() || !isLowSurrogate(text[i + 1]))
+        return nullptr;
+    const char32_t code = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[++i] - 0xDC00);
+    to[0] = static_cast<char>(0xF0 | (code >> 18));
+    to[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (code & 0x3F));
+    return to + 4;
+}
+
+// Text as UTF-8 at to, which has room for three bytes a unit (a pair's four bytes stand for two
+// units); returns the end. A surrogate without its partner becomes U+FFFD. Four ASCII units at
+// a time where they come in a row.
+inline char *putUtf8(char *to, std::u16string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 4) {
+            std::uint64_t four;
+            std::memcpy(&four, text.data() + i, 8);
+            if ((four & 0xFF80FF80FF80FF80u) == 0) {
+                for (int k = 0; k < 4; ++k)
+                    to[k] = static_cast<char>(text[i + k]);
+                to += 4;
+                i += 4;
+                continue;
+            }
+        }
+        if (text[i] < 0x80)
+            *to++ = static_cast<char>(text[i]);
+        else if (char *end = putNonAscii(to, text, i))
+            to = end;
+        else
+            to = static_cast<char *>(std::memcpy(to, "\xEF\xBF\xBD", 3)) + 3; // no form in UTF-8
+        ++i;
+    }
+    return to;
 }
 
 // True when text[at] is half of a surrogate pair that has no other half.
