@@ -2,6 +2,7 @@
 #include "document/Normalization.h"
 #include "document/generated/NormalizationData.h"
 #include "support/BenchText.h"
+#include "tests/core/ReferenceDecomposition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,37 +20,6 @@
 
 namespace
 {
-
-// Full canonical decomposition with canonical ordering, from the same tables.
-std::u16string decompose(const std::u16string &text)
-{
-    using namespace verbalis::nfdata;
-    std::u16string out;
-    for (char16_t unit : text) {
-        const unsigned syllable = unit - 0xAC00u;
-        if (syllable < 11172) {
-            out += char16_t(0x1100 + syllable / 588);
-            out += char16_t(0x1161 + syllable % 588 / 28);
-            if (syllable % 28)
-                out += char16_t(0x11A7 + syllable % 28);
-        } else if (const unsigned offset = decompositionOffset(unit)) {
-            out.append(kDecompositionPool + offset + 1, kDecompositionPool[offset]);
-        } else {
-            out += unit;
-        }
-    }
-    const auto byClass = [](char16_t a, char16_t b) {
-        return combiningClass(a) < combiningClass(b);
-    };
-    for (std::size_t i = 0; i < out.size();) {
-        std::size_t j = i;
-        while (j < out.size() && combiningClass(out[j]) != 0)
-            ++j;
-        std::stable_sort(out.begin() + i, out.begin() + j, byClass);
-        i = j + 1;
-    }
-    return out;
-}
 
 struct Corpus {
     std::vector<std::u16string> composed;
@@ -82,7 +52,7 @@ const Corpus &corpus()
                     line += u' ';
                 line += language[random() % language.size()];
             }
-            c.decomposed.push_back(decompose(line));
+            c.decomposed.push_back(verbalis::test::referenceDecomposition(line));
             c.composedUnits += line.size();
             c.decomposedUnits += c.decomposed.back().size();
             c.composed.push_back(std::move(line));

@@ -2,23 +2,14 @@
 // agrees with itself, every check gives the same answer with the two sides swapped, and the
 // problems listed are exactly the mask's, each with its "source …, translation …" detail.
 #include "document/TranslationChecks.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 using namespace verbalis;
-
-namespace
-{
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using verbalis::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -2,6 +2,7 @@
 // and imported back give the destination's bytes again, with no unit skipped.
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,15 +10,10 @@
 #include <utility>
 
 using namespace verbalis;
+using verbalis::fuzz::check;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // Takes a part of the input whose length the next two bytes give.
 std::string_view takePart(std::string_view &input)

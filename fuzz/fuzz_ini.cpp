@@ -1,6 +1,7 @@
 // Fuzzes the settings file: in any file, writing one value and reading it back gives that value,
 // and every line but the one written (or the lines added for it) stays as it was.
 #include "app/settings/IniFile.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,15 +15,10 @@
 #include <vector>
 
 using namespace verbalis;
+using verbalis::fuzz::check;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The settings file of this process, in a folder of its own that goes when the process ends; in
 // memory where that is possible, as every save is flushed to disk.

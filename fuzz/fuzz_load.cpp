@@ -4,23 +4,14 @@
 #include "document/LineBreaks.h"
 #include "document/LineList.h"
 #include "document/Normalization.h"
+#include "fuzz/FuzzCheck.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 using namespace verbalis;
-
-namespace
-{
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using verbalis::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -3,6 +3,8 @@
 // the plain way, straight from the tables).
 #include "document/Normalization.h"
 #include "document/generated/NormalizationData.h"
+#include "fuzz/FuzzCheck.h"
+#include "tests/core/ReferenceDecomposition.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,47 +13,11 @@
 #include <vector>
 
 using namespace verbalis;
+using verbalis::fuzz::check;
+using verbalis::test::referenceDecomposition;
 
 namespace
 {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-// Full canonical decomposition, then a stable sort of every run of marks by class.
-std::u16string referenceDecomposition(std::u16string_view text)
-{
-    using namespace nfdata;
-    std::u16string units;
-    for (const char16_t unit : text) {
-        const unsigned syllable = unit - 0xAC00u;
-        if (syllable < 11172) {
-            units += char16_t(0x1100 + syllable / 588);
-            units += char16_t(0x1161 + syllable % 588 / 28);
-            if (syllable % 28)
-                units += char16_t(0x11A7 + syllable % 28);
-        } else if (const unsigned offset = decompositionOffset(unit)) {
-            units.append(kDecompositionPool + offset + 1, kDecompositionPool[offset]);
-        } else {
-            units += unit;
-        }
-    }
-    const auto byClass = [](char16_t a, char16_t b) {
-        return combiningClass(a) < combiningClass(b);
-    };
-    for (std::size_t i = 0; i < units.size();) {
-        std::size_t j = i;
-        while (j < units.size() && combiningClass(units[j]) != 0)
-            ++j;
-        std::stable_sort(units.begin() + std::ptrdiff_t(i), units.begin() + std::ptrdiff_t(j),
-                         byClass);
-        i = j + 1;
-    }
-    return units;
-}
 
 // 256 code units where normalisation has work to do: marks, letters that decompose or compose,
 // Hangul syllables and jamo, spread evenly over all of them. Random code units are nearly all

@@ -1,5 +1,6 @@
 // Tests of the line normaliser: Normalization Form C over the Unicode 3.0 data.
 #include "document/Normalization.h"
+#include "ReferenceDecomposition.h"
 
 #include "document/generated/NormalizationData.h"
 
@@ -36,30 +37,7 @@ std::string hex(std::u16string_view text)
 std::u16string referenceNormalForm(std::u16string_view text)
 {
     using namespace nfdata;
-    std::u16string units;
-    for (char16_t unit : text) {
-        const unsigned syllable = unit - 0xAC00u;
-        if (syllable < 11172) {
-            units += char16_t(0x1100 + syllable / 588);
-            units += char16_t(0x1161 + syllable % 588 / 28);
-            if (syllable % 28)
-                units += char16_t(0x11A7 + syllable % 28);
-        } else if (const unsigned offset = decompositionOffset(unit)) {
-            units.append(kDecompositionPool + offset + 1, kDecompositionPool[offset]);
-        } else {
-            units += unit;
-        }
-    }
-    const auto byClass = [](char16_t a, char16_t b) {
-        return combiningClass(a) < combiningClass(b);
-    };
-    for (std::size_t i = 0; i < units.size();) {
-        std::size_t j = i;
-        while (j < units.size() && combiningClass(units[j]) != 0)
-            ++j;
-        std::stable_sort(units.begin() + i, units.begin() + j, byClass);
-        i = j + 1;
-    }
+    const std::u16string units = test::referenceDecomposition(text);
     const auto composite = [](char16_t first, char16_t second) -> char16_t {
         if (first >= 0x1100 && first <= 0x1112 && second >= 0x1161 && second <= 0x1175)
             return char16_t(0xAC00 + ((first - 0x1100) * 21 + second - 0x1161) * 28);
