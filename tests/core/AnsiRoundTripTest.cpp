@@ -15,21 +15,11 @@
 
 using namespace verbalis;
 using verbalis::test::characters;
+using verbalis::test::hex;
 using verbalis::test::PageCharacter;
 
 namespace
 {
-
-std::string hex(std::string_view bytes)
-{
-    std::string result;
-    char buffer[4];
-    for (const char byte : bytes) {
-        std::snprintf(buffer, sizeof buffer, "%02x ", static_cast<unsigned char>(byte));
-        result += buffer;
-    }
-    return result;
-}
 
 std::string crlfLines(const std::vector<std::string> &lines)
 {

@@ -1,6 +1,7 @@
 // Tests of the Windows ANSI code page conversions and of the code page chosen for a locale.
 #include "document/CodePage.h"
 
+#include "PageCharacters.h"
 #include "document/Normalization.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace verbalis;
+using verbalis::test::hex;
 
 namespace
 {
@@ -23,28 +25,6 @@ const CodePage &page(int number)
     if (!result)
         throw std::runtime_error("code page " + std::to_string(number) + " missing");
     return *result;
-}
-
-std::string hex(std::string_view bytes)
-{
-    std::string result;
-    char buffer[4];
-    for (const char byte : bytes) {
-        std::snprintf(buffer, sizeof buffer, "%02x ", static_cast<unsigned char>(byte));
-        result += buffer;
-    }
-    return result;
-}
-
-std::string hex(std::u16string_view text)
-{
-    std::string result;
-    char buffer[6];
-    for (const char16_t unit : text) {
-        std::snprintf(buffer, sizeof buffer, "%04x ", unsigned(unit));
-        result += buffer;
-    }
-    return result;
 }
 
 } // namespace

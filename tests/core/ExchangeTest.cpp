@@ -3,8 +3,8 @@
 
 #include "document/Error.h"
 #include "document/LineList.h"
-#include "exchange/Exchange.h"
 #include "document/Utf8.h"
+#include "exchange/Exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -135,18 +135,6 @@ std::string shellQuote(const std::string &text)
     return "'" + text + "'";
 }
 
-// Runs a command and returns its exit status and what it printed on either stream.
-std::pair<int, std::string> run(const std::string &command)
-{
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, got);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 } // namespace
 
 TEST(Exchange, UnchangedExportImportsBackToTheSameBytes)
@@ -202,13 +190,14 @@ TEST(Exchange, GettextAndTheXliffSchemaAcceptTheExports)
             dir.file("out.xlf"),
             exported(ExchangeFormat::Xliff, document.source, document.dest, &document.comments));
 
-        auto [poStatus, poOutput] =
-            run("msgfmt --check -o /dev/null " + shellQuote(dir.file("out.po")));
+        auto [poStatus, poOutput] = verbalis::test::runCommand("msgfmt --check -o /dev/null " +
+                                                               shellQuote(dir.file("out.po")));
         EXPECT_EQ(poStatus, 0) << poOutput;
         EXPECT_EQ(poOutput, "") << "seed " << seed;
 
-        auto [xmlStatus, xmlOutput] = run("xmllint --noout --nonet --schema " + shellQuote(schema) +
-                                          " " + shellQuote(dir.file("out.xlf")));
+        auto [xmlStatus, xmlOutput] =
+            verbalis::test::runCommand("xmllint --noout --nonet --schema " + shellQuote(schema) +
+                                       " " + shellQuote(dir.file("out.xlf")));
         EXPECT_EQ(xmlStatus, 0) << xmlOutput;
     }
 }

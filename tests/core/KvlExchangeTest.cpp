@@ -7,29 +7,15 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+using verbalis::test::CommandRun;
 using verbalis::test::readFile;
+using verbalis::test::runCommand;
 using verbalis::test::TempDir;
 using verbalis::test::utf16le;
 using verbalis::test::writeFile;
 
 namespace
 {
-
-struct CommandRun {
-    int status;
-    std::string out; // standard output and standard error
-};
-
-CommandRun runCommand(const std::string &command)
-{
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, got);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 CommandRun kvl(const std::string &arguments)
 {

@@ -3,7 +3,9 @@
 
 #include "document/CodePage.h"
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verbalis::test
@@ -34,6 +36,29 @@ inline std::vector<PageCharacter> characters(const CodePage &page)
             continue;
         for (int second = 0; second < 256; ++second)
             consider(std::string{char(first), char(second)});
+    }
+    return result;
+}
+
+// Bytes and code units in hexadecimal, for failure messages.
+inline std::string hex(std::string_view bytes)
+{
+    std::string result;
+    char buffer[4];
+    for (const char byte : bytes) {
+        std::snprintf(buffer, sizeof buffer, "%02x ", static_cast<unsigned char>(byte));
+        result += buffer;
+    }
+    return result;
+}
+
+inline std::string hex(std::u16string_view text)
+{
+    std::string result;
+    char buffer[6];
+    for (const char16_t unit : text) {
+        std::snprintf(buffer, sizeof buffer, "%04x ", unsigned(unit));
+        result += buffer;
     }
     return result;
 }

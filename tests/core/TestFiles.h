@@ -1,6 +1,7 @@
 // Temporary folders, file helpers and an unprivileged child process for the core tests.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,6 +80,23 @@ inline int runInChild(const std::function<int()> &body, bool unprivileged)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct CommandRun {
+    int status;
+    std::string out; // standard output and standard error
+};
+
+// Runs a shell command and returns its exit status and what it printed on either stream.
+inline CommandRun runCommand(const std::string &command)
+{
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, got);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 } // namespace verbalis::test
