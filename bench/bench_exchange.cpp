@@ -2,7 +2,6 @@
 // that both start with.
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
-#include "exchange/Together.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
@@ -71,11 +70,11 @@ private:
     std::size_t m_size;
 };
 
-// Both files loaded side by side, as kvl export and kvl import load them.
+// Both files loaded, as kvl export and kvl import load them.
 void loadBoth(LineList &source, LineList &dest)
 {
-    runTogether([&source] { source.loadFromFile(SourcePath); },
-                [&dest] { dest.loadFromFile(DestPath); });
+    source.loadFromFile(SourcePath);
+    dest.loadFromFile(DestPath);
 }
 
 void exportTo(ExchangeFormat format, const std::string &path)

@@ -5,7 +5,6 @@
 #include "document/Error.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
-#include "exchange/Together.h"
 
 #include <cerrno>
 #include <cstring>
@@ -194,15 +193,13 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
 
     LineList source(codePage), dest(codePage), comments(codePage);
     bool haveComments = true;
-    runTogether([&] { source.loadFromFile(sourcePath); },
-                [&] {
-                    dest.loadFromFile(destPath);
-                    try {
-                        comments.loadFromFile(commentPathFor(sourcePath));
-                    } catch (const Error &) {
-                        haveComments = false; // no comment file: the units have no notes
-                    }
-                });
+    source.loadFromFile(sourcePath);
+    dest.loadFromFile(destPath);
+    try {
+        comments.loadFromFile(commentPathFor(sourcePath));
+    } catch (const Error &) {
+        haveComments = false; // no comment file: the units have no notes
+    }
 
     ExportSettings settings;
     settings.format = *parsed.format;
@@ -230,8 +227,8 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
 
     const MappedFile file(exchangePath);
     LineList source(codePage), dest(codePage);
-    runTogether([&] { source.loadFromFile(parsed.files[1]); },
-                [&] { dest.loadFromFile(parsed.files[2]); });
+    source.loadFromFile(parsed.files[1]);
+    dest.loadFromFile(parsed.files[2]);
 
     // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();
