@@ -4,7 +4,7 @@
 // case, then its strings are escaped and encoded to UTF-8 in one pass.
 #include "exchange/OutputBuffer.h"
 #include "exchange/Po.h"
-#include "exchange/Utf8Writing.h"
+#include "exchange/RawOutput.h"
 
 #include "document/Utf8.h"
 

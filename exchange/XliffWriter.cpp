@@ -4,7 +4,7 @@
 // (texts, notes, the header's attribute values) goes through libxml2's escaping. libxml2 hands
 // its buffer on in pieces of a few kilobytes, gathered here into large ones for the sink.
 #include "exchange/OutputBuffer.h"
-#include "exchange/Utf8Writing.h"
+#include "exchange/RawOutput.h"
 #include "exchange/Xliff.h"
 
 #include "document/Error.h"
