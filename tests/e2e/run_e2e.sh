@@ -140,6 +140,37 @@ wait_popup() {
 # Types text into whatever has the keyboard focus.
 type_text() { xdotool type --delay 15 -- "$1"; }
 
+# Writes TARGET as the UTF-16 line file SOURCE with the lines at the given indexes replaced:
+# with_lines SOURCE TARGET INDEX TEXT [INDEX TEXT ...]
+with_lines() {
+    python3 - "$@" <<'EOF' || fail "python3 failed"
+import sys
+source, target = sys.argv[1], sys.argv[2]
+data = open(source, "rb").read()
+assert data[:2] == b"\xff\xfe"
+lines = data[2:].decode("utf-16-le").split("\u2028")
+for i in range(3, len(sys.argv), 2):
+    lines[int(sys.argv[i])] = sys.argv[i + 1]
+open(target, "wb").write(b"\xff\xfe" + "\u2028".join(lines).encode("utf-16-le"))
+EOF
+}
+
+# Clicks Save on the toolbar and waits up to 10 s for German.kvl to hold the bytes of
+# expected.kvl; fails with the message and both files' bytes otherwise.
+save_and_expect() {
+    xs_click "$MAIN" "$SAVE_X" "$TOOLBAR_Y" || fail "click failed"
+    local deadline=$((SECONDS + 10))
+    while [ "$SECONDS" -le "$deadline" ]; do
+        cmp -s "$XS_TMP/expected.kvl" "$APP/German.kvl" && return 0
+        sleep 0.1
+    done
+    echo "expected:" >&2
+    od -An -tx1 "$XS_TMP/expected.kvl" >&2
+    echo "saved:" >&2
+    od -An -tx1 "$APP/German.kvl" >&2
+    fail "$1"
+}
+
 # ---------------------------------------------------------------------------------------
 STEP="preparing the program's folder"
 mkdir -p "$APP" || fail "cannot create $APP"
@@ -229,36 +260,11 @@ wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$FIND_ROW")" "$TRANSLATED" 5 ||
     fail "row $FIND_ROW (found by \"$FIND_PATTERN\") did not turn translated after typing"
 
 STEP="building the expected file"
-python3 - "$FIXTURES/German.kvl" "$XS_TMP/expected.kvl" \
-    "$EDIT_LINE" "A$EDIT_TEXT" "$FIND_LINE" "A$FIND_TEXT" <<'EOF' || fail "python3 failed"
-import sys
-source, target = sys.argv[1], sys.argv[2]
-data = open(source, "rb").read()
-assert data[:2] == b"\xff\xfe"
-lines = data[2:].decode("utf-16-le").split("\u2028")
-for i in range(3, len(sys.argv), 2):
-    lines[int(sys.argv[i])] = sys.argv[i + 1]
-open(target, "wb").write(b"\xff\xfe" + "\u2028".join(lines).encode("utf-16-le"))
-EOF
+with_lines "$FIXTURES/German.kvl" "$XS_TMP/expected.kvl" \
+    "$EDIT_LINE" "A$EDIT_TEXT" "$FIND_LINE" "A$FIND_TEXT"
 
 STEP="Save through the toolbar"
-xs_click "$MAIN" "$SAVE_X" "$TOOLBAR_Y" || fail "click failed"
-saved=no
-deadline=$((SECONDS + 10))
-while [ "$SECONDS" -le "$deadline" ]; do
-    if cmp -s "$XS_TMP/expected.kvl" "$APP/German.kvl"; then
-        saved=yes
-        break
-    fi
-    sleep 0.1
-done
-if [ "$saved" != yes ]; then
-    echo "expected:" >&2
-    od -An -tx1 "$XS_TMP/expected.kvl" >&2
-    echo "saved:" >&2
-    od -An -tx1 "$APP/German.kvl" >&2
-    fail "German.kvl does not hold the expected bytes"
-fi
+save_and_expect "German.kvl does not hold the expected bytes"
 
 STEP="Next Untranslated, type, Undo, Redo"
 xs_click "$MAIN" "$INDEX_X" "$(row_y "$NEXT_FROM_ROW")" || fail "click failed"
@@ -277,32 +283,10 @@ wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$NEXT_ROW")" "$TRANSLATED" 5 ||
 
 STEP="building the expected file after Redo"
 cp "$XS_TMP/expected.kvl" "$XS_TMP/expected-first.kvl" || fail "cp failed"
-python3 - "$XS_TMP/expected-first.kvl" "$XS_TMP/expected.kvl" "$NEXT_LINE" "A$NEXT_TEXT" <<'EOF2' || fail "python3 failed"
-import sys
-source, target, index, line = sys.argv[1:5]
-lines = open(source, "rb").read()[2:].decode("utf-16-le").split("\u2028")
-lines[int(index)] = line
-open(target, "wb").write(b"\xff\xfe" + "\u2028".join(lines).encode("utf-16-le"))
-EOF2
+with_lines "$XS_TMP/expected-first.kvl" "$XS_TMP/expected.kvl" "$NEXT_LINE" "A$NEXT_TEXT"
 
 STEP="Save after Redo"
-xs_click "$MAIN" "$SAVE_X" "$TOOLBAR_Y" || fail "click failed"
-saved=no
-deadline=$((SECONDS + 10))
-while [ "$SECONDS" -le "$deadline" ]; do
-    if cmp -s "$XS_TMP/expected.kvl" "$APP/German.kvl"; then
-        saved=yes
-        break
-    fi
-    sleep 0.1
-done
-if [ "$saved" != yes ]; then
-    echo "expected:" >&2
-    od -An -tx1 "$XS_TMP/expected.kvl" >&2
-    echo "saved:" >&2
-    od -An -tx1 "$APP/German.kvl" >&2
-    fail "German.kvl does not hold the redone edit"
-fi
+save_and_expect "German.kvl does not hold the redone edit"
 
 STEP="File > Exit"
 xs_click "$MAIN" 20 "$MENU_Y" || fail "click failed"
