@@ -140,8 +140,8 @@ wait_popup() {
 # Types text into whatever has the keyboard focus.
 type_text() { xdotool type --delay 15 -- "$1"; }
 
-# Writes TARGET as the UTF-16 line file SOURCE with the lines at the given indexes replaced:
-# with_lines SOURCE TARGET INDEX TEXT [INDEX TEXT ...]
+# Writes TARGET (which may be SOURCE) as the UTF-16 line file SOURCE with the lines at the
+# given indexes replaced: with_lines SOURCE TARGET INDEX TEXT [INDEX TEXT ...]
 with_lines() {
     python3 - "$@" <<'EOF' || fail "python3 failed"
 import sys
@@ -282,8 +282,7 @@ wait_pixel "$MAIN" "$INDEX_X" "$(row_y "$NEXT_ROW")" "$TRANSLATED" 5 ||
     fail "Ctrl+Y did not apply the edit of row $NEXT_ROW again"
 
 STEP="building the expected file after Redo"
-cp "$XS_TMP/expected.kvl" "$XS_TMP/expected-first.kvl" || fail "cp failed"
-with_lines "$XS_TMP/expected-first.kvl" "$XS_TMP/expected.kvl" "$NEXT_LINE" "A$NEXT_TEXT"
+with_lines "$XS_TMP/expected.kvl" "$XS_TMP/expected.kvl" "$NEXT_LINE" "A$NEXT_TEXT"
 
 STEP="Save after Redo"
 save_and_expect "German.kvl does not hold the redone edit"
