@@ -5,6 +5,7 @@
 #include "app/MainFormDialogs.h"
 #include "app/MainFormUnit.h"
 #include "grid/TStrGridW.h"
+#include "qttext/QtText.h"
 
 #include <QAction>
 #include <QFile>
@@ -125,8 +126,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 // The document's destination line of an entry, marker included.
 inline QString dest(TMainForm &form, int index)
 {
-    const std::u16string_view line = form.document().destLines().line(index);
-    return QString::fromUtf16(line.data(), qsizetype(line.size()));
+    return toQString(form.document().destLines().line(index));
 }
 
 inline int rowOfIndex(TStrGridW &grid, int index)
