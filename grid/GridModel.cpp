@@ -195,6 +195,27 @@ void GridModel::appendEntry(int entry, bool show)
     }
 }
 
+void GridModel::insertRow(int row, int entry)
+{
+    const bool showNow = row <= m_shownRows;
+    if (showNow)
+        beginInsertRows({}, row, row);
+    m_rowMap.insert(m_rowMap.begin() + row, entry);
+    // What is kept by row moves down with the rows below.
+    std::unordered_map<int, std::uint32_t> colors;
+    for (const auto &[colored, color] : m_setColors)
+        colors.emplace(colored >= row ? colored + 1 : colored, color);
+    m_setColors = std::move(colors);
+    if (m_flashRow >= row)
+        ++m_flashRow;
+    if (m_currentRow >= row)
+        ++m_currentRow;
+    if (showNow) {
+        ++m_shownRows;
+        endInsertRows();
+    }
+}
+
 void GridModel::publish()
 {
     const int oldShown = m_shownRows;

@@ -1154,8 +1154,8 @@ void TestMainForm::findAndGotoOpenTheirDialogsAndF3FollowsFindNext()
 {
     writeDefaultSource();
     createForm();
-    FindForm = new TFindForm(m_form, m_form);
-    GotoForm = new TGotoForm(m_form, m_form);
+    FindForm = new TFindForm(&m_form->searchTarget(), m_form);
+    GotoForm = new TGotoForm(&m_form->searchTarget(), m_form);
     showForm();
     TStrGridW *grid = m_form->Grid;
     grid->setFocus();

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -329,7 +328,7 @@ void TestWorkflow::undoInsideAnOpenCellActsOnTheCell()
     m_form->miUndo->trigger(); // the menu item does the same while the cell is open
     QCOMPARE(editor->text(), QString());
     QCOMPARE(dest(*m_form, 11), QStringLiteral("XSichern"));
-    QCOMPARE(m_form->UndoStack->count(), 1);
+    QCOMPARE(int(m_form->document().history().position()), 1);
 }
 
 void TestWorkflow::newAndOpenClearTheHistory()
@@ -338,7 +337,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     typeInto(RowOfLine11, "Sichern");
     m_dialogs->answers << false; // do not save
     m_form->miNew->trigger();
-    QCOMPARE(m_form->UndoStack->count(), 0);
+    QCOMPARE(int(m_form->document().history().position()), 0);
     QVERIFY(!m_form->miUndo->isEnabled());
     QVERIFY(!m_form->document().modified());
 
@@ -346,7 +345,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     m_dialogs->answers << false;
     m_dialogs->openAnswers << path("German.kvl");
     m_form->miOpen->trigger();
-    QCOMPARE(m_form->UndoStack->count(), 0);
+    QCOMPARE(int(m_form->document().history().position()), 0);
     QCOMPARE(dest(*m_form, 11), QString());
 
     // A New that does not happen keeps the history.
@@ -355,7 +354,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     QFile::remove(path("English.kvl"));
     m_dialogs->answers << false;
     m_form->miNew->trigger();
-    QCOMPARE(m_form->UndoStack->count(), 1);
+    QCOMPARE(int(m_form->document().history().position()), 1);
     QVERIFY(m_form->miUndo->isEnabled());
     QCOMPARE(m_dialogs->log.size(), 2); // the save question, then the read error
 }
@@ -371,9 +370,9 @@ void TestWorkflow::restoredChangesStayUnsavedThroughUndo()
     openGerman();
     QCOMPARE(dest(*m_form, 11), QStringLiteral("XSichern"));
     QVERIFY(m_form->document().modified());
-    QVERIFY(!m_form->miUndo->isEnabled());
+    QCOMPARE(m_form->miUndo->text(), QStringLiteral("Undo restore of line 11"));
 
-    // Back to before this run's only step is not back to the saved file.
+    // Back to before this run's own step is not back to the saved file.
     typeInto(RowOfLine14, "Name:");
     m_form->miUndo->trigger();
     QCOMPARE(dest(*m_form, 14), QString());
