@@ -244,10 +244,12 @@ void TMainForm::FormCreate()
              return mayClose;
          },
          [this] {
-             if (!m_closing) {
-                 m_closing = true;
-                 FormClose();
-             }
+             if (m_closing)
+                 return;
+             m_closing = true;
+             if (!m_shownOnce)
+                 FormShow(); // the stored column widths, so that they are written back as read
+             FormClose();
          }},
         m_options.recoveryQuietMs, m_options.recoveryLongestMs, this);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -284,7 +286,7 @@ void TMainForm::FormCreate()
         QString fallback = QDir(m_options.programFolder).filePath(DefaultSourceFileName);
         if (QFileInfo::exists(fallback)) {
             sourcePath = toNative(QFileInfo(fallback).absoluteFilePath());
-        } else {
+        } else if (!terminationPending()) {
             std::optional<QString> chosen =
                 m_dialogs->openFile(this, "Select source language file", QString());
             if (!chosen) {
@@ -295,12 +297,21 @@ void TMainForm::FormCreate()
         }
     }
     m_document->setSourcePath(sourcePath);
+    // A signal that came while the window was being made ends the run here, before New can
+    // ask a question nobody would answer.
+    if (terminationPending())
+        return;
     // 7. New, and 8. the Index column, unless New failed
     const bool created = guarded([this] { m_document->newDocument(); });
     if (m_session->terminated())
         return;
     if (created)
         miShowIndexClick();
+}
+
+bool TMainForm::terminationPending()
+{
+    return m_options.termination && m_options.termination->pending();
 }
 
 void TMainForm::FormShow()

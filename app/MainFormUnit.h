@@ -162,6 +162,8 @@ private:
     void updateHistoryActions();
     void updateStatusBar();
     void FormCreate();
+    // Whether a termination signal has come (and been handled).
+    bool terminationPending();
     void FormShow();
     bool FormCloseQuery();
     void FormClose();

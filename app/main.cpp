@@ -35,14 +35,12 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     const std::uint32_t start = TickCount();
 
-    if (terminated) {
-        delete splash;
-        return 0;
-    }
     MainFormOptions options;
     options.termination = &termination; // the window keeps what was typed, then ends
     MainForm = new TMainForm(std::move(options));
-    if (MainForm->StartupCancelled() || terminated) {
+    if (MainForm->StartupCancelled() || termination.pending()) {
+        if (!MainForm->StartupCancelled())
+            MainForm->Terminate(); // the settings are written, unless that happened already
         delete splash;
         delete MainForm;
         return 0;

@@ -39,10 +39,13 @@ void Document::writeRecovery()
     for (auto &[index, text] : unsavedLines())
         content.lines.push_back({index, std::move(text)});
     if (content.lines.empty()) {
-        removeRecovery(); // edited back to what the file holds
-    } else {
-        writeRecoveryFile(path, content);
+        // Edited back to what the file holds. A file of an earlier run that the user has not
+        // answered yet is not ours to remove.
+        if (m_recoveryOurs)
+            removeRecovery();
+        return;
     }
+    writeRecoveryFile(path, content);
     m_recoveryOurs = true;
 }
 
@@ -51,7 +54,7 @@ void Document::closeDocument()
     if (m_changesDeclined) {
         removeRecovery();
         m_changesDeclined = false;
-    } else if (modified() || m_recoveryOurs) {
+    } else {
         writeRecovery(); // a cancelled Save As: kept for the next start
     }
 }

@@ -62,6 +62,7 @@ private slots:
     void typingAfterNextUntranslatedStartsTheEdit();
     void withEverythingTranslatedABoxSaysSo();
     void untranslatedOnlyKeepsAFinishedRowUntilTheViewIsRebuilt();
+    void undoUnderUntranslatedOnlyBringsTheEntryBackIntoView();
     void undoAndRedoFollowTheSavedState();
     void undoPutsBackTheLineWithItsOwnMarker();
     void undoInsideAnOpenCellActsOnTheCell();
@@ -238,6 +239,37 @@ void TestWorkflow::untranslatedOnlyKeepsAFinishedRowUntilTheViewIsRebuilt()
     QCOMPARE(rowsShown(), normal);
     QCOMPARE(m_form->Grid->CellText(3, RowOfLine11), QStringLiteral("Sichern"));
     QVERIFY(m_dialogs->log.isEmpty());
+}
+
+void TestWorkflow::undoUnderUntranslatedOnlyBringsTheEntryBackIntoView()
+{
+    openGerman();
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    typeInto(0, "Sichern");
+    typeInto(1, "Name:");
+    typeInto(2, "Beenden");
+    m_form->miUntranslatedOnly->trigger();
+    m_form->miUntranslatedOnly->trigger();
+    QCOMPARE(rowsShown(), QStringList());
+
+    // The entry undone is untranslated again: it gets its row back, current in its
+    // Destination Language cell, and the commands that look for untranslated rows find it.
+    press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(rowsShown(), QStringList({"15"}));
+    press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(rowsShown(), QStringList({"14", "15"}));
+    QCOMPARE(m_form->Grid->currentIndex().row(), 0);
+    QCOMPARE(m_form->Grid->currentIndex().column(), 3);
+    QCOMPARE(m_form->findChild<QLabel *>("lblLine")->text(), QStringLiteral("Line 14"));
+    m_form->miNextUntranslated->trigger();
+    QCOMPARE(m_form->Grid->CurrentDataRow(), 1);
+    QVERIFY(m_dialogs->log.isEmpty());
+
+    // Redo translates it again; like a row translated while the view is on, it stays.
+    press(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QCOMPARE(rowsShown(), QStringList({"14", "15"}));
+    QCOMPARE(m_form->Grid->CellText(3, 0), QStringLiteral("Name:"));
+    QCOMPARE(m_form->Grid->CurrentDataRow(), 0);
 }
 
 void TestWorkflow::undoAndRedoFollowTheSavedState()
