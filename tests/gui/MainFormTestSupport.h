@@ -111,9 +111,9 @@ inline QStringList readKvl(const QString &path)
     const QByteArray bytes = readBytes(path);
     if (!bytes.startsWith("\xFF\xFE"))
         return {};
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return text.split(QChar(0x2028));
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                    std::size_t(bytes.size() - 2) / 2);
+    return toQString(units).split(QChar(0x2028));
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
