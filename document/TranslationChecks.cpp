@@ -19,7 +19,12 @@ struct PercentToken {
     enum Type { Placeholder, Printf } type;
     int number;                // the placeholder's number
     std::u16string_view shape; // the conversion's length modifier and letter ("ld"), or "%"
+    bool couldBePlaceholder;   // a conversion that begins with its width ("%10s")
 };
+
+// How "%", digits and a conversion letter read: a printf conversion with a width ("%10s" is %s),
+// or a placeholder followed by a letter ("%1s" is %1 and "s", as Qt reads it).
+enum class DigitsBeforeLetter { Width, Placeholder };
 
 bool isDigit(char16_t c)
 {
@@ -32,12 +37,16 @@ bool isOneOf(char16_t c, std::u16string_view set)
 }
 
 // Walks the "%" sequences of a text from left to right. "%%" is a printf conversion of its own;
-// "%" and one or two digits (the first not 0) is a placeholder, so that "%1s" reads as %1
-// followed by "s" as Qt would read it.
+// "%" and digits (the first not 0) before a conversion letter read as the reading says; other
+// digits after "%", one or two, are a placeholder.
 class PercentScanner
 {
 public:
-    explicit PercentScanner(std::u16string_view text) : m_text(text) {}
+    explicit PercentScanner(std::u16string_view text,
+                            DigitsBeforeLetter reading = DigitsBeforeLetter::Width)
+        : m_text(text), m_reading(reading)
+    {
+    }
 
     std::optional<PercentToken> next()
     {
@@ -48,14 +57,18 @@ public:
             const char16_t c = m_text[m_pos];
             if (c == u'%') {
                 ++m_pos;
-                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1)};
+                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1), false};
             }
             if (c >= u'1' && c <= u'9') {
+                if (m_reading == DigitsBeforeLetter::Width) {
+                    if (std::optional<PercentToken> conversion = printfConversion())
+                        return conversion;
+                }
                 int number = c - u'0';
                 ++m_pos;
                 if (m_pos < m_text.size() && isDigit(m_text[m_pos]))
                     number = number * 10 + (m_text[m_pos++] - u'0');
-                return PercentToken{PercentToken::Placeholder, number, {}};
+                return PercentToken{PercentToken::Placeholder, number, {}, false};
             }
             if (std::optional<PercentToken> conversion = printfConversion())
                 return conversion;
@@ -80,6 +93,7 @@ private:
     {
         std::size_t pos = m_pos;
         auto at = [&](std::size_t i) { return i < m_text.size() ? m_text[i] : char16_t(0); };
+        const bool couldBePlaceholder = at(pos) >= u'1' && at(pos) <= u'9';
         // No space flag: "100% done" is a percent sign and a word far more often than "% d".
         while (isOneOf(at(pos), u"-+#0"))
             ++pos;
@@ -88,7 +102,10 @@ private:
         else
             while (isDigit(at(pos)))
                 ++pos;
-        if (at(pos) == u'.') {
+        // After a width alone a full stop needs a precision behind it: "%1.png" is a placeholder
+        // and a file name's end, not %p.
+        if (at(pos) == u'.' &&
+            (!couldBePlaceholder || isDigit(at(pos + 1)) || at(pos + 1) == u'*')) {
             ++pos;
             if (at(pos) == u'*')
                 ++pos;
@@ -99,17 +116,19 @@ private:
         const std::size_t shapeStart = pos;
         if ((at(pos) == u'l' && at(pos + 1) == u'l') || (at(pos) == u'h' && at(pos + 1) == u'h'))
             pos += 2;
-        else if (at(pos) == u'l' || at(pos) == u'h' || at(pos) == u'z')
+        else if (isOneOf(at(pos), u"lhjztL"))
             ++pos;
-        if (!isOneOf(at(pos), u"sdiuxXfcp"))
+        if (!isOneOf(at(pos), u"diuoxXfFeEgGaAcspn"))
             return std::nullopt;
         ++pos;
-        PercentToken token{PercentToken::Printf, 0, m_text.substr(shapeStart, pos - shapeStart)};
+        PercentToken token{PercentToken::Printf, 0, m_text.substr(shapeStart, pos - shapeStart),
+                           couldBePlaceholder};
         m_pos = pos;
         return token;
     }
 
     std::u16string_view m_text;
+    DigitsBeforeLetter m_reading;
     std::size_t m_pos = 0;
 };
 
@@ -127,50 +146,37 @@ std::string sides(const std::string &source, const std::string &translation)
 
 // Placeholders: the same numbers, each as often, in any order.
 
-std::vector<int> placeholderNumbers(std::u16string_view text)
+std::vector<int> placeholderNumbers(std::u16string_view text, DigitsBeforeLetter reading)
 {
     std::vector<int> numbers;
-    PercentScanner scanner(text);
+    PercentScanner scanner(text, reading);
     while (std::optional<PercentToken> token = scanner.next(PercentToken::Placeholder))
         numbers.push_back(token->number);
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
 
-bool placeholdersDiffer(std::u16string_view source, std::u16string_view translation)
+bool placeholdersDifferAs(std::u16string_view source, std::u16string_view translation,
+                          DigitsBeforeLetter reading)
 {
-    if (!hasPercent(source, translation))
-        return false;
     std::array<int, 100> balance{};
-    PercentScanner sourceScanner(source);
+    PercentScanner sourceScanner(source, reading);
     while (std::optional<PercentToken> token = sourceScanner.next(PercentToken::Placeholder))
         ++balance[token->number];
-    PercentScanner translationScanner(translation);
+    PercentScanner translationScanner(translation, reading);
     while (std::optional<PercentToken> token = translationScanner.next(PercentToken::Placeholder))
         --balance[token->number];
     return std::any_of(balance.begin(), balance.end(), [](int count) { return count != 0; });
 }
 
-std::string describePlaceholders(std::u16string_view source, std::u16string_view translation)
-{
-    auto list = [](std::u16string_view text) {
-        std::string out;
-        for (int number : placeholderNumbers(text))
-            out += (out.empty() ? "%" : " %") + std::to_string(number);
-        return out.empty() ? std::string("none") : out;
-    };
-    return sides(list(source), list(translation));
-}
-
 // printf conversions: the same kinds (length modifier and letter) in the same order; flags,
 // width and precision may differ.
 
-bool printfDiffers(std::u16string_view source, std::u16string_view translation)
+bool printfDiffersAs(std::u16string_view source, std::u16string_view translation,
+                     DigitsBeforeLetter reading)
 {
-    if (!hasPercent(source, translation))
-        return false;
-    PercentScanner sourceScanner(source);
-    PercentScanner translationScanner(translation);
+    PercentScanner sourceScanner(source, reading);
+    PercentScanner translationScanner(translation, reading);
     for (;;) {
         std::optional<PercentToken> a = sourceScanner.next(PercentToken::Printf);
         std::optional<PercentToken> b = translationScanner.next(PercentToken::Printf);
@@ -181,11 +187,77 @@ bool printfDiffers(std::u16string_view source, std::u16string_view translation)
     }
 }
 
+// What a text holds, read with widths: placeholders, and conversions that could be a placeholder
+// followed by a letter.
+struct PercentKinds {
+    bool placeholder = false;
+    bool digitsBeforeLetter = false;
+};
+
+PercentKinds percentKinds(std::u16string_view text)
+{
+    PercentKinds kinds;
+    PercentScanner scanner(text);
+    while (std::optional<PercentToken> token = scanner.next()) {
+        kinds.placeholder |= token->type == PercentToken::Placeholder;
+        kinds.digitsBeforeLetter |= token->couldBePlaceholder;
+    }
+    return kinds;
+}
+
+bool percentDiffersAs(std::u16string_view source, std::u16string_view translation,
+                      DigitsBeforeLetter reading)
+{
+    return placeholdersDifferAs(source, translation, reading) ||
+           printfDiffersAs(source, translation, reading);
+}
+
+// How a pair reads "%", digits and a conversion letter: as a width, unless the pair holds a
+// placeholder and the two texts agree only when those are read as a placeholder followed by a
+// letter. "Timeout: %1s" translated as "Zeit: %1 s" keeps its placeholder and puts a space before
+// the unit, as many languages do; "%5d files" and "%5s Dateien" hold no placeholder and differ.
+DigitsBeforeLetter readingOf(std::u16string_view source, std::u16string_view translation)
+{
+    const PercentKinds a = percentKinds(source);
+    const PercentKinds b = percentKinds(translation);
+    if (!(a.digitsBeforeLetter || b.digitsBeforeLetter) || !(a.placeholder || b.placeholder))
+        return DigitsBeforeLetter::Width;
+    if (percentDiffersAs(source, translation, DigitsBeforeLetter::Width) &&
+        !percentDiffersAs(source, translation, DigitsBeforeLetter::Placeholder))
+        return DigitsBeforeLetter::Placeholder;
+    return DigitsBeforeLetter::Width;
+}
+
+bool placeholdersDiffer(std::u16string_view source, std::u16string_view translation)
+{
+    return hasPercent(source, translation) &&
+           placeholdersDifferAs(source, translation, readingOf(source, translation));
+}
+
+std::string describePlaceholders(std::u16string_view source, std::u16string_view translation)
+{
+    const DigitsBeforeLetter reading = readingOf(source, translation);
+    auto list = [reading](std::u16string_view text) {
+        std::string out;
+        for (int number : placeholderNumbers(text, reading))
+            out += (out.empty() ? "%" : " %") + std::to_string(number);
+        return out.empty() ? std::string("none") : out;
+    };
+    return sides(list(source), list(translation));
+}
+
+bool printfDiffers(std::u16string_view source, std::u16string_view translation)
+{
+    return hasPercent(source, translation) &&
+           printfDiffersAs(source, translation, readingOf(source, translation));
+}
+
 std::string describePrintf(std::u16string_view source, std::u16string_view translation)
 {
-    auto list = [](std::u16string_view text) {
+    const DigitsBeforeLetter reading = readingOf(source, translation);
+    auto list = [reading](std::u16string_view text) {
         std::string out;
-        PercentScanner scanner(text);
+        PercentScanner scanner(text, reading);
         while (std::optional<PercentToken> token = scanner.next(PercentToken::Printf)) {
             out += out.empty() ? "%" : " %";
             appendUtf8(out, token->shape);
