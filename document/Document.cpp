@@ -4,6 +4,7 @@
 #include "document/Error.h"
 #include "document/LineBreaks.h"
 #include "document/TranslationRules.h"
+#include "document/TypedLine.h"
 
 #include <utility>
 
@@ -171,11 +172,7 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
 {
     m_ui.setSaveEnabled(true);
     m_modified = true;
-    std::u16string text = sanitizedTypedText(typed);
-    std::u16string line;
-    line.reserve(text.size() + 1);
-    line.push_back(markerOf(m_sourceLines.line(index)));
-    line += text;
+    const std::u16string line = typedLine(m_sourceLines.line(index), typed);
     const std::u16string_view before = m_destLines.line(index);
     if (!m_savedLines.contains(index))
         m_savedLines.emplace(index, std::u16string(before));
