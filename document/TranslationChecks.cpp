@@ -31,9 +31,52 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-bool isOneOf(char16_t c, std::u16string_view set)
+bool isFlag(char16_t c)
 {
-    return c != 0 && set.find(c) != std::u16string_view::npos;
+    return c == u'-' || c == u'+' || c == u'#' || c == u'0';
+}
+
+// The length modifiers of one letter: h, l, j, z, t and L (hh and ll are two of them).
+bool isLengthModifier(char16_t c)
+{
+    switch (c) {
+    case u'h':
+    case u'l':
+    case u'j':
+    case u'z':
+    case u't':
+    case u'L':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isConversionLetter(char16_t c)
+{
+    switch (c) {
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
+    case u'c':
+    case u's':
+    case u'p':
+    case u'n':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Walks the "%" sequences of a text from left to right. "%%" is a printf conversion of its own;
@@ -52,26 +95,28 @@ public:
     {
         while ((m_pos = m_text.find(u'%', m_pos)) != std::u16string_view::npos) {
             const std::size_t start = m_pos++;
-            if (m_pos >= m_text.size())
-                return std::nullopt;
-            const char16_t c = m_text[m_pos];
+            const char16_t c = at(m_pos);
             if (c == u'%') {
                 ++m_pos;
                 return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1), false};
             }
-            if (c >= u'1' && c <= u'9') {
-                if (m_reading == DigitsBeforeLetter::Width) {
-                    if (std::optional<PercentToken> conversion = printfConversion())
-                        return conversion;
+            const bool digit = c >= u'1' && c <= u'9';
+            if (!digit || m_reading == DigitsBeforeLetter::Width) {
+                const Conversion conversion = conversionAt(m_pos, digit);
+                if (conversion.end != 0) {
+                    m_pos = conversion.end;
+                    return PercentToken{
+                        PercentToken::Printf, 0,
+                        m_text.substr(conversion.shape, conversion.end - conversion.shape), digit};
                 }
+            }
+            if (digit) {
                 int number = c - u'0';
                 ++m_pos;
-                if (m_pos < m_text.size() && isDigit(m_text[m_pos]))
+                if (isDigit(at(m_pos)))
                     number = number * 10 + (m_text[m_pos++] - u'0');
                 return PercentToken{PercentToken::Placeholder, number, {}, false};
             }
-            if (std::optional<PercentToken> conversion = printfConversion())
-                return conversion;
         }
         m_pos = m_text.size();
         return std::nullopt;
@@ -87,15 +132,21 @@ public:
     }
 
 private:
-    // Flags, width, precision, length and conversion letter from m_pos, just after the "%".
-    // On success m_pos moves past the conversion; otherwise it stays.
-    std::optional<PercentToken> printfConversion()
+    // Where a conversion's length modifier and letter begin, and where it ends (0: there is no
+    // conversion).
+    struct Conversion {
+        std::size_t shape;
+        std::size_t end;
+    };
+
+    char16_t at(std::size_t i) const { return i < m_text.size() ? m_text[i] : char16_t(0); }
+
+    // Flags, width, precision, length and conversion letter from pos, just after the "%".
+    // afterWidth: pos holds a digit other than 0, so the sequence may also be a placeholder.
+    Conversion conversionAt(std::size_t pos, bool afterWidth) const
     {
-        std::size_t pos = m_pos;
-        auto at = [&](std::size_t i) { return i < m_text.size() ? m_text[i] : char16_t(0); };
-        const bool couldBePlaceholder = at(pos) >= u'1' && at(pos) <= u'9';
         // No space flag: "100% done" is a percent sign and a word far more often than "% d".
-        while (isOneOf(at(pos), u"-+#0"))
+        while (isFlag(at(pos)))
             ++pos;
         if (at(pos) == u'*')
             ++pos;
@@ -104,8 +155,7 @@ private:
                 ++pos;
         // After a width alone a full stop needs a precision behind it: "%1.png" is a placeholder
         // and a file name's end, not %p.
-        if (at(pos) == u'.' &&
-            (!couldBePlaceholder || isDigit(at(pos + 1)) || at(pos + 1) == u'*')) {
+        if (at(pos) == u'.' && (!afterWidth || isDigit(at(pos + 1)) || at(pos + 1) == u'*')) {
             ++pos;
             if (at(pos) == u'*')
                 ++pos;
@@ -113,18 +163,14 @@ private:
                 while (isDigit(at(pos)))
                     ++pos;
         }
-        const std::size_t shapeStart = pos;
+        const std::size_t shape = pos;
         if ((at(pos) == u'l' && at(pos + 1) == u'l') || (at(pos) == u'h' && at(pos + 1) == u'h'))
             pos += 2;
-        else if (isOneOf(at(pos), u"lhjztL"))
+        else if (isLengthModifier(at(pos)))
             ++pos;
-        if (!isOneOf(at(pos), u"diuoxXfFeEgGaAcspn"))
-            return std::nullopt;
-        ++pos;
-        PercentToken token{PercentToken::Printf, 0, m_text.substr(shapeStart, pos - shapeStart),
-                           couldBePlaceholder};
-        m_pos = pos;
-        return token;
+        if (!isConversionLetter(at(pos)))
+            return {0, 0};
+        return {shape, pos + 1};
     }
 
     std::u16string_view m_text;
@@ -228,10 +274,14 @@ DigitsBeforeLetter readingOf(std::u16string_view source, std::u16string_view tra
     return DigitsBeforeLetter::Width;
 }
 
+// The checks. A pair is read the other way only when it agrees that way in every respect, so a
+// check that finds no difference when reading widths needs no further look; the pair's reading
+// is looked for only when it does.
 bool placeholdersDiffer(std::u16string_view source, std::u16string_view translation)
 {
     return hasPercent(source, translation) &&
-           placeholdersDifferAs(source, translation, readingOf(source, translation));
+           placeholdersDifferAs(source, translation, DigitsBeforeLetter::Width) &&
+           readingOf(source, translation) == DigitsBeforeLetter::Width;
 }
 
 std::string describePlaceholders(std::u16string_view source, std::u16string_view translation)
@@ -249,7 +299,8 @@ std::string describePlaceholders(std::u16string_view source, std::u16string_view
 bool printfDiffers(std::u16string_view source, std::u16string_view translation)
 {
     return hasPercent(source, translation) &&
-           printfDiffersAs(source, translation, readingOf(source, translation));
+           printfDiffersAs(source, translation, DigitsBeforeLetter::Width) &&
+           readingOf(source, translation) == DigitsBeforeLetter::Width;
 }
 
 std::string describePrintf(std::u16string_view source, std::u16string_view translation)
