@@ -192,14 +192,18 @@ std::string sides(const std::string &source, const std::string &translation)
 
 // Placeholders: the same numbers, each as often, in any order.
 
-std::vector<int> placeholderNumbers(std::u16string_view text, DigitsBeforeLetter reading)
+// "%1 %2 %2" (in number order) or "none".
+std::string placeholderList(std::u16string_view text, DigitsBeforeLetter reading)
 {
     std::vector<int> numbers;
     PercentScanner scanner(text, reading);
     while (std::optional<PercentToken> token = scanner.next(PercentToken::Placeholder))
         numbers.push_back(token->number);
     std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    std::string out;
+    for (int number : numbers)
+        out += (out.empty() ? "%" : " %") + std::to_string(number);
+    return out.empty() ? std::string("none") : out;
 }
 
 bool placeholdersDifferAs(std::u16string_view source, std::u16string_view translation,
@@ -217,6 +221,18 @@ bool placeholdersDifferAs(std::u16string_view source, std::u16string_view transl
 
 // printf conversions: the same kinds (length modifier and letter) in the same order; flags,
 // width and precision may differ.
+
+// "%s %ld %%" (in text order) or "none".
+std::string printfList(std::u16string_view text, DigitsBeforeLetter reading)
+{
+    std::string out;
+    PercentScanner scanner(text, reading);
+    while (std::optional<PercentToken> token = scanner.next(PercentToken::Printf)) {
+        out += out.empty() ? "%" : " %";
+        appendUtf8(out, token->shape);
+    }
+    return out.empty() ? std::string("none") : out;
+}
 
 bool printfDiffersAs(std::u16string_view source, std::u16string_view translation,
                      DigitsBeforeLetter reading)
@@ -251,8 +267,8 @@ PercentKinds percentKinds(std::u16string_view text)
     return kinds;
 }
 
-bool percentDiffersAs(std::u16string_view source, std::u16string_view translation,
-                      DigitsBeforeLetter reading)
+bool placeholdersOrPrintfDifferAs(std::u16string_view source, std::u16string_view translation,
+                                  DigitsBeforeLetter reading)
 {
     return placeholdersDifferAs(source, translation, reading) ||
            printfDiffersAs(source, translation, reading);
@@ -268,54 +284,28 @@ DigitsBeforeLetter readingOf(std::u16string_view source, std::u16string_view tra
     const PercentKinds b = percentKinds(translation);
     if (!(a.digitsBeforeLetter || b.digitsBeforeLetter) || !(a.placeholder || b.placeholder))
         return DigitsBeforeLetter::Width;
-    if (percentDiffersAs(source, translation, DigitsBeforeLetter::Width) &&
-        !percentDiffersAs(source, translation, DigitsBeforeLetter::Placeholder))
+    if (placeholdersOrPrintfDifferAs(source, translation, DigitsBeforeLetter::Width) &&
+        !placeholdersOrPrintfDifferAs(source, translation, DigitsBeforeLetter::Placeholder))
         return DigitsBeforeLetter::Placeholder;
     return DigitsBeforeLetter::Width;
 }
 
-// The checks. A pair is read the other way only when it agrees that way in every respect, so a
-// check that finds no difference when reading widths needs no further look; the pair's reading
-// is looked for only when it does.
-bool placeholdersDiffer(std::u16string_view source, std::u16string_view translation)
+// A check of the "%" sequences, of either kind. A pair is read the other way only when it agrees
+// that way in every respect, so a check that finds no difference when reading widths needs no
+// further look; the pair's reading is looked for only when it does.
+template <bool (*differsAs)(std::u16string_view, std::u16string_view, DigitsBeforeLetter)>
+bool percentDiffers(std::u16string_view source, std::u16string_view translation)
 {
     return hasPercent(source, translation) &&
-           placeholdersDifferAs(source, translation, DigitsBeforeLetter::Width) &&
+           differsAs(source, translation, DigitsBeforeLetter::Width) &&
            readingOf(source, translation) == DigitsBeforeLetter::Width;
 }
 
-std::string describePlaceholders(std::u16string_view source, std::u16string_view translation)
+template <std::string (*list)(std::u16string_view, DigitsBeforeLetter)>
+std::string describePercent(std::u16string_view source, std::u16string_view translation)
 {
     const DigitsBeforeLetter reading = readingOf(source, translation);
-    auto list = [reading](std::u16string_view text) {
-        std::string out;
-        for (int number : placeholderNumbers(text, reading))
-            out += (out.empty() ? "%" : " %") + std::to_string(number);
-        return out.empty() ? std::string("none") : out;
-    };
-    return sides(list(source), list(translation));
-}
-
-bool printfDiffers(std::u16string_view source, std::u16string_view translation)
-{
-    return hasPercent(source, translation) &&
-           printfDiffersAs(source, translation, DigitsBeforeLetter::Width) &&
-           readingOf(source, translation) == DigitsBeforeLetter::Width;
-}
-
-std::string describePrintf(std::u16string_view source, std::u16string_view translation)
-{
-    const DigitsBeforeLetter reading = readingOf(source, translation);
-    auto list = [reading](std::u16string_view text) {
-        std::string out;
-        PercentScanner scanner(text, reading);
-        while (std::optional<PercentToken> token = scanner.next(PercentToken::Printf)) {
-            out += out.empty() ? "%" : " %";
-            appendUtf8(out, token->shape);
-        }
-        return out.empty() ? std::string("none") : out;
-    };
-    return sides(list(source), list(translation));
+    return sides(list(source, reading), list(translation, reading));
 }
 
 // Accelerators: a single "&" before a character marks the next one; "&&" is an ampersand.
@@ -430,10 +420,10 @@ std::string describeFinalPunctuation(std::u16string_view source, std::u16string_
 }
 
 const TranslationCheck Checks[ProblemKindCount] = {
-    {ProblemKind::Placeholders, "placeholders", "Placeholders differ", placeholdersDiffer,
-     describePlaceholders},
-    {ProblemKind::PrintfConversions, "printf", "printf conversions differ", printfDiffers,
-     describePrintf},
+    {ProblemKind::Placeholders, "placeholders", "Placeholders differ",
+     percentDiffers<placeholdersDifferAs>, describePercent<placeholderList>},
+    {ProblemKind::PrintfConversions, "printf", "printf conversions differ",
+     percentDiffers<printfDiffersAs>, describePercent<printfList>},
     {ProblemKind::Accelerator, "accelerator", "Accelerator on one side only", acceleratorDiffers,
      describeAccelerator},
     {ProblemKind::LeadingSpaces, "leading-spaces", "Leading spaces differ", leadingSpacesDiffer,
