@@ -193,7 +193,7 @@ QString ApplicationTitle();
 inline const char *const MessageTitle = "Kestrova Verbalis";
 
 // The window caption.
-inline const char *const MainFormCaption = "Kestrova Verbalis 1.20";
+inline const char *const MainFormCaption = "Kestrova Verbalis " VERBALIS_VERSION;
 
 } // namespace verbalis
 

@@ -5,6 +5,7 @@
 #include "document/Error.h"
 #include "document/LineBreaks.h"
 #include "document/TranslationRules.h"
+#include "document/TypedLine.h"
 
 #include <utility>
 
@@ -36,22 +37,6 @@ std::u16string sanitizedTypedText(std::u16string_view typed)
     }
     return text;
 }
-
-namespace
-{
-
-// The line a typed destination text makes: the source line's marker, then the text.
-std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typed)
-{
-    std::u16string text = sanitizedTypedText(typed);
-    std::u16string line;
-    line.reserve(text.size() + 1);
-    line.push_back(markerOf(sourceLine));
-    line += text;
-    return line;
-}
-
-} // namespace
 
 Document::Document(DocumentPrompts &prompts, int codePage)
     : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage),

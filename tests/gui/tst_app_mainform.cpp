@@ -261,7 +261,7 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
 {
     writeDefaultSource();
     createForm();
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kestrova Verbalis 1.20"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kestrova Verbalis " VERBALIS_VERSION));
 
     const QList<QAction *> menus = m_form->menuBar()->actions();
     QStringList titles;
@@ -1069,8 +1069,9 @@ void TestMainForm::headerClickShowsTheDestinationWidthInTheCaption()
     const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(m_form->windowTitle(), emptyGrid ? QStringLiteral("Kestrova Verbalis 1.20")
-                                              : QString::number(m_form->Grid->ColWidths(4)));
+    QCOMPARE(m_form->windowTitle(), emptyGrid
+                                        ? QStringLiteral("Kestrova Verbalis " VERBALIS_VERSION)
+                                        : QString::number(m_form->Grid->ColWidths(4)));
 }
 
 void TestMainForm::selectFontAppliesOnOkOnly()
