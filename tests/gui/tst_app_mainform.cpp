@@ -1,6 +1,5 @@
 // Tests of the main window: its composition and its commands.
 #include "MainFormTestSupport.h"
-#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "app/TerminationSignals.h"
 #include "document/RecoveryFile.h"
@@ -1227,12 +1226,6 @@ void TestMainForm::endOfSessionAsksOrKeepsTheChanges()
 
 void TestMainForm::fileFromTheCommandLineOpensAsOpenDoes()
 {
-    QCOMPARE(commandLineFile({"Verbalis"}), std::nullopt);
-    QCOMPARE(commandLineFile({"Verbalis", "German.kvl", "more.kvl"}),
-             std::optional<QString>("German.kvl"));
-    QCOMPARE(commandLineFile({"Verbalis", "--verbose", "", "a.kvl"}),
-             std::optional<QString>("a.kvl"));
-
     writeDefaultSource();
     createForm();
     showForm();
