@@ -2,6 +2,7 @@
 // command line, mistakes on it, and SIGTERM, SIGHUP or SIGINT ending the run cleanly with the
 // settings written.
 #include "app/settings/IniFile.h"
+#include "document/RecoveryFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,14 @@ class TestProgram : public QObject
 private slots:
     void terminationSignalEndsTheRunCleanly_data();
     void terminationSignalEndsTheRunCleanly();
+    void terminationDuringTheStartupQuestionEndsTheRunCleanly();
     void mistakeOnTheCommandLineShowsTheUsageAndStartsNothing_data();
     void mistakeOnTheCommandLineShowsTheUsageAndStartsNothing();
+
+private:
+    // The program and the sample files in a folder of their own, with settings, data and home
+    // inside dir; program is set up to run there.
+    QString install(const QTemporaryDir &dir, QProcess &program);
 };
 
 namespace
@@ -41,27 +48,6 @@ bool catches(qint64 pid, int signalNumber)
     return false;
 }
 
-// The program, copied with a small document into dir's "app" folder, and its environment:
-// offscreen, with every user folder inside dir, started in that folder.
-void prepare(const QTemporaryDir &dir, QProcess &program)
-{
-    const QString app = dir.filePath("app");
-    QVERIFY(QDir().mkpath(app));
-    QVERIFY(QFile::copy(VERBALIS_PROGRAM, app + "/Verbalis"));
-    QVERIFY(QFile::setPermissions(app + "/Verbalis",
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    for (const char *name : {"English.kvl", "English.comment", "German.kvl"})
-        QVERIFY(QFile::copy(QStringLiteral(VERBALIS_FIXTURES "/e2e/") + name, app + "/" + name));
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", dir.path());
-    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    environment.insert("XDG_DATA_HOME", dir.filePath("data"));
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(app);
-}
-
 } // namespace
 
 void TestProgram::terminationSignalEndsTheRunCleanly_data()
@@ -72,14 +58,35 @@ void TestProgram::terminationSignalEndsTheRunCleanly_data()
     QTest::newRow("SIGINT") << int(SIGINT);
 }
 
+QString TestProgram::install(const QTemporaryDir &dir, QProcess &program)
+{
+    const QString app = dir.filePath("app");
+    if (!QDir().mkpath(app) || !QFile::copy(VERBALIS_PROGRAM, app + "/Verbalis") ||
+        !QFile::setPermissions(app + "/Verbalis",
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    for (const char *name : {"English.kvl", "English.comment", "German.kvl"}) {
+        if (!QFile::copy(QStringLiteral(VERBALIS_FIXTURES "/e2e/") + name, app + "/" + name))
+            return {};
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", dir.path());
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(app);
+    return app;
+}
+
 void TestProgram::terminationSignalEndsTheRunCleanly()
 {
     QFETCH(int, signalNumber);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString app = dir.filePath("app");
     QProcess program;
-    prepare(dir, program);
+    const QString app = install(dir, program);
+    QVERIFY(!app.isEmpty());
     // A file named like one of Qt's options is the program's after "--".
     QVERIFY(QFile::copy(app + "/German.kvl", app + "/-reverse"));
     program.start(app + "/Verbalis", {"-style", "fusion", "--", "-reverse"});
@@ -96,6 +103,36 @@ void TestProgram::terminationSignalEndsTheRunCleanly()
     QCOMPARE(QString::fromStdString(settings.readString("General", "SourceLanguageFile", "")),
              app + "/English.kvl");
     QVERIFY(!QDir(dir.filePath("config")).exists());
+}
+
+void TestProgram::terminationDuringTheStartupQuestionEndsTheRunCleanly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess program;
+    const QString app = install(dir, program);
+    QVERIFY(!app.isEmpty());
+    // Changes left behind by a killed run of a new translation: the start asks about them and
+    // waits for an answer that never comes.
+    using namespace verbalis;
+    const std::string source = QFile::encodeName(app + "/English.kvl").toStdString();
+    RecoveryContent content{source, {{12, u"Xabc"}}};
+    const std::string recovery =
+        recoveryFolderIn(QFile::encodeName(dir.filePath("data")).toStdString()) + "/" +
+        recoveryFileName(source);
+    writeRecoveryFile(recovery, content);
+
+    program.start(app + "/Verbalis");
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 30000);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // Whether the signal came before the question or while it was open, it was never
+    // answered: the changes are still there for the next start. (The window test of the same
+    // case checks the settings, which only a window that exists can write.)
+    QVERIFY(QFile::exists(QFile::decodeName(QByteArray::fromStdString(recovery))));
 }
 
 void TestProgram::mistakeOnTheCommandLineShowsTheUsageAndStartsNothing_data()
@@ -121,8 +158,9 @@ void TestProgram::mistakeOnTheCommandLineShowsTheUsageAndStartsNothing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess program;
-    prepare(dir, program);
-    program.start(dir.filePath("app/Verbalis"), arguments);
+    const QString app = install(dir, program);
+    QVERIFY(!app.isEmpty());
+    program.start(app + "/Verbalis", arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), exitCode);
@@ -137,7 +175,7 @@ void TestProgram::mistakeOnTheCommandLineShowsTheUsageAndStartsNothing()
         QVERIFY2(errors.split(QLatin1Char('\n')).contains(error), qPrintable(errors));
     QVERIFY2(usage.contains("Usage: Verbalis [OPTION]... [--] [FILE.kvl]\n"), qPrintable(usage));
     // No window was made: it would have written its settings.
-    QVERIFY(!QFile::exists(dir.filePath("app/Verbalis.ini")));
+    QVERIFY(!QFile::exists(app + "/Verbalis.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)
