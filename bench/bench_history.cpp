@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 

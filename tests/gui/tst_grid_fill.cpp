@@ -8,6 +8,7 @@
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
+#include "qttext/QtText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -64,7 +65,7 @@ private:
     {
         LineList lines(CodePage);
         for (const QString &text : texts)
-            lines.append(text.toStdU16String());
+            lines.append(u16View(text));
         const std::string path = m_dir.filePath(name).toStdString();
         lines.saveToFile(path);
         return path;
