@@ -14,6 +14,7 @@
 #include "grid/FlashRow.h"
 #include "grid/GridFill.h"
 #include "grid/TStrGridW.h"
+#include "qttext/QtText.h"
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
 
@@ -261,7 +262,7 @@ void TMainForm::FormCreate()
     // 5. Grid font
     QFont gridFont = Grid->font();
     if (!stored.fontName.empty())
-        gridFont.setFamily(QString::fromStdU16String(stored.fontName));
+        gridFont.setFamily(toQString(stored.fontName));
     gridFont.setPointSize(stored.fontSize);
     Grid->setFont(gridFont);
     // 6. The source file
@@ -335,7 +336,8 @@ void TMainForm::FormClose()
     used.width = width();
     used.height = height();
     const QFont gridFont = Grid->font();
-    used.fontName = gridFont.family().toStdU16String();
+    const QString family = gridFont.family();
+    used.fontName = std::u16string(u16View(family));
     used.fontSize = gridFont.pointSize();
     if (used.fontSize <= 0)
         used.fontSize = qRound(gridFont.pixelSize() * 72.0 / 96.0);

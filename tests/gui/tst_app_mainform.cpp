@@ -1,8 +1,7 @@
 // Tests of the main window: its composition and its commands.
+#include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
 #include "app/MainFormUnit.h"
-#include "app/TerminationSignals.h"
-#include "document/RecoveryFile.h"
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"
 #include "search/FindUnit.h"
@@ -15,16 +14,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -42,38 +38,13 @@ QString missingFileMessage()
     return QString::fromStdString(std::strerror(ENOENT));
 }
 
-// Fourteen source lines, marker X: line 3 and 11 empty, line 5 the marker alone, line 12 Xhello.
-// Without empty lines the grid shows 11 rows, and the row of line 12 is row 9.
-QStringList sourceText()
-{
-    QStringList lines;
-    for (int i = 0; i < 14; ++i)
-        lines << QStringLiteral("Xsource %1").arg(i);
-    lines[3] = QString();
-    lines[5] = QStringLiteral("Y");
-    lines[11] = QString();
-    lines[12] = QStringLiteral("Xhello");
-    return lines;
-}
-
-QStringList commentText()
-{
-    QStringList lines;
-    for (int i = 0; i < 14; ++i)
-        lines << QStringLiteral("comment %1").arg(i);
-    return lines;
-}
-
 } // namespace
 
-class TestMainForm : public QObject
+class TestMainForm : public MainFormFixture
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     // Composition
     void windowHasCaptionMenusAndStatesOfTheDesign();
     void toolbarShowsFiveImageButtonsWithTooltips();
@@ -114,132 +85,10 @@ private slots:
     void rebuildingOrClosingDuringAFlashIsSafe_data();
     void rebuildingOrClosingDuringAFlashIsSafe();
 
-    // Keeping what was typed
-    void recoveryFileFollowsEditsAndSaveRemovesIt();
-    void nextStartOffersTheRecoveredLines_data();
-    void nextStartOffersTheRecoveredLines();
-    void damagedRecoveryFileIsReportedAndNeverApplied();
-    void terminationSignalKeepsTheOpenEditAndWritesTheSettings();
-    void terminationDuringAQuestionDropsNothing();
-    void undoBackToTheSavedLinesLeavesNoRecoveryFile_data();
-    void undoBackToTheSavedLinesLeavesNoRecoveryFile();
-    void declinedChangesStayUntilTheDocumentIsReplaced_data();
-    void declinedChangesStayUntilTheDocumentIsReplaced();
-    void savingAtTheQuestionMovesTheSavedPosition_data();
-    void savingAtTheQuestionMovesTheSavedPosition();
-    void terminationDuringTheStartupQuestionWritesTheSettings();
-    void endOfSessionAsksOrKeepsTheChanges_data();
-    void endOfSessionAsksOrKeepsTheChanges();
+
+    // The command line
     void fileFromTheCommandLineOpensAsOpenDoes();
-
-private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    void writeDefaultSource();
-    TMainForm *createForm();
-    // A window whose recovery file is written as soon as the event loop runs after an edit.
-    TMainForm *createEagerForm();
-    QString recoveryPath() const;
-    void showForm();
-    // Opens the Destination Language cell of the row with the given Index and types into it.
-    void typeInto(int index, const QString &text, bool finish = true);
-    void openDestination(const QString &file, const QStringList &lines);
-    QString iniValue(const char *section, const char *key) const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<ScriptedDialogs> m_dialogs;
-    QPointer<TMainForm> m_form;
 };
-
-void TestMainForm::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_dialogs = std::make_shared<ScriptedDialogs>();
-    // Nothing a test does may reach the user's own folders.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
-}
-
-void TestMainForm::cleanup()
-{
-    delete m_form; // the search dialogs are its children
-    FindForm = nullptr;
-    GotoForm = nullptr;
-    QCOMPARE(m_dialogs->unscripted, 0);
-    m_dialogs.reset();
-    m_dir.reset();
-}
-
-void TestMainForm::writeDefaultSource()
-{
-    writeFile(path("English.kvl"), kvl(sourceText()));
-    writeFile(path("English.comment"), kvl(commentText()));
-}
-
-TMainForm *TestMainForm::createForm()
-{
-    m_form = new TMainForm(MainFormOptions{m_dir->path(), m_dialogs});
-    return m_form;
-}
-
-TMainForm *TestMainForm::createEagerForm()
-{
-    MainFormOptions options{m_dir->path(), m_dialogs};
-    options.recoveryQuietMs = 0;
-    m_form = new TMainForm(options);
-    return m_form;
-}
-
-QString TestMainForm::recoveryPath() const
-{
-    return QFile::decodeName(QByteArray::fromStdString(m_form->document().recoveryPath()));
-}
-
-void TestMainForm::showForm()
-{
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
-}
-
-void TestMainForm::typeInto(int index, const QString &text, bool finish)
-{
-    TStrGridW *grid = m_form->Grid;
-    const int row = rowOfIndex(*grid, index);
-    QVERIFY(row >= 0);
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(row, 3));
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit *editor = openEditor(*grid);
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    bool plain = true;
-    for (QChar unit : text)
-        plain = plain && unit.unicode() >= 0x20 && unit.unicode() < 0x7F;
-    if (plain)
-        QTest::keyClicks(editor, text);
-    else
-        editor->insert(text);
-    if (finish) {
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents(); // the delegate ends the edit through a queued call
-        QVERIFY(!grid->IsEditing());
-    }
-}
-
-void TestMainForm::openDestination(const QString &file, const QStringList &lines)
-{
-    writeFile(file, kvl(lines));
-    m_dialogs->openAnswers << file;
-    m_form->miOpen->trigger();
-}
-
-QString TestMainForm::iniValue(const char *section, const char *key) const
-{
-    const IniFile settings(QFile::encodeName(path("Verbalis.ini")).toStdString());
-    return QString::fromStdString(settings.readString(section, key, "<missing>"));
-}
 
 // Composition
 
@@ -820,7 +669,7 @@ void TestMainForm::headerClickShowsTheDestinationWidthInTheCaption()
 {
     QFETCH(bool, emptyGrid);
     QFETCH(int, column);
-    writeFile(path("English.kvl"), emptyGrid ? kvl({}) : kvl(sourceText()));
+    writeFile(path("English.kvl"), emptyGrid ? kvl({}) : kvl(defaultSourceText()));
     createForm();
     showForm();
     QCOMPARE(m_form->Grid->DataRowCount() == 0, emptyGrid);
@@ -1033,358 +882,7 @@ void TestMainForm::rebuildingOrClosingDuringAFlashIsSafe()
     }
 }
 
-// Keeping what was typed
-
-void TestMainForm::recoveryFileFollowsEditsAndSaveRemovesIt()
-{
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    openDestination(path("German.kvl"), {"Xeins", "Xzwei"});
-    const QString recovery = recoveryPath();
-    QVERIFY(recovery.startsWith(path("data/Verbalis/recovery/German.kvl-")));
-
-    typeInto(12, "abc");
-    QTRY_VERIFY(QFile::exists(recovery));
-    const auto content = parseRecovery(readBytes(recovery).toStdString());
-    QVERIFY(content);
-    QCOMPARE(content->lines.size(), std::size_t(1));
-    QCOMPARE(content->lines[0].index, 12);
-    QVERIFY(content->lines[0].text == u"Xabc");
-
-    m_form->miSave->trigger();
-    QVERIFY(!QFile::exists(recovery));
-    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xabc"));
-    QVERIFY(m_dialogs->log.size() == 1); // the Open dialog only
-}
-
-void TestMainForm::nextStartOffersTheRecoveredLines_data()
-{
-    QTest::addColumn<bool>("restore");
-    QTest::newRow("Yes applies them as edits") << true;
-    QTest::newRow("No deletes the file") << false;
-}
-
-void TestMainForm::nextStartOffersTheRecoveredLines()
-{
-    QFETCH(bool, restore);
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    typeInto(12, "abc");
-    typeInto(2, "def");
-    const QString recovery = recoveryPath();
-    QTRY_VERIFY(QFile::exists(recovery));
-    const QDateTime written = QFileInfo(recovery).lastModified();
-    delete m_form; // killed: nothing asked, nothing saved
-
-    m_dialogs->answers << restore;
-    createForm();
-    const QString question = QStringLiteral("question|Kestrova Verbalis|Restore unsaved changes "
-                                            "from %1?")
-                                 .arg(QLocale().toString(written, QLocale::ShortFormat));
-    QCOMPARE(m_dialogs->log, QStringList({question}));
-    QCOMPARE(dest(*m_form, 12), restore ? QStringLiteral("Xabc") : QString());
-    QCOMPARE(dest(*m_form, 2), restore ? QStringLiteral("Xdef") : QString());
-    QCOMPARE(m_form->document().modified(), restore);
-    QCOMPARE(m_form->miSave->isEnabled(), restore);
-    QCOMPARE(m_form->tbSave->isEnabled(), restore);
-    QCOMPARE(QFile::exists(recovery), restore);
-    TStrGridW *grid = m_form->Grid;
-    const int row = rowOfIndex(*grid, 12);
-    QCOMPARE(grid->CellText(3, row), restore ? QStringLiteral("abc") : QString());
-    QCOMPARE(grid->RowColor(row) == ColorTranslated, restore);
-    if (!restore)
-        return;
-    // Closing asks about the restored changes like any others.
-    showForm();
-    m_dialogs->answers << false;
-    QVERIFY(m_form->close());
-    QCOMPARE(m_dialogs->log.last(),
-             QStringLiteral("question|Kestrova Verbalis|Save changes of Destination Language?"));
-    QVERIFY(!QFile::exists(recovery));
-}
-
-void TestMainForm::damagedRecoveryFileIsReportedAndNeverApplied()
-{
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    typeInto(12, "abc");
-    typeInto(13, "def");
-    const QString recovery = recoveryPath();
-    QTRY_VERIFY(QFile::exists(recovery));
-    delete m_form;
-    QByteArray bytes = readBytes(recovery);
-    bytes.chop(20); // cut short, as by a full disk
-    writeFile(recovery, bytes);
-
-    createForm();
-    QCOMPARE(m_dialogs->log,
-             QStringList({QStringLiteral("message|Kestrova Verbalis|The recovery file \"%1\" is "
-                                         "damaged. Its changes were not restored.")
-                              .arg(recovery)}));
-    QCOMPARE(dest(*m_form, 12), QString());
-    QCOMPARE(dest(*m_form, 13), QString());
-    QVERIFY(!m_form->document().modified());
-    QCOMPARE(readBytes(recovery), bytes);
-}
-
-void TestMainForm::terminationSignalKeepsTheOpenEditAndWritesTheSettings()
-{
-    writeDefaultSource();
-    createForm(); // the recovery file would be written only after three quiet seconds
-    showForm();
-    TerminationSignals termination;
-    int received = 0;
-    connect(&termination, &TerminationSignals::received, m_form, [&](int signalNumber) {
-        received = signalNumber;
-        m_form->Terminate();
-    });
-    typeInto(12, "abc", false); // still in the cell's editor
-    const QString recovery = recoveryPath();
-    QVERIFY(!QFile::exists(recovery));
-
-    QCOMPARE(std::raise(SIGTERM), 0);
-    QTRY_COMPARE(received, SIGTERM);
-    const auto content = parseRecovery(readBytes(recovery).toStdString());
-    QVERIFY(content);
-    QCOMPARE(content->lines.size(), std::size_t(1));
-    QVERIFY(content->lines[0].text == u"Xabc");
-    QCOMPARE(iniValue("General", "SourceLanguageFile"),
-             QFileInfo(path("English.kvl")).absoluteFilePath());
-
-    // The window then goes without a question, and the changes stay in the recovery file.
-    QVERIFY(m_form->close());
-    QVERIFY(m_dialogs->log.isEmpty());
-    QVERIFY(QFile::exists(recovery));
-}
-
-void TestMainForm::terminationDuringAQuestionDropsNothing()
-{
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    openDestination(path("German.kvl"), {"Xeins"});
-    typeInto(12, "abc");
-    const QString recovery = recoveryPath();
-    QTRY_VERIFY(QFile::exists(recovery));
-    delete m_form;
-    {
-        // Older than the recovery file, whatever the file system's clock granularity.
-        QFile german(path("German.kvl"));
-        QVERIFY(german.open(QIODevice::ReadWrite));
-        QVERIFY(german.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                                   QFileDevice::FileModificationTime));
-    }
-
-    // The signal comes while the restore question is open; ending the event loop closes the
-    // box as No would. That is no answer of the user's, so the file stays.
-    m_dialogs->log.clear();
-    createForm();
-    m_dialogs->duringQuestion = [this] { m_form->Terminate(); };
-    m_dialogs->answers << false;
-    m_dialogs->openAnswers << path("German.kvl");
-    m_form->miOpen->trigger();
-    QCOMPARE(m_dialogs->log.size(), 2);
-    QVERIFY(m_dialogs->log.at(1).startsWith("question|Kestrova Verbalis|Restore unsaved changes"));
-    QVERIFY(QFile::exists(recovery));
-    QCOMPARE(parseRecovery(readBytes(recovery).toStdString())->lines.at(0).index, 12);
-}
-
-void TestMainForm::undoBackToTheSavedLinesLeavesNoRecoveryFile_data()
-{
-    QTest::addColumn<QString>("ending");
-    QTest::newRow("close") << "close";
-    QTest::newRow("termination signal") << "terminate";
-    QTest::newRow("logout without interaction") << "logout";
-}
-
-void TestMainForm::undoBackToTheSavedLinesLeavesNoRecoveryFile()
-{
-    QFETCH(QString, ending);
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    typeInto(12, "abc");
-    const QString recovery = recoveryPath();
-    QTRY_VERIFY(QFile::exists(recovery));
-
-    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QVERIFY(!m_form->miSave->isEnabled());
-    QVERIFY(!QFile::exists(recovery)); // at once, not when the timer next fires
-    if (ending == "close")
-        QVERIFY(m_form->close());
-    else if (ending == "terminate")
-        m_form->Terminate();
-    else
-        m_form->SessionCommitData(false);
-    QVERIFY(m_dialogs->log.isEmpty());
-    QVERIFY(!QFile::exists(recovery));
-
-    // The next start has nothing to offer.
-    delete m_form;
-    createForm();
-    QVERIFY(m_dialogs->log.isEmpty());
-    QCOMPARE(dest(*m_form, 12), QString());
-}
-
-void TestMainForm::declinedChangesStayUntilTheDocumentIsReplaced_data()
-{
-    QTest::addColumn<QString>("command");
-    QTest::newRow("Open, file dialog cancelled") << "open";
-    QTest::newRow("New, source unreadable") << "new";
-}
-
-void TestMainForm::declinedChangesStayUntilTheDocumentIsReplaced()
-{
-    QFETCH(QString, command);
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    typeInto(12, "abc");
-    const QString recovery = recoveryPath();
-    QTRY_VERIFY(QFile::exists(recovery));
-
-    m_dialogs->answers << false; // do not save
-    if (command == "open") {
-        m_dialogs->openAnswers << std::nullopt;
-        m_form->miOpen->trigger();
-    } else {
-        QFile::rename(path("English.kvl"), path("English.old"));
-        m_form->miNew->trigger();
-        QFile::rename(path("English.old"), path("English.kvl"));
-    }
-    // The document did not change, so neither did its changes' safe copy.
-    QVERIFY(m_form->document().modified());
-    QVERIFY(m_form->miSave->isEnabled());
-    QVERIFY(QFile::exists(recovery));
-    typeInto(13, "def");
-    QTRY_COMPARE(parseRecovery(readBytes(recovery).toStdString())->lines.size(), std::size_t(2));
-
-    // Once a command does replace the document, the declined changes and their file go.
-    m_dialogs->log.clear();
-    m_dialogs->answers << false;
-    m_form->miNew->trigger();
-    QCOMPARE(m_dialogs->log.size(), 1);
-    QVERIFY(!QFile::exists(recovery));
-    QVERIFY(!m_form->document().modified());
-}
-
-void TestMainForm::savingAtTheQuestionMovesTheSavedPosition_data()
-{
-    QTest::addColumn<QString>("after");
-    QTest::newRow("Open, file dialog cancelled") << "cancel";
-    QTest::newRow("Open of a file that cannot be read") << "fail";
-    QTest::newRow("logout cancelled") << "logout";
-}
-
-void TestMainForm::savingAtTheQuestionMovesTheSavedPosition()
-{
-    QFETCH(QString, after);
-    writeDefaultSource();
-    createForm();
-    showForm();
-    openDestination(path("German.kvl"), {"Xeins"});
-    typeInto(12, "abc");
-
-    m_dialogs->answers << true; // save
-    if (after == "logout") {
-        m_form->SessionCommitData(true); // then the session manager cancels the logout
-    } else {
-        m_dialogs->openAnswers << (after == "cancel" ? std::optional<QString>()
-                                                     : std::optional<QString>(path("none.kvl")));
-        m_form->miOpen->trigger();
-    }
-    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xabc"));
-    QVERIFY(!m_form->miSave->isEnabled());
-
-    // Undo goes behind the saved file: the document differs from it again.
-    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QCOMPARE(dest(*m_form, 12), QString());
-    QVERIFY(m_form->document().modified());
-    QVERIFY(m_form->miSave->isEnabled());
-    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
-    QVERIFY(!m_form->document().modified());
-    QVERIFY(!m_form->miSave->isEnabled());
-
-    // Closing after the undo asks, as for any change.
-    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_dialogs->log.clear();
-    m_dialogs->answers << false;
-    QVERIFY(m_form->close());
-    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("question|Kestrova Verbalis|Save "
-                                                         "changes of Destination Language?")}));
-}
-
-void TestMainForm::terminationDuringTheStartupQuestionWritesTheSettings()
-{
-    writeDefaultSource();
-    createEagerForm();
-    showForm();
-    typeInto(12, "abc");
-    const QString recovery = recoveryPath();
-    QTRY_VERIFY(QFile::exists(recovery));
-    delete m_form; // killed
-
-    // The window listens from its creation on: a signal while the question of the first New
-    // is open ends the run as at any other time.
-    TerminationSignals termination;
-    m_dialogs->duringQuestion = [] {
-        std::raise(SIGTERM);
-        QCoreApplication::processEvents(); // as the question's own event loop does
-    };
-    m_dialogs->answers << false; // what the box answers when its event loop is left
-    MainFormOptions options{m_dir->path(), m_dialogs};
-    options.termination = &termination;
-    m_form = new TMainForm(options);
-    QVERIFY(m_form->session().terminated());
-    QCOMPARE(iniValue("General", "SourceLanguageFile"),
-             QFileInfo(path("English.kvl")).absoluteFilePath());
-    QCOMPARE(iniValue("Form", "source"), QStringLiteral("300"));
-    QVERIFY(QFile::exists(recovery));
-    QCOMPARE(dest(*m_form, 12), QString());
-}
-
-void TestMainForm::endOfSessionAsksOrKeepsTheChanges_data()
-{
-    QTest::addColumn<bool>("interaction");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<bool>("saved");
-    QTest::addColumn<bool>("recoveryKept");
-    QTest::newRow("asked, Yes saves") << true << true << true << false;
-    QTest::newRow("asked, No drops them") << true << false << false << false;
-    QTest::newRow("no interaction: kept for the next start") << false << false << false << true;
-}
-
-void TestMainForm::endOfSessionAsksOrKeepsTheChanges()
-{
-    QFETCH(bool, interaction);
-    QFETCH(bool, answer);
-    QFETCH(bool, saved);
-    QFETCH(bool, recoveryKept);
-    writeDefaultSource();
-    createForm();
-    showForm();
-    openDestination(path("German.kvl"), {"Xeins"});
-    typeInto(0, "null");
-    if (interaction)
-        m_dialogs->answers << answer;
-
-    m_form->SessionCommitData(interaction);
-    QStringList expected = {QStringLiteral("openFile|Select destination source file|")};
-    if (interaction)
-        expected << QStringLiteral("question|Kestrova Verbalis|Save changes of Destination "
-                                   "Language?");
-    QCOMPARE(m_dialogs->log, expected);
-    QCOMPARE(readKvl(path("German.kvl")).value(0), saved ? "Xnull" : "Xeins");
-    QCOMPARE(QFile::exists(recoveryPath()), recoveryKept);
-
-    // The session then closes the window: nothing more is asked.
-    QVERIFY(m_form->close());
-    QCOMPARE(m_dialogs->log, expected);
-    QCOMPARE(QFile::exists(recoveryPath()), recoveryKept);
-}
+// The command line
 
 void TestMainForm::fileFromTheCommandLineOpensAsOpenDoes()
 {
