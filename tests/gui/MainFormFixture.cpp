@@ -1,6 +1,9 @@
 // The fixture of the main window's tests.
 #include "MainFormFixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/settings/IniFile.h"
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
@@ -22,6 +25,11 @@ QStringList defaultSourceText()
     lines[11] = QString();
     lines[12] = QStringLiteral("Xhello");
     return lines;
+}
+
+QString missingFileMessage()
+{
+    return QString::fromStdString(std::strerror(ENOENT));
 }
 
 QStringList defaultCommentText()

@@ -20,6 +20,8 @@ namespace verbalis::test
 QStringList defaultSourceText();
 // "comment 0" to "comment 13".
 QStringList defaultCommentText();
+// The system's text for a missing file, in the language the program runs in.
+QString missingFileMessage();
 
 // A test class derives from this one; Qt Test runs init() and cleanup() around each of its test
 // functions. Every test gets a fresh program folder (m_dir), in which the settings file and the

@@ -18,17 +18,6 @@
 using namespace verbalis;
 using namespace verbalis::test;
 
-namespace
-{
-
-// The system's text for a missing file, in the language the program runs in.
-QString missingFileMessage()
-{
-    return QString::fromStdString(std::strerror(ENOENT));
-}
-
-} // namespace
-
 class TestSettings : public MainFormFixture
 {
     Q_OBJECT

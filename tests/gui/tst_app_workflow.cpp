@@ -1,5 +1,6 @@
 // Tests of the translator's commands of the main window: next and previous untranslated, next
 // problem, Untranslated Only, undo and redo, problem markers and the status bar.
+#include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
 #include "app/MainFormUnit.h"
 #include "grid/GridColors.h"
@@ -49,13 +50,12 @@ constexpr int RowOfLine11 = 11, RowOfLine13 = 12, RowOfLine14 = 13, RowOfLine15 
 
 } // namespace
 
-class TestWorkflow : public QObject
+class TestWorkflow : public MainFormFixture
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void nextAndPreviousUntranslatedWrapOnceAroundTheGrid_data();
     void nextAndPreviousUntranslatedWrapOnceAroundTheGrid();
@@ -72,36 +72,18 @@ private slots:
     void statusBarShowsTheLineAndTheProgress();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
     // The window on sourceText() with German.kvl open, shown and active.
     void openGerman(int recoveryQuietMs = RecoveryTimer::QuietMs);
-    void typeInto(int row, const QString &text);
+    void typeIntoRow(int row, const QString &text);
     void press(QKeySequence keys);
     QStringList rowsShown() const;
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::shared_ptr<ScriptedDialogs> m_dialogs;
-    QPointer<TMainForm> m_form;
 };
 
 void TestWorkflow::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_dialogs = std::make_shared<ScriptedDialogs>();
-    // Recovery files and settings stay inside the test's folder.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+    MainFormFixture::init();
     writeFile(path("English.kvl"), kvl(sourceText()));
     writeFile(path("German.kvl"), kvl(germanText()));
-}
-
-void TestWorkflow::cleanup()
-{
-    delete m_form;
-    QCOMPARE(m_dialogs->unscripted, 0);
-    m_dialogs.reset();
-    m_dir.reset();
 }
 
 void TestWorkflow::openGerman(int recoveryQuietMs)
@@ -118,7 +100,7 @@ void TestWorkflow::openGerman(int recoveryQuietMs)
     m_form->Grid->setFocus();
 }
 
-void TestWorkflow::typeInto(int row, const QString &text)
+void TestWorkflow::typeIntoRow(int row, const QString &text)
 {
     TStrGridW *grid = m_form->Grid;
     grid->setCurrentIndex(grid->model()->index(row, 3));
@@ -201,9 +183,9 @@ void TestWorkflow::typingAfterNextUntranslatedStartsTheEdit()
 void TestWorkflow::withEverythingTranslatedABoxSaysSo()
 {
     openGerman();
-    typeInto(RowOfLine11, "Sichern");
-    typeInto(RowOfLine14, "Name:");
-    typeInto(RowOfLine15, "Beenden");
+    typeIntoRow(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine14, "Name:");
+    typeIntoRow(RowOfLine15, "Beenden");
     for (QAction *command : {m_form->miNextUntranslated, m_form->miPreviousUntranslated}) {
         m_dialogs->log.clear();
         m_form->Grid->setCurrentIndex(m_form->Grid->model()->index(3, 3));
@@ -223,7 +205,7 @@ void TestWorkflow::untranslatedOnlyKeepsAFinishedRowUntilTheViewIsRebuilt()
     QCOMPARE(rowsShown(), QStringList({"11", "14", "15"}));
 
     // The row just translated stays where the translator is, coloured as translated.
-    typeInto(0, "Sichern");
+    typeIntoRow(0, "Sichern");
     QCOMPARE(rowsShown(), QStringList({"11", "14", "15"}));
     QCOMPARE(m_form->Grid->RowColor(0), ColorTranslated);
     m_form->Grid->setCurrentIndex(m_form->Grid->model()->index(0, 3));
@@ -245,9 +227,9 @@ void TestWorkflow::undoUnderUntranslatedOnlyBringsTheEntryBackIntoView()
 {
     openGerman();
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
-    typeInto(0, "Sichern");
-    typeInto(1, "Name:");
-    typeInto(2, "Beenden");
+    typeIntoRow(0, "Sichern");
+    typeIntoRow(1, "Name:");
+    typeIntoRow(2, "Beenden");
     m_form->miUntranslatedOnly->trigger();
     m_form->miUntranslatedOnly->trigger();
     QCOMPARE(rowsShown(), QStringList());
@@ -277,8 +259,8 @@ void TestWorkflow::undoAndRedoFollowTheSavedState()
     openGerman();
     TStrGridW *grid = m_form->Grid;
     QVERIFY(!m_form->miUndo->isEnabled());
-    typeInto(RowOfLine11, "Sichern");
-    typeInto(RowOfLine14, "Name:");
+    typeIntoRow(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine14, "Name:");
     QCOMPARE(m_form->miUndo->text(), QStringLiteral("Undo edit of line 14"));
     QVERIFY(!m_form->miRedo->isEnabled());
 
@@ -324,7 +306,7 @@ void TestWorkflow::undoAndRedoFollowTheSavedState()
 void TestWorkflow::undoPutsBackTheLineWithItsOwnMarker()
 {
     openGerman();
-    typeInto(RowOfLine15, "Beenden");
+    typeIntoRow(RowOfLine15, "Beenden");
     QCOMPARE(dest(*m_form, 15), QStringLiteral("XBeenden"));
     m_form->miUndo->trigger();
     QCOMPARE(dest(*m_form, 15), QStringLiteral("WEnde"));
@@ -335,7 +317,7 @@ void TestWorkflow::undoPutsBackTheLineWithItsOwnMarker()
 
     // The undone line is saved as it was read.
     m_form->miUndo->trigger();
-    typeInto(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine11, "Sichern");
     m_form->miSave->trigger();
     QStringList expected = germanText();
     expected[11] = "XSichern";
@@ -345,7 +327,7 @@ void TestWorkflow::undoPutsBackTheLineWithItsOwnMarker()
 void TestWorkflow::undoInsideAnOpenCellActsOnTheCell()
 {
     openGerman();
-    typeInto(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine11, "Sichern");
     TStrGridW *grid = m_form->Grid;
     grid->setCurrentIndex(grid->model()->index(RowOfLine14, 3));
     QTest::keyClick(grid, Qt::Key_F2);
@@ -366,14 +348,14 @@ void TestWorkflow::undoInsideAnOpenCellActsOnTheCell()
 void TestWorkflow::newAndOpenClearTheHistory()
 {
     openGerman();
-    typeInto(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine11, "Sichern");
     m_dialogs->answers << false; // do not save
     m_form->miNew->trigger();
     QCOMPARE(int(m_form->document().history().position()), 0);
     QVERIFY(!m_form->miUndo->isEnabled());
     QVERIFY(!m_form->document().modified());
 
-    typeInto(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine11, "Sichern");
     m_dialogs->answers << false;
     m_dialogs->openAnswers << path("German.kvl");
     m_form->miOpen->trigger();
@@ -381,7 +363,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     QCOMPARE(dest(*m_form, 11), QString());
 
     // A New that does not happen keeps the history.
-    typeInto(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine11, "Sichern");
     m_dialogs->log.clear();
     QFile::remove(path("English.kvl"));
     m_dialogs->answers << false;
@@ -394,7 +376,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
 void TestWorkflow::restoredChangesStayUnsavedThroughUndo()
 {
     openGerman(0);
-    typeInto(RowOfLine11, "Sichern");
+    typeIntoRow(RowOfLine11, "Sichern");
     QTRY_VERIFY(QFile::exists(QString::fromStdString(m_form->document().recoveryPath())));
     delete m_form; // killed: the edit lives on in the recovery file only
 
@@ -405,7 +387,7 @@ void TestWorkflow::restoredChangesStayUnsavedThroughUndo()
     QCOMPARE(m_form->miUndo->text(), QStringLiteral("Undo restore of line 11"));
 
     // Back to before this run's own step is not back to the saved file.
-    typeInto(RowOfLine14, "Name:");
+    typeIntoRow(RowOfLine14, "Name:");
     m_form->miUndo->trigger();
     QCOMPARE(dest(*m_form, 14), QString());
     QVERIFY(m_form->document().modified());
@@ -434,15 +416,15 @@ void TestWorkflow::problemRowsShowAMarkerAndNextProblemFindsThem()
     QCOMPARE(grid->currentIndex().column(), 3);
 
     // An edit with two problems lists both; fixing them clears the marker.
-    typeInto(10, QStringLiteral("\u00D6ffnen."));
+    typeIntoRow(10, QStringLiteral("\u00D6ffnen."));
     QCOMPARE(grid->model()->data(grid->model()->index(10, 0), Qt::ToolTipRole).toString(),
              QStringLiteral("Placeholders differ: source %1, translation none\n"
                             "Final punctuation on one side only: source none, translation \".\""));
     grid->setCurrentIndex(grid->model()->index(RowOfLine13, 1));
     press(QKeySequence(Qt::Key_F8));
     QCOMPARE(grid->CurrentDataRow(), 10); // wrapped
-    typeInto(10, QStringLiteral("\u00D6ffne %1"));
-    typeInto(RowOfLine13, "Fertig.");
+    typeIntoRow(10, QStringLiteral("\u00D6ffne %1"));
+    typeIntoRow(RowOfLine13, "Fertig.");
     QVERIFY(grid->model()->data(marked, Qt::DecorationRole).isNull());
     press(QKeySequence(Qt::Key_F8));
     QCOMPARE(m_dialogs->log, QStringList({"message|Kestrova Verbalis|No problems found!"}));
@@ -467,10 +449,10 @@ void TestWorkflow::statusBarShowsTheLineAndTheProgress()
     m_form->Grid->setCurrentIndex(m_form->Grid->model()->index(RowOfLine14, 1));
     QCOMPARE(line->text(), QStringLiteral("Line 14"));
 
-    typeInto(RowOfLine11, "&Sichern");
+    typeIntoRow(RowOfLine11, "&Sichern");
     QCOMPARE(progress->text(),
              QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 \u00B7 Problems: 1"));
-    typeInto(RowOfLine13, "Fertig.");
+    typeIntoRow(RowOfLine13, "Fertig.");
     QCOMPARE(progress->text(),
              QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 \u00B7 Problems: 0"));
     m_form->miUndo->trigger();
