@@ -2,6 +2,7 @@
 #include "document/RecoveryFile.h"
 
 #include "document/AtomicFile.h"
+#include "document/LineBreaks.h"
 #include "document/UserFolders.h"
 #include "document/Utf8.h"
 
@@ -137,6 +138,9 @@ std::optional<std::u16string> unescapeText(std::string_view text)
         }
         i = runEnd;
     }
+    // A line break inside a line, escaped or not, would shift every later line.
+    if (std::any_of(out.begin(), out.end(), endsLineOrText))
+        return std::nullopt;
     return out;
 }
 

@@ -25,7 +25,7 @@ RecoveryContent sample()
             {7, u"X\u00e4\u00df \u4e2d\U0001F600 tab\there"},
             {8, u"X\\u0041 is not an escape \\"},
             {12, std::u16string(u"Xlone ") + char16_t(0xD800) + u" and " + char16_t(0xDC00)},
-            {13, std::u16string(u"Xcontrols ") + char16_t(0) + u"\r\u2028\u0085\x1b"},
+            {13, u"Xcontrols \x01\x1b\u0085\x7f and separators \u2027\u202a"},
             {40, u""},
         }};
 }
@@ -99,6 +99,21 @@ TEST(RecoveryFile, DamagedFilesAreRefusedWhole)
     const auto sealed = parseRecovery(withClosingLine(header + "5\tXa\n", 1));
     ASSERT_TRUE(sealed);
     EXPECT_EQ(sealed->lines.at(0).text, u"Xa");
+}
+
+TEST(RecoveryFile, ALineThatWouldEndALineOrTheTextDamagesTheFile)
+{
+    // Applied, such a line would shift every later line when the destination is saved.
+    const std::string header = "Verbalis recovery file 1\ndocument: /a/German.kvl\n";
+    const std::string inside[] = {
+        // As they are: UTF-8 or a raw control byte.
+        "\r", "\v", "\f", std::string(1, '\0'), "\xE2\x80\xA8", "\xE2\x80\xA9",
+        // Escaped, in either case.
+        "\\u000A", "\\u000b", "\\u000C", "\\u000d", "\\u2028", "\\u2029", "\\u0000"};
+    for (const std::string &unit : inside) {
+        SCOPED_TRACE(unit);
+        EXPECT_FALSE(parseRecovery(withClosingLine(header + "5\tXa" + unit + "b\n", 1)));
+    }
 }
 
 TEST(RecoveryFile, NamesTellDocumentsApartAndStayUsable)
