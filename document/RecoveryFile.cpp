@@ -254,9 +254,9 @@ std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
 void writeRecoveryFile(const std::string &path, const RecoveryContent &content)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        createFolders(path.substr(0, slash), 0700);
-    AtomicFile file(path);
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const FileDescriptor openFolder = openPrivateFolder(slash == 0 ? "/" : folder);
+    AtomicFile file(openFolder.get(), path.substr(slash + 1), path);
     file.write(recoveryBytes(content));
     file.commit();
 }

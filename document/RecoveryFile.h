@@ -39,7 +39,9 @@ std::string recoveryBytes(const RecoveryContent &content);
 // (cut short, changed, or not one at all).
 std::optional<RecoveryContent> parseRecovery(std::string_view bytes);
 
-// Writes the file atomically, creating its folder (readable by the user only) when needed.
+// Writes the file atomically, for the user alone (0600), creating its folder (0700) when
+// needed. An existing folder must be the user's own, not a symbolic link, and closed to
+// writes by anyone else; a symbolic link in the file's place is replaced, never followed.
 // Throws Error.
 void writeRecoveryFile(const std::string &path, const RecoveryContent &content);
 

@@ -1,6 +1,8 @@
 // Reading a whole regular file with one read.
 #include "document/WholeFile.h"
 
+#include "document/FileDescriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,16 +13,6 @@ namespace verbalis
 
 namespace
 {
-
-// Closes a descriptor on every path out of a read.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 int notRegularFileError(const struct stat &info)
 {
@@ -42,10 +34,10 @@ int readWholeFile(const std::string &path, FileContent &content)
         return errno;
     if (const int code = notRegularFileError(info))
         return code;
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0)
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
         return errno;
-    if (fstat(file.fd, &info) != 0)
+    if (fstat(file.get(), &info) != 0)
         return errno;
     if (const int code = notRegularFileError(info))
         return code;
@@ -55,7 +47,8 @@ int readWholeFile(const std::string &path, FileContent &content)
     for (;;) {
         content.units.resize((capacity + 1) / 2);
         char *buffer = reinterpret_cast<char *>(content.units.data());
-        const ssize_t got = read(file.fd, buffer + content.byteCount, capacity - content.byteCount);
+        const ssize_t got =
+            read(file.get(), buffer + content.byteCount, capacity - content.byteCount);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

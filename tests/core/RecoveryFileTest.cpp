@@ -1,16 +1,21 @@
 // The recovery file's form: what goes in comes out, and anything damaged is refused whole.
 #include "document/RecoveryFile.h"
 #include "TestFiles.h"
+#include "document/Error.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace verbalis;
 using verbalis::test::TempDir;
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -153,6 +158,66 @@ TEST(RecoveryFile, WritingCreatesAPrivateFolderAndReadingReportsWhatItFound)
     const RecoveryFileState damaged = readRecoveryFile(path);
     EXPECT_TRUE(damaged.exists);
     EXPECT_FALSE(damaged.content);
+}
+
+TEST(RecoveryFile, NeverWrittenIntoAFolderSomeoneElseControls)
+{
+    struct Case {
+        const char *name;
+        mode_t mode;
+        bool link;    // the recovery folder is a link to a folder of that mode
+        bool foreign; // the folder belongs to "nobody" (only root can give one away)
+    };
+    const Case cases[] = {
+        {"the group may write", 0770, false, false},
+        {"others may write", 0703, false, false},
+        {"a link to a private folder", 0700, true, false},
+        {"another user's", 0700, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.foreign && geteuid() != 0)
+            continue;
+        TempDir dir;
+        const std::string folder = dir.file("recovery");
+        const std::string real = c.link ? dir.file("elsewhere") : folder;
+        fs::create_directory(real);
+        ASSERT_EQ(chmod(real.c_str(), c.mode), 0);
+        if (c.link)
+            fs::create_directory_symlink(real, folder);
+        if (c.foreign) {
+            ASSERT_EQ(chown(real.c_str(), 65534, 65534), 0);
+        }
+        try {
+            writeRecoveryFile(folder + "/German.kvl-1.recovery", sample());
+            ADD_FAILURE() << "written";
+        } catch (const Error &error) {
+            EXPECT_NE(error.text().find(folder), std::string::npos) << error.text();
+        }
+        EXPECT_TRUE(fs::is_empty(real));
+    }
+}
+
+TEST(RecoveryFile, ALinkInTheFilesPlaceIsReplacedAndItsTargetLeftAlone)
+{
+    TempDir dir;
+    const std::string folder = dir.file("recovery");
+    const std::string path = folder + "/German.kvl-1.recovery";
+    test::writeFile(dir.file("precious"), "keep");
+    for (const char *target : {"../precious", "../not-there"}) {
+        SCOPED_TRACE(target);
+        writeRecoveryFile(folder + "/other.recovery", sample()); // makes the folder
+        fs::remove(path);
+        fs::create_symlink(target, path);
+        writeRecoveryFile(path, sample());
+        EXPECT_EQ(test::readFile(dir.file("precious")), "keep");
+        EXPECT_FALSE(fs::exists(dir.file("not-there")));
+        struct stat info;
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_TRUE(parseRecovery(test::readFile(path)));
+    }
 }
 
 } // namespace
