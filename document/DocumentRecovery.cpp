@@ -5,6 +5,7 @@
 #include "document/AtomicFile.h"
 #include "document/RecoveryFile.h"
 
+#include <limits>
 #include <unistd.h>
 
 namespace verbalis
@@ -61,8 +62,8 @@ void Document::offerRecovery()
     const std::string path = recoveryPath();
     if (path.empty())
         return;
-    RecoveryFileState found = readRecoveryFile(path);
-    if (!found.exists)
+    RecoveryFileState found = readRecoveryFile(path, std::numeric_limits<std::uint64_t>::max());
+    if (!found.exists())
         return;
     // A destination saved after the recovery file was written already holds what it could add.
     if (m_recoveryForDestination) {

@@ -5,13 +5,14 @@
 #include "document/LineBreaks.h"
 #include "document/UserFolders.h"
 #include "document/Utf8.h"
+#include "document/WholeFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace verbalis
 {
@@ -261,21 +262,47 @@ void writeRecoveryFile(const std::string &path, const RecoveryContent &content)
     file.commit();
 }
 
-RecoveryFileState readRecoveryFile(const std::string &path)
+RecoveryFileState readRecoveryFile(const std::string &path, std::uint64_t maxBytes)
 {
     RecoveryFileState state;
-    const auto modified = fileModifiedTime(path);
-    if (!modified)
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            state.status = RecoveryFileStatus::Unreadable;
+            state.errorCode = errno;
+        }
         return state;
-    state.exists = true;
-    state.modified = *modified;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    }
+    state.modified = timeOf(info.st_mtim);
+    FileContent file;
+    const int code = readWholeFile(path, file, {.followLinks = false, .maxBytes = maxBytes}, &info);
+    switch (code) {
+    case 0:
+        break;
+    case ENOENT: // removed since
+        state.status = RecoveryFileStatus::Missing;
         return state;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    case ELOOP:
+    case EISDIR:
+    case EINVAL:
+        state.status = RecoveryFileStatus::NotRegular;
         return state;
-    state.content = parseRecovery(bytes);
+    case EFBIG:
+        state.status = RecoveryFileStatus::TooLarge;
+        return state;
+    default:
+        state.status = RecoveryFileStatus::Unreadable;
+        state.errorCode = code;
+        return state;
+    }
+    state.modified = timeOf(info.st_mtim); // of the file read, should it have been replaced
+    if (info.st_uid != geteuid()) {
+        // Someone else's lines are never put into the user's document.
+        state.status = RecoveryFileStatus::ForeignOwner;
+        return state;
+    }
+    state.content = parseRecovery(file.view());
+    state.status = state.content ? RecoveryFileStatus::Found : RecoveryFileStatus::Damaged;
     return state;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,13 +47,28 @@ std::optional<RecoveryContent> parseRecovery(std::string_view bytes);
 void writeRecoveryFile(const std::string &path, const RecoveryContent &content);
 
 // What readRecoveryFile found.
-struct RecoveryFileState {
-    bool exists = false;
-    std::chrono::system_clock::time_point modified; // when it was last written
-    std::optional<RecoveryContent> content;         // nullopt: damaged or unreadable
+enum class RecoveryFileStatus {
+    Missing,      // no file
+    Found,        // a whole, intact recovery file: content holds it
+    Damaged,      // not a whole, intact recovery file
+    Unreadable,   // it cannot be read (errorCode says why)
+    TooLarge,     // larger than the document's lines allow
+    NotRegular,   // a folder, a pipe, a device or a symbolic link: never opened as a file
+    ForeignOwner, // another user's file
 };
 
-RecoveryFileState readRecoveryFile(const std::string &path);
+struct RecoveryFileState {
+    RecoveryFileStatus status = RecoveryFileStatus::Missing;
+    std::chrono::system_clock::time_point modified; // when it was last written (unless Missing)
+    std::optional<RecoveryContent> content;         // exactly when Found
+    int errorCode = 0;                              // Unreadable: the errno of the failure
+
+    bool exists() const { return status != RecoveryFileStatus::Missing; }
+};
+
+// Reads the recovery file at path without following a symbolic link in its place or waiting on a
+// pipe; a file of more than maxBytes bytes is not read.
+RecoveryFileState readRecoveryFile(const std::string &path, std::uint64_t maxBytes);
 
 // The last change of a file; nullopt when there is no such file.
 std::optional<std::chrono::system_clock::time_point> fileModifiedTime(const std::string &path);

@@ -9,8 +9,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace verbalis
+{
+
+void PrintTo(RecoveryFileStatus status, std::ostream *out)
+{
+    static const char *const Names[] = {"Missing",  "Found",      "Damaged",     "Unreadable",
+                                        "TooLarge", "NotRegular", "ForeignOwner"};
+    *out << Names[int(status)];
+}
+
+} // namespace verbalis
 
 using namespace verbalis;
 using verbalis::test::TempDir;
@@ -19,6 +32,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
+
+constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
 
 RecoveryContent sample()
 {
@@ -142,21 +157,21 @@ TEST(RecoveryFile, WritingCreatesAPrivateFolderAndReadingReportsWhatItFound)
 {
     TempDir dir;
     const std::string path = dir.file("data/Verbalis/recovery/German.kvl-1.recovery");
-    EXPECT_FALSE(readRecoveryFile(path).exists);
+    EXPECT_EQ(readRecoveryFile(path, Unlimited).status, RecoveryFileStatus::Missing);
 
     writeRecoveryFile(path, sample());
     struct stat info;
     ASSERT_EQ(stat(dir.file("data/Verbalis/recovery").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    const RecoveryFileState state = readRecoveryFile(path);
-    EXPECT_TRUE(state.exists);
+    const RecoveryFileState state = readRecoveryFile(path, Unlimited);
+    EXPECT_EQ(state.status, RecoveryFileStatus::Found);
     ASSERT_TRUE(state.content);
     EXPECT_EQ(state.content->lines.size(), 6u);
     EXPECT_EQ(state.modified, fileModifiedTime(path));
 
     test::writeFile(path, "damaged");
-    const RecoveryFileState damaged = readRecoveryFile(path);
-    EXPECT_TRUE(damaged.exists);
+    const RecoveryFileState damaged = readRecoveryFile(path, Unlimited);
+    EXPECT_EQ(damaged.status, RecoveryFileStatus::Damaged);
     EXPECT_FALSE(damaged.content);
 }
 
@@ -217,6 +232,63 @@ TEST(RecoveryFile, ALinkInTheFilesPlaceIsReplacedAndItsTargetLeftAlone)
         EXPECT_TRUE(S_ISREG(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_TRUE(parseRecovery(test::readFile(path)));
+    }
+}
+
+TEST(RecoveryFile, ReadingTellsWhatItFoundAndTrustsOnlyTheUsersOwnRegularFiles)
+{
+    TempDir dir;
+    const std::string good = dir.file("good.recovery");
+    const std::string bytes = recoveryBytes(sample());
+    test::writeFile(good, bytes);
+    test::writeFile(dir.file("damaged.recovery"), "damaged");
+    ASSERT_EQ(mkfifo(dir.file("pipe.recovery").c_str(), 0600), 0); // must not be waited on
+    fs::create_directory(dir.file("folder.recovery"));
+    fs::create_symlink(good, dir.file("link.recovery"));
+    // Nobody may read it; as root the read below runs as "nobody" for that.
+    fs::copy_file(good, dir.file("locked.recovery"));
+    ASSERT_EQ(chmod(dir.file("locked.recovery").c_str(), 0), 0);
+    fs::copy_file(good, dir.file("foreign.recovery"));
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(dir.file("foreign.recovery").c_str(), 65534, 65534), 0);
+    }
+
+    struct Case {
+        const char *file;
+        std::uint64_t maxBytes;
+        RecoveryFileStatus expected;
+    };
+    const Case cases[] = {
+        {"missing.recovery", Unlimited, RecoveryFileStatus::Missing},
+        {"good.recovery", bytes.size(), RecoveryFileStatus::Found},
+        {"good.recovery", bytes.size() - 1, RecoveryFileStatus::TooLarge},
+        {"damaged.recovery", Unlimited, RecoveryFileStatus::Damaged},
+        {"pipe.recovery", Unlimited, RecoveryFileStatus::NotRegular},
+        {"folder.recovery", Unlimited, RecoveryFileStatus::NotRegular},
+        {"link.recovery", Unlimited, RecoveryFileStatus::NotRegular},
+        {"locked.recovery", Unlimited, RecoveryFileStatus::Unreadable},
+        {"foreign.recovery", Unlimited,
+         root ? RecoveryFileStatus::ForeignOwner : RecoveryFileStatus::Found},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        if (c.expected == RecoveryFileStatus::Unreadable) {
+            const int status = test::runInChild(
+                [&] { return int(readRecoveryFile(path, c.maxBytes).status); }, true);
+            EXPECT_EQ(status, int(c.expected));
+            continue;
+        }
+        const RecoveryFileState state = readRecoveryFile(path, c.maxBytes);
+        EXPECT_EQ(state.status, c.expected);
+        EXPECT_EQ(state.content.has_value(), c.expected == RecoveryFileStatus::Found);
+        struct stat info;
+        if (lstat(path.c_str(), &info) == 0) {
+            EXPECT_EQ(state.modified.time_since_epoch(),
+                      std::chrono::seconds(info.st_mtim.tv_sec) +
+                          std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+        }
     }
 }
 
