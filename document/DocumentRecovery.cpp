@@ -37,7 +37,7 @@ void Document::writeRecovery()
     // there (one the user has not been able to act on yet).
     if (path.empty() || m_savedLines.empty())
         return;
-    RecoveryContent content{m_recoveryDocument, {}};
+    RecoveryContent content{m_recoveryDocument, {}, {}};
     for (const auto &[index, saved] : m_savedLines) {
         const std::u16string_view now = m_destLines.line(index);
         if (now != saved)

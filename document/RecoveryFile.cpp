@@ -20,8 +20,11 @@ namespace verbalis
 namespace
 {
 
-const char *const Header = "Verbalis recovery file 1\n";
+// The form written; the first, without a source line, is still read.
+const std::string_view Header = "Verbalis recovery file 2\n";
+const std::string_view FirstHeader = "Verbalis recovery file 1\n";
 const char *const DocumentPrefix = "document: ";
+const char *const SourcePrefix = "source: ";
 const char *const EndPrefix = "end: ";
 constexpr std::size_t MaxNameStem = 100;
 
@@ -145,14 +148,32 @@ std::optional<std::u16string> unescapeText(std::string_view text)
     return out;
 }
 
-template <typename Number> std::optional<Number> parseDecimal(std::string_view text)
+// Decimal digits and nothing else; a minus sign in front only where negative is true.
+template <typename Number>
+std::optional<Number> parseDecimal(std::string_view text, bool negative = false)
 {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || text.front() == '-' || error != std::errc() ||
+    if (text.empty() || (text.front() == '-' && !negative) || error != std::errc() ||
         end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+// "size time path": the path last, as it may hold spaces.
+std::optional<SourceStamp> parseSourceStamp(std::string_view text)
+{
+    const std::size_t firstSpace = text.find(' ');
+    const std::size_t secondSpace = text.find(' ', firstSpace + 1);
+    if (secondSpace == std::string_view::npos)
+        return std::nullopt;
+    const auto size = parseDecimal<std::uint64_t>(text.substr(0, firstSpace));
+    const auto time =
+        parseDecimal<std::int64_t>(text.substr(firstSpace + 1, secondSpace - firstSpace - 1), true);
+    const auto path = unescapePath(text.substr(secondSpace + 1));
+    if (!size || !time || !path)
+        return std::nullopt;
+    return SourceStamp{*path, *size, *time};
 }
 
 std::chrono::system_clock::time_point timeOf(const struct timespec &stamp)
@@ -183,9 +204,14 @@ std::string recoveryFileName(const std::string &documentPath)
 
 std::string recoveryBytes(const RecoveryContent &content)
 {
-    std::string bytes = Header;
+    std::string bytes(Header);
     bytes += DocumentPrefix;
     appendEscapedPath(bytes, content.documentPath);
+    bytes += '\n';
+    bytes += SourcePrefix;
+    bytes +=
+        std::to_string(content.source.size) + ' ' + std::to_string(content.source.modifiedNs) + ' ';
+    appendEscapedPath(bytes, content.source.path);
     bytes += '\n';
     for (const RecoveredLine &line : content.lines) {
         bytes += std::to_string(line.index);
@@ -200,7 +226,8 @@ std::string recoveryBytes(const RecoveryContent &content)
 
 std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
 {
-    if (!bytes.starts_with(Header) || !bytes.ends_with('\n'))
+    const bool first = bytes.starts_with(FirstHeader);
+    if ((!first && !bytes.starts_with(Header)) || !bytes.ends_with('\n'))
         return std::nullopt;
     // The closing line is the last one; the checksum covers everything before it.
     const std::size_t endLine = bytes.rfind('\n', bytes.size() - 2);
@@ -219,23 +246,35 @@ std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
     if (!count || hex(fnv1a(body), 16) != closing.substr(space + 1))
         return std::nullopt;
 
+    // The lines before the recovered ones: the document's path, then (but in the first form)
+    // the source's stamp.
+    std::string_view rest = body.substr((first ? FirstHeader : Header).size());
+    auto nextLine = [&](std::string_view prefix) -> std::optional<std::string_view> {
+        const std::size_t newline = rest.find('\n');
+        if (newline == std::string_view::npos || !rest.starts_with(prefix))
+            return std::nullopt;
+        const std::string_view line = rest.substr(prefix.size(), newline - prefix.size());
+        rest.remove_prefix(newline + 1);
+        return line;
+    };
     RecoveryContent content;
-    std::string_view rest = body.substr(std::string_view(Header).size());
-    bool first = true;
+    const auto documentLine = nextLine(DocumentPrefix);
+    const auto path = documentLine ? unescapePath(*documentLine) : std::nullopt;
+    if (!path || path->empty())
+        return std::nullopt;
+    content.documentPath = *path;
+    if (!first) {
+        const auto sourceLine = nextLine(SourcePrefix);
+        const auto source = sourceLine ? parseSourceStamp(*sourceLine) : std::nullopt;
+        if (!source)
+            return std::nullopt;
+        content.source = *source;
+    }
+
     while (!rest.empty()) {
         const std::size_t newline = rest.find('\n');
         const std::string_view line = rest.substr(0, newline);
         rest.remove_prefix(newline + 1);
-        if (first) {
-            first = false;
-            if (!line.starts_with(DocumentPrefix))
-                return std::nullopt;
-            const auto path = unescapePath(line.substr(std::string_view(DocumentPrefix).size()));
-            if (!path || path->empty())
-                return std::nullopt;
-            content.documentPath = *path;
-            continue;
-        }
         const std::size_t tab = line.find('\t');
         if (tab == std::string_view::npos)
             return std::nullopt;
@@ -247,7 +286,7 @@ std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
             return std::nullopt;
         content.lines.push_back({*index, *text});
     }
-    if (first || content.lines.size() != *count)
+    if (content.lines.size() != *count)
         return std::nullopt;
     return content;
 }
@@ -304,6 +343,16 @@ RecoveryFileState readRecoveryFile(const std::string &path, std::uint64_t maxByt
     state.content = parseRecovery(file.view());
     state.status = state.content ? RecoveryFileStatus::Found : RecoveryFileStatus::Damaged;
     return state;
+}
+
+std::optional<SourceStamp> sourceStampOf(const std::string &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    const std::int64_t nanoseconds =
+        std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + std::int64_t(info.st_mtim.tv_nsec);
+    return SourceStamp{path, std::uint64_t(info.st_size), nanoseconds};
 }
 
 std::optional<std::chrono::system_clock::time_point> fileModifiedTime(const std::string &path)

@@ -17,10 +17,25 @@ struct RecoveredLine {
     std::u16string text; // the whole line, marker included
 };
 
+// The source file a recovery file was written for, as it was then: a file of the same path but
+// another size or time is another source, to which the lines do not belong.
+struct SourceStamp {
+    std::string path;            // empty: no stamp (a file of the first form)
+    std::uint64_t size = 0;      // in bytes
+    std::int64_t modifiedNs = 0; // the last change, in nanoseconds since 1970
+
+    bool operator==(const SourceStamp &) const = default;
+};
+
+// The stamp of the file at path as it is now (links followed, as the file is read); nullopt
+// when there is no such file.
+std::optional<SourceStamp> sourceStampOf(const std::string &path);
+
 struct RecoveryContent {
     // The file the lines belong to: the destination file, or the source file of a new
     // translation. It tells two documents apart whose file names hash alike.
     std::string documentPath;
+    SourceStamp source;
     std::vector<RecoveredLine> lines; // by ascending index, each index once
 };
 
@@ -31,13 +46,15 @@ std::string recoveryFolderIn(const std::string &dataFolder);
 // a hash of its whole path, so that files of the same name in other folders do not meet.
 std::string recoveryFileName(const std::string &documentPath);
 
-// The bytes of a recovery file: UTF-8 text, a header line, the document's path, one line per
-// recovered line (index, tab, text with a backslash, control characters and lone surrogates
-// escaped) and a closing line with the count of lines and a checksum of everything before it.
+// The bytes of a recovery file: UTF-8 text, a header line, the document's path, the source's
+// stamp (size, time and path), one line per recovered line (index, tab, text with a backslash,
+// control characters and lone surrogates escaped) and a closing line with the count of lines
+// and a checksum of everything before it. README.md describes the form.
 std::string recoveryBytes(const RecoveryContent &content);
 
 // The content of a recovery file; nullopt when the bytes are not a whole, intact recovery file
-// (cut short, changed, or not one at all).
+// (cut short, changed, or not one at all) or when a line holds a line break or U+0000. A file
+// of the first form, which had no source line, comes with an empty stamp.
 std::optional<RecoveryContent> parseRecovery(std::string_view bytes);
 
 // Writes the file atomically, for the user alone (0600), creating its folder (0700) when

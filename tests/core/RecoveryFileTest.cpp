@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <sys/stat.h>
@@ -40,6 +41,8 @@ RecoveryContent sample()
     return RecoveryContent{
         "/home/anna/\xDC"
         "bersetzung/back\\slash\n\x7F/German.kvl",
+        {"/usr/share/app/lang with space/\tEnglish.kvl", 18446744073709551615u,
+         -1234567890123456789},
         {
             {0, u"Xplain"},
             {7, u"X\u00e4\u00df \u4e2d\U0001F600 tab\there"},
@@ -68,10 +71,11 @@ TEST(RecoveryFile, EveryTextAndPathComesBackAsWritten)
     const RecoveryContent content = sample();
     const std::string bytes = recoveryBytes(content);
     // One line per entry: nothing written can break the file's own lines.
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2 + 6 + 1);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 3 + 6 + 1);
     const auto parsed = parseRecovery(bytes);
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->documentPath, content.documentPath);
+    EXPECT_EQ(parsed->source, content.source);
     ASSERT_EQ(parsed->lines.size(), content.lines.size());
     for (std::size_t i = 0; i < content.lines.size(); ++i) {
         EXPECT_EQ(parsed->lines[i].index, content.lines[i].index);
@@ -79,10 +83,34 @@ TEST(RecoveryFile, EveryTextAndPathComesBackAsWritten)
     }
 }
 
+TEST(RecoveryFile, TheFormatIsTextOneLineForEachItem)
+{
+    const RecoveryContent content{
+        "/home/anna/German.kvl",
+        {"/home/anna/English.kvl", 1234, 1700000000123456789},
+        {{3, u"Xeins"}, {12, u"Xa\\b\x1b"}},
+    };
+    EXPECT_EQ(recoveryBytes(content),
+              withClosingLine("Verbalis recovery file 2\n"
+                              "document: /home/anna/German.kvl\n"
+                              "source: 1234 1700000000123456789 /home/anna/English.kvl\n"
+                              "3\tXeins\n"
+                              "12\tXa\\\\b\\u001b\n",
+                              2));
+
+    // The first form had no source line; its files are still read, with an empty stamp.
+    const auto first = parseRecovery(
+        withClosingLine("Verbalis recovery file 1\ndocument: /a/German.kvl\n5\tXa\n", 1));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->source, SourceStamp{});
+    EXPECT_EQ(first->lines.at(0).text, u"Xa");
+}
+
 TEST(RecoveryFile, DamagedFilesAreRefusedWhole)
 {
     const std::string good = recoveryBytes(sample());
     const std::string header = "Verbalis recovery file 1\ndocument: /a/German.kvl\n";
+    const std::string header2 = "Verbalis recovery file 2\ndocument: /a/German.kvl\n";
     struct Case {
         const char *name;
         std::string bytes;
@@ -110,29 +138,45 @@ TEST(RecoveryFile, DamagedFilesAreRefusedWhole)
         {"encoded surrogate", withClosingLine(header + "5\tX\xED\xA0\x80\n", 1)},
         {"no document line", withClosingLine("Verbalis recovery file 1\n5\tXa\n", 1)},
         {"empty document path", withClosingLine("Verbalis recovery file 1\ndocument: \n", 0)},
+        {"no source line", withClosingLine("Verbalis recovery file 2\ndocument: /a\n5\tXa\n", 1)},
+        {"source line first",
+         withClosingLine("Verbalis recovery file 2\nsource: 1 2 /s\ndocument: /a\n", 0)},
+        {"source without its time", withClosingLine(header2 + "source: 1 /s\n", 0)},
+        {"source size not a number", withClosingLine(header2 + "source: x 2 /s\n", 0)},
+        {"source size negative", withClosingLine(header2 + "source: -1 2 /s\n", 0)},
+        {"source time too large",
+         withClosingLine(header2 + "source: 1 99999999999999999999 /s\n", 0)},
+        {"source path badly escaped", withClosingLine(header2 + "source: 1 2 /s\\q\n", 0)},
+        {"a later form", withClosingLine("Verbalis recovery file 3\ndocument: /a\n", 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(parseRecovery(c.bytes));
     }
     // The same helper does make a file that is accepted.
-    const auto sealed = parseRecovery(withClosingLine(header + "5\tXa\n", 1));
+    const auto sealed = parseRecovery(withClosingLine(header2 + "source: 0 -2 \n5\tXa\n", 1));
     ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealed->source, (SourceStamp{"", 0, -2}));
     EXPECT_EQ(sealed->lines.at(0).text, u"Xa");
 }
 
 TEST(RecoveryFile, ALineThatWouldEndALineOrTheTextDamagesTheFile)
 {
     // Applied, such a line would shift every later line when the destination is saved.
-    const std::string header = "Verbalis recovery file 1\ndocument: /a/German.kvl\n";
+    const std::string headers[] = {
+        "Verbalis recovery file 1\ndocument: /a/German.kvl\n",
+        "Verbalis recovery file 2\ndocument: /a/German.kvl\nsource: 1 2 /a/English.kvl\n"};
     const std::string inside[] = {
         // As they are: UTF-8 or a raw control byte.
         "\r", "\v", "\f", std::string(1, '\0'), "\xE2\x80\xA8", "\xE2\x80\xA9",
         // Escaped, in either case.
         "\\u000A", "\\u000b", "\\u000C", "\\u000d", "\\u2028", "\\u2029", "\\u0000"};
-    for (const std::string &unit : inside) {
-        SCOPED_TRACE(unit);
-        EXPECT_FALSE(parseRecovery(withClosingLine(header + "5\tXa" + unit + "b\n", 1)));
+    for (const std::string &header : headers) {
+        ASSERT_TRUE(parseRecovery(withClosingLine(header + "5\tXab\n", 1)));
+        for (const std::string &unit : inside) {
+            SCOPED_TRACE(header + unit);
+            EXPECT_FALSE(parseRecovery(withClosingLine(header + "5\tXa" + unit + "b\n", 1)));
+        }
     }
 }
 
@@ -173,6 +217,17 @@ TEST(RecoveryFile, WritingCreatesAPrivateFolderAndReadingReportsWhatItFound)
     const RecoveryFileState damaged = readRecoveryFile(path, Unlimited);
     EXPECT_EQ(damaged.status, RecoveryFileStatus::Damaged);
     EXPECT_FALSE(damaged.content);
+}
+
+TEST(RecoveryFile, TheSourceStampIsTheFilesPathSizeAndTimeToTheNanosecond)
+{
+    TempDir dir;
+    const std::string path = dir.file("English.kvl");
+    test::writeFile(path, "12345");
+    const struct timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(sourceStampOf(path), (SourceStamp{path, 5, 1700000000123456789}));
+    EXPECT_EQ(sourceStampOf(dir.file("missing.kvl")), std::nullopt);
 }
 
 TEST(RecoveryFile, NeverWrittenIntoAFolderSomeoneElseControls)
