@@ -2,9 +2,9 @@
 #include "document/RecoveryFile.h"
 
 #include "document/AtomicFile.h"
+#include "document/EscapedText.h"
 #include "document/LineBreaks.h"
 #include "document/UserFolders.h"
-#include "document/Utf8.h"
 #include "document/WholeFile.h"
 
 #include <algorithm>
@@ -45,25 +45,6 @@ std::string hex(std::uint64_t value, int digits)
     for (int i = digits - 1; i >= 0; --i, value >>= 4)
         text[std::size_t(i)] = Digits[value & 0xF];
     return text;
-}
-
-// Text as one line of UTF-8: "\\" for a backslash, "\uXXXX" for control characters and for
-// surrogates without their partner, which UTF-8 cannot carry.
-void appendEscapedText(std::string &out, std::u16string_view text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\\') {
-            out += "\\\\";
-        } else if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (c < 0x20 || c == 0x7F || isHighSurrogate(c) || isLowSurrogate(c)) {
-            out += "\\u" + hex(c, 4);
-        } else {
-            appendUtf8(out, c);
-        }
-    }
 }
 
 // A path's bytes as one line: "\\" for a backslash, "\xNN" for control bytes; other bytes as
@@ -112,40 +93,14 @@ std::optional<std::string> unescapePath(std::string_view text)
     return path;
 }
 
-std::optional<std::u16string> unescapeText(std::string_view text)
+// A recovered line; nullopt when it holds what would end a line or the text, which would shift
+// every later line.
+std::optional<std::u16string> parseLineText(std::string_view escaped)
 {
-    std::u16string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\\') {
-            if (text.substr(i, 2) == "\\\\") {
-                out += u'\\';
-                i += 2;
-                continue;
-            }
-            if (text.substr(i, 2) != "\\u" || i + 6 > text.size())
-                return std::nullopt;
-            const auto value = parseHex(text.substr(i + 2, 4));
-            if (!value)
-                return std::nullopt;
-            out += char16_t(*value);
-            i += 6;
-            continue;
-        }
-        const std::size_t runEnd = std::min(text.find('\\', i), text.size());
-        const std::size_t runStart = out.size();
-        if (!appendUtf16(out, text.substr(i, runEnd - i)))
-            return std::nullopt;
-        for (std::size_t k = runStart; k < out.size(); ++k) {
-            if (out[k] < 0x20 || out[k] == 0x7F)
-                return std::nullopt;
-        }
-        i = runEnd;
-    }
-    // A line break inside a line, escaped or not, would shift every later line.
-    if (std::any_of(out.begin(), out.end(), endsLineOrText))
+    auto text = parseEscapedText(escaped);
+    if (text && std::any_of(text->begin(), text->end(), endsLineOrText))
         return std::nullopt;
-    return out;
+    return text;
 }
 
 // Decimal digits and nothing else; a minus sign in front only where negative is true.
@@ -279,7 +234,7 @@ std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
         if (tab == std::string_view::npos)
             return std::nullopt;
         const auto index = parseDecimal<int>(line.substr(0, tab));
-        const auto text = unescapeText(line.substr(tab + 1));
+        const auto text = parseLineText(line.substr(tab + 1));
         if (!index || !text)
             return std::nullopt;
         if (!content.lines.empty() && *index <= content.lines.back().index)

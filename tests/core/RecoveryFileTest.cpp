@@ -95,7 +95,7 @@ TEST(RecoveryFile, TheFormatIsTextOneLineForEachItem)
                               "document: /home/anna/German.kvl\n"
                               "source: 1234 1700000000123456789 /home/anna/English.kvl\n"
                               "3\tXeins\n"
-                              "12\tXa\\\\b\\u001b\n",
+                              "12\tXa\\\\b\\u001B\n",
                               2));
 
     // The first form had no source line; its files are still read, with an empty stamp.
