@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,11 +23,11 @@ namespace
 {
 
 // The form written; the first, without a source line, is still read.
-const std::string_view Header = "Verbalis recovery file 2\n";
-const std::string_view FirstHeader = "Verbalis recovery file 1\n";
-const char *const DocumentPrefix = "document: ";
-const char *const SourcePrefix = "source: ";
-const char *const EndPrefix = "end: ";
+constexpr std::string_view Header = "Verbalis recovery file 2\n";
+constexpr std::string_view FirstHeader = "Verbalis recovery file 1\n";
+constexpr std::string_view DocumentPrefix = "document: ";
+constexpr std::string_view SourcePrefix = "source: ";
+constexpr std::string_view EndPrefix = "end: ";
 constexpr std::size_t MaxNameStem = 100;
 
 std::uint64_t fnv1a(std::string_view bytes)
@@ -175,8 +177,28 @@ std::string recoveryBytes(const RecoveryContent &content)
         bytes += '\n';
     }
     const std::uint64_t checksum = fnv1a(bytes);
-    bytes += EndPrefix + std::to_string(content.lines.size()) + " " + hex(checksum, 16) + "\n";
+    bytes += EndPrefix;
+    bytes += std::to_string(content.lines.size()) + " " + hex(checksum, 16) + "\n";
     return bytes;
+}
+
+std::uint64_t largestRecoveryBytes(std::uint64_t lineCount, std::uint64_t unitCount)
+{
+    constexpr std::uint64_t Most = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t Digits64 = 20;                  // an std::uint64_t or std::int64_t
+    constexpr std::uint64_t IndexDigits = 10;               // an int that is not negative
+    constexpr std::uint64_t PathBytes = 4 * (PATH_MAX - 1); // every byte "\xNN"
+    constexpr std::uint64_t Fixed = Header.size() + DocumentPrefix.size() + PathBytes + 1 +
+                                    SourcePrefix.size() + 2 * (Digits64 + 1) + PathBytes + 1 +
+                                    EndPrefix.size() + Digits64 + 1 + 16 + 1;
+    constexpr std::uint64_t PerLine = IndexDigits + 2; // and a tab and a line feed
+    constexpr std::uint64_t PerUnit = 6;               // "\uXXXX"
+    if (lineCount > (Most - Fixed) / PerLine)
+        return Most;
+    const std::uint64_t lines = Fixed + lineCount * PerLine;
+    if (unitCount > (Most - lines) / PerUnit)
+        return Most;
+    return lines + unitCount * PerUnit;
 }
 
 std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
@@ -193,7 +215,7 @@ std::optional<RecoveryContent> parseRecovery(std::string_view bytes)
     closing.remove_suffix(1);
     if (!closing.starts_with(EndPrefix))
         return std::nullopt;
-    closing.remove_prefix(std::string_view(EndPrefix).size());
+    closing.remove_prefix(EndPrefix.size());
     const std::size_t space = closing.find(' ');
     if (space == std::string_view::npos || closing.size() - space - 1 != 16)
         return std::nullopt;

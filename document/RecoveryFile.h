@@ -52,6 +52,11 @@ std::string recoveryFileName(const std::string &documentPath);
 // and a checksum of everything before it. README.md describes the form.
 std::string recoveryBytes(const RecoveryContent &content);
 
+// The largest recovery file of at most lineCount lines of at most unitCount code units in all
+// (and paths as long as the system allows): the limit for readRecoveryFile. The largest
+// std::uint64_t where that does not fit in one.
+std::uint64_t largestRecoveryBytes(std::uint64_t lineCount, std::uint64_t unitCount);
+
 // The content of a recovery file; nullopt when the bytes are not a whole, intact recovery file
 // (cut short, changed, or not one at all) or when a line holds a line break or U+0000. A file
 // of the first form, which had no source line, comes with an empty stamp.

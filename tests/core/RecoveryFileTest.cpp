@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -228,6 +229,23 @@ TEST(RecoveryFile, TheSourceStampIsTheFilesPathSizeAndTimeToTheNanosecond)
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_EQ(sourceStampOf(path), (SourceStamp{path, 5, 1700000000123456789}));
     EXPECT_EQ(sourceStampOf(dir.file("missing.kvl")), std::nullopt);
+}
+
+TEST(RecoveryFile, NoFileOfTheLinesAllowedIsLargerThanTheirLimit)
+{
+    // The longest form of everything: the largest indexes, every unit escaped, paths of control
+    // bytes as long as the system allows, the largest numbers in the stamp.
+    const std::string path(PATH_MAX - 1, '\x01');
+    const std::u16string five(5, u'\x7f');
+    RecoveryContent content{path,
+                            {path, UINT64_MAX, INT64_MIN},
+                            {{INT_MAX - 2, five}, {INT_MAX - 1, u""}, {INT_MAX, five}}};
+    const std::uint64_t limit = largestRecoveryBytes(3, 10);
+    EXPECT_LE(recoveryBytes(content).size(), limit);
+    // Close to it: only the count's digits are allowed for but not used.
+    EXPECT_GE(recoveryBytes(content).size() + 19, limit);
+    // Limits too large to count stop at the largest number.
+    EXPECT_EQ(largestRecoveryBytes(UINT64_MAX, UINT64_MAX), UINT64_MAX);
 }
 
 TEST(RecoveryFile, NeverWrittenIntoAFolderSomeoneElseControls)
