@@ -2,8 +2,8 @@
 #include "app/MainFormUnit.h"
 
 #include "app/settings/SettingsLocation.h"
-#include "app/DestinationEditCommand.h"
-#include "app/UndoableDocumentRows.h"
+#include "app/GridSearchTarget.h"
+#include "app/TerminationSignals.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/GridColumn.h"
@@ -28,7 +28,6 @@
 #include <QMenuBar>
 #include <QSessionManager>
 #include <QToolBar>
-#include <QUndoStack>
 
 verbalis::TMainForm *MainForm = nullptr;
 verbalis::TGotoForm *GotoForm = nullptr;
@@ -92,13 +91,6 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     connect(Grid, &TStrGridW::OnChange, this, &TMainForm::GridChange);
     connect(Grid, &TStrGridW::OnColumnClick, this, &TMainForm::GridColumnClick);
     connect(Grid, &TStrGridW::OnEditFailed, this, &TMainForm::ShowErrorBox);
-    m_recoveryTimer =
-        new RecoveryTimer([this] { RecoveryTimerTimeout(); }, m_options.recoveryQuietMs,
-                          m_options.recoveryLongestMs, this);
-    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::commitDataRequest, this,
-                &TMainForm::SessionCommitDataRequest, Qt::DirectConnection);
-    }
 
     createActions();
     createWorkflowActions();
@@ -114,8 +106,8 @@ TMainForm::~TMainForm()
     // is gone: no edit may reach it then, and the grid must not read the freed lines.
     disconnect(Grid, nullptr, this, nullptr);
     Grid->ClearRows();
-    // The undo stack, a child, goes after the document and says it is clean as it goes.
-    disconnect(UndoStack, nullptr, this, nullptr);
+    if (m_document)
+        m_document->setListener(nullptr);
 }
 
 void TMainForm::createActions()
@@ -142,7 +134,7 @@ void TMainForm::createActions()
     action(miShowIndex, "miShowIndex", "Show Index", nullptr, &TMainForm::miShowIndexClick);
     action(ShowEmptyLines, "ShowEmptyLines", "Show Empty Lines", nullptr,
            &TMainForm::ShowEmptyLinesClick);
-    action(tbSave, "tbSave", "Save", ":/images/save.png", &TMainForm::tbSaveClick);
+    tbSave = miSave; // one action: the menu item and the toolbar button are switched as one
 
     miFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     miFindnext->setShortcut(QKeySequence(Qt::Key_F3));
@@ -232,19 +224,43 @@ void TMainForm::FormCreate()
     m_settingsLocation = settingsLocation(toNative(m_options.programFolder), userConfigFolder());
     m_settings = std::make_unique<IniFile>(m_settingsLocation.path);
     // 2. Nothing is modified yet
-    setSaveEnabled(false);
+    miSave->setEnabled(false);
     // 3. The document and its lists, in the ANSI code page the settings name (else the locale's)
     int codePage = m_settings->readInteger(SectionGeneral, "CodePage", 0);
     if (!CodePage::find(codePage))
         codePage = codePageFromEnvironment();
     m_document = std::make_unique<Document>(*this, codePage);
     m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
-    m_documentRows = std::make_unique<UndoableDocumentRows>(
-        *m_document, [this](int entry, std::u16string before, std::u16string after) {
-            UndoStack->push(
-                new DestinationEditCommand(*m_document, entry, std::move(before), std::move(after),
-                                           [this](int step) { showChangedEntry(step); }));
-        });
+    m_documentRows = std::make_unique<DocumentRows>(*m_document);
+    m_searchTarget = std::make_unique<GridSearchTarget>(
+        *Grid, *miFindnext, [this]() -> const CodePage & { return AnsiCodePage(); },
+        [this](const QString &text) { ShowMessage(text); });
+    m_session = new SessionKeeper(
+        *m_document,
+        {[this] { endCellEdit(); }, [this](const QString &text) { ShowErrorBox(text); },
+         [this] {
+             bool mayClose = false;
+             guarded([&] { mayClose = m_document->confirmSaveChanges(); });
+             return mayClose;
+         },
+         [this] {
+             if (m_closing)
+                 return;
+             m_closing = true;
+             if (!m_shownOnce)
+                 FormShow(); // the stored column widths, so that they are written back as read
+             FormClose();
+         }},
+        m_options.recoveryQuietMs, m_options.recoveryLongestMs, this);
+    if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::commitDataRequest, m_session,
+                &SessionKeeper::commitDataRequest, Qt::DirectConnection);
+    }
+    if (m_options.termination) {
+        connect(m_options.termination, &TerminationSignals::received, this,
+                [this] { Terminate(); });
+    }
+    m_document->setListener(this);
     // 4. Window bounds
     const int left = m_settings->readInteger(SectionForm, "Left", 10);
     const int top = m_settings->readInteger(SectionForm, "Top", 10);
@@ -270,7 +286,7 @@ void TMainForm::FormCreate()
         QString fallback = QDir(m_options.programFolder).filePath(DefaultSourceFileName);
         if (QFileInfo::exists(fallback)) {
             sourcePath = toNative(QFileInfo(fallback).absoluteFilePath());
-        } else {
+        } else if (!terminationPending()) {
             std::optional<QString> chosen =
                 m_dialogs->openFile(this, "Select source language file", QString());
             if (!chosen) {
@@ -281,11 +297,21 @@ void TMainForm::FormCreate()
         }
     }
     m_document->setSourcePath(sourcePath);
+    // A signal that came while the window was being made ends the run here, before New can
+    // ask a question nobody would answer.
+    if (terminationPending())
+        return;
     // 7. New, and 8. the Index column, unless New failed
     const bool created = guarded([this] { m_document->newDocument(); });
-    startHistory();
+    if (m_session->terminated())
+        return;
     if (created)
         miShowIndexClick();
+}
+
+bool TMainForm::terminationPending()
+{
+    return m_options.termination && m_options.termination->pending();
 }
 
 void TMainForm::FormShow()
@@ -298,7 +324,7 @@ void TMainForm::FormShow()
 bool TMainForm::FormCloseQuery()
 {
     endCellEdit();
-    if (m_changesSettled)
+    if (m_session->changesSettled())
         return true;
     bool mayClose = false;
     guarded([&] { mayClose = m_document->confirmSaveChanges(); });
@@ -307,7 +333,13 @@ bool TMainForm::FormCloseQuery()
 
 void TMainForm::FormClose()
 {
-    m_recoveryTimer->cancel(); // what is left was saved, declined or written already
+    if (m_session) {
+        m_session->closing();
+        // A No to the save question drops the recovery file now; changes neither saved nor
+        // declined (a cancelled Save As) stay in it.
+        if (!m_session->terminated())
+            guarded([this] { m_document->closeDocument(); });
+    }
     if (!m_settings)
         return;
     const QFont gridFont = Grid->font();
@@ -381,7 +413,7 @@ void TMainForm::ShowErrorBox(const QString &text)
     QString shown = text;
     if (!shown.isEmpty() && shown.back() > QChar('.'))
         shown += '.';
-    if (m_terminated) {
+    if (m_session && m_session->terminated()) {
         qWarning("%s", qPrintable(shown)); // nobody is there to press OK
         return;
     }
@@ -400,10 +432,9 @@ void TMainForm::FillGrid()
     GridCurrentChanged();
 }
 
-void TMainForm::fillGrid()
+void TMainForm::linesReplaced()
 {
-    // The document's lines were replaced (New, Open): the history belongs to the old ones.
-    UndoStack->clear();
+    SetFindNextEnabled(false);
     FillGrid();
     updateStatusBar();
 }
@@ -414,14 +445,12 @@ void TMainForm::miNewClick()
 {
     endCellEdit();
     guarded([this] { m_document->newDocument(); });
-    startHistory();
 }
 
 void TMainForm::miOpenClick()
 {
     endCellEdit();
     guarded([this] { m_document->open(); });
-    startHistory();
 }
 
 void TMainForm::OpenFile(const QString &path)
@@ -429,26 +458,18 @@ void TMainForm::OpenFile(const QString &path)
     endCellEdit();
     const std::string file = toNative(QFileInfo(path).absoluteFilePath());
     guarded([&] { m_document->openFile(file); });
-    startHistory();
 }
 
 void TMainForm::miSaveClick()
 {
     endCellEdit();
     guarded([this] { m_document->save(); });
-    markSavedState();
-}
-
-void TMainForm::tbSaveClick()
-{
-    miSaveClick();
 }
 
 void TMainForm::miSaveAsClick()
 {
     endCellEdit();
     guarded([this] { m_document->saveAs(); });
-    markSavedState();
 }
 
 void TMainForm::miExitClick()
@@ -521,85 +542,24 @@ void TMainForm::GridColumnClick(int)
 void TMainForm::GridChange(int, int, const QString &)
 {
     // The grid has already written the edit into the document, which made it a step of the
-    // undo stack, and the row's colour follows from the lines when it is drawn.
-    updateStatusBar();
+    // history, and the row's colour follows from the lines when it is drawn.
 }
 
-// Recovery and the end of the session
-
-bool TMainForm::writeRecovery(bool showError)
-{
-    try {
-        m_document->writeRecovery();
-        m_recoveryFailed = false;
-        return true;
-    } catch (const std::exception &error) {
-        // Reported once, not at every edit, until a write works again.
-        if (showError && !m_recoveryFailed)
-            ShowErrorBox(QString::fromStdString(error.what()));
-        else
-            qWarning("%s", error.what());
-        m_recoveryFailed = true;
-        return false;
-    }
-}
-
-void TMainForm::RecoveryTimerTimeout()
-{
-    // Also when undo went back to the saved lines: the file is then removed.
-    if (m_document)
-        writeRecovery(true);
-}
-
-void TMainForm::destinationEdited()
-{
-    m_changesSettled = false;
-    m_recoveryTimer->noteEdit();
-}
+// The end of the run
 
 void TMainForm::Terminate()
 {
-    if (m_terminated)
-        return;
-    m_terminated = true;
-    endCellEdit();
-    m_recoveryTimer->cancel();
-    if (m_document && m_document->modified())
-        writeRecovery(false);
-    // A dialog still open answers No when the event loop ends; that must not count as
-    // declining the changes, so nothing touches the recovery file from here on.
-    if (m_document)
-        m_document->setRecoveryFolder({});
-    if (!m_closing) {
-        m_closing = true;
-        FormClose();
-    }
-}
-
-void TMainForm::SessionCommitDataRequest(QSessionManager &manager)
-{
-    const bool interactionAllowed = manager.allowsInteraction();
-    SessionCommitData(interactionAllowed);
-    if (interactionAllowed)
-        manager.release();
+    if (m_session)
+        m_session->terminate();
 }
 
 void TMainForm::SessionCommitData(bool interactionAllowed)
 {
-    endCellEdit();
-    if (!m_document || !m_document->modified())
-        return;
-    m_recoveryTimer->cancel();
-    if (!interactionAllowed) {
-        m_changesSettled = writeRecovery(false);
-        return;
-    }
-    bool settled = false;
-    guarded([&] { settled = m_document->confirmSaveChanges(); });
-    m_changesSettled = settled;
+    if (m_session)
+        m_session->commitData(interactionAllowed);
 }
 
-// DocumentUi
+// DocumentPrompts
 
 bool TMainForm::askSaveChanges()
 {
@@ -642,71 +602,50 @@ bool TMainForm::askRestoreRecovery(std::chrono::system_clock::time_point savedAt
                                    .arg(QLocale().toString(when, QLocale::ShortFormat)));
 }
 
-void TMainForm::reportDamagedRecovery(const std::string &path)
+void TMainForm::reportRecoveryProblem(const std::string &path, RecoveryProblem problem)
 {
-    m_dialogs->message(this, MessageTitle,
-                       QStringLiteral("The recovery file \"%1\" is damaged. Its changes were "
-                                      "not restored.")
-                           .arg(fromNative(path)));
+    const QString file = fromNative(path);
+    QString text;
+    switch (problem) {
+    case RecoveryProblem::Damaged:
+        text = QStringLiteral("The recovery file \"%1\" is damaged.").arg(file);
+        break;
+    case RecoveryProblem::Unreadable:
+        text = QStringLiteral("The recovery file \"%1\" cannot be read.").arg(file);
+        break;
+    case RecoveryProblem::NotRegular:
+        text = QStringLiteral("The recovery file \"%1\" is not a regular file.").arg(file);
+        break;
+    case RecoveryProblem::TooLarge:
+        text = QStringLiteral("The recovery file \"%1\" is larger than this document's "
+                              "changes can be.")
+                   .arg(file);
+        break;
+    case RecoveryProblem::ForeignOwner:
+        text = QStringLiteral("The recovery file \"%1\" belongs to another user.").arg(file);
+        break;
+    }
+    m_dialogs->message(this, MessageTitle, text + QStringLiteral(" Its changes were not restored."));
 }
 
-void TMainForm::setSaveEnabled(bool enabled)
-{
-    miSave->setEnabled(enabled);
-    tbSave->setEnabled(enabled);
-}
-
-void TMainForm::setFindNextEnabled(bool enabled)
+void TMainForm::SetFindNextEnabled(bool enabled)
 {
     miFindnext->setEnabled(enabled);
     if (FindForm)
         FindForm->SetFindNextEnabled(enabled);
 }
 
-// SearchTarget
+// Search
 
-int TMainForm::DataRowCount()
+SearchTarget &TMainForm::searchTarget()
 {
-    return Grid->DataRowCount();
-}
-std::u16string_view TMainForm::CellText(int column, int row)
-{
-    return Grid->CellView(column, row);
-}
-int TMainForm::CellInt(int column, int row)
-{
-    return Grid->CellInt(column, row);
-}
-int TMainForm::CurrentDataRow()
-{
-    return Grid->CurrentDataRow();
-}
-void TMainForm::SelectDataRow(int row)
-{
-    Grid->SelectDataRow(row);
-}
-void TMainForm::FlashRow(int row)
-{
-    verbalis::FlashRow(*Grid, row);
-}
-std::uint64_t TMainForm::RowRevision(int row)
-{
-    return Grid->RowRevision(row);
-}
-int TMainForm::RowOfLine(int line)
-{
-    return Grid->RowOfLine(line);
+    return *m_searchTarget;
 }
 
 const CodePage &TMainForm::AnsiCodePage()
 {
     const CodePage *codePage = CodePage::find(m_document->codePage());
     return codePage ? *codePage : *CodePage::find(1252);
-}
-
-void TMainForm::SetMenuFindNextEnabled(bool enabled)
-{
-    miFindnext->setEnabled(enabled);
 }
 
 void TMainForm::ShowMessage(const QString &text)

@@ -3,6 +3,7 @@
 
 #include "app/MainFormDialogs.h"
 #include "app/RecoveryTimer.h"
+#include "app/SessionKeeper.h"
 #include "app/settings/IniFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "document/Document.h"
@@ -19,12 +20,13 @@ class QSessionManager;
 class QLabel;
 class QToolBar;
 class QToolButton;
-class QUndoStack;
 
 namespace verbalis
 {
 
 class DocumentRows;
+class GridSearchTarget;
+class TerminationSignals;
 class TStrGridW;
 
 // Where the program lives and which dialogs it shows; tests give their own.
@@ -34,9 +36,12 @@ struct MainFormOptions {
     // How long the recovery file waits after an edit, and at most while edits go on.
     int recoveryQuietMs = RecoveryTimer::QuietMs;
     int recoveryLongestMs = RecoveryTimer::LongestMs;
+    // SIGTERM, SIGHUP and SIGINT end the run cleanly from the moment the window is created,
+    // questions at start-up included. Not owned; none in tests that do not need them.
+    TerminationSignals *termination = nullptr;
 };
 
-class TMainForm : public QMainWindow, public DocumentUi, public SearchTarget
+class TMainForm : public QMainWindow, public DocumentPrompts, public DocumentListener
 {
     Q_OBJECT
 
@@ -54,14 +59,12 @@ public:
     QAction *miNew = nullptr, *miOpen = nullptr, *miSave = nullptr, *miSaveAs = nullptr,
             *miExit = nullptr, *miFind = nullptr, *miFindnext = nullptr, *miGoto = nullptr,
             *Selectfont1 = nullptr, *miShowIndex = nullptr, *ShowEmptyLines = nullptr;
-    QAction *tbSave = nullptr; // the toolbar's Save button, switched together with miSave
+    QAction *tbSave = nullptr; // the toolbar's Save button: the same action as miSave
     QAction *miUndo = nullptr, *miRedo = nullptr, *miNextUntranslated = nullptr,
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
             *miUntranslatedOnly = nullptr;
     // The status bar's two parts: the current entry on the left, the progress on the right.
     QLabel *lblLine = nullptr, *lblProgress = nullptr;
-    // Finished destination edits, one step each; its clean index is the saved state.
-    QUndoStack *UndoStack = nullptr;
 
     // Opens path as the destination file, as File > Open does with the file chosen in its dialog.
     void OpenFile(const QString &path);
@@ -76,34 +79,33 @@ public:
     // that follows asks nothing more.
     void SessionCommitData(bool interactionAllowed);
 
+    SessionKeeper &session() { return *m_session; }
+    // What the Find and Go-to dialogs search.
+    SearchTarget &searchTarget();
+
     // The standard error box: the text (with a full stop added where the text needs one), the
     // application's title, the stop icon and OK.
     void ShowErrorBox(const QString &text);
 
-    // DocumentUi
+    // DocumentPrompts
     bool askSaveChanges() override;
     bool askSaveLossy(std::size_t count, int codePage) override;
     std::optional<std::string> chooseDestinationFile(const std::string &initial) override;
     std::optional<std::string> chooseSaveAsFile(const std::string &initial) override;
     bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) override;
-    void reportDamagedRecovery(const std::string &path) override;
-    void setSaveEnabled(bool enabled) override;
-    void setFindNextEnabled(bool enabled) override;
-    void fillGrid() override;
-    void destinationEdited() override;
+    void reportRecoveryProblem(const std::string &path, RecoveryProblem problem) override;
 
-    // SearchTarget
-    int DataRowCount() override;
-    std::u16string_view CellText(int column, int row) override;
-    int CellInt(int column, int row) override;
-    int CurrentDataRow() override;
-    void SelectDataRow(int row) override;
-    void FlashRow(int row) override;
-    std::uint64_t RowRevision(int row) override;
-    int RowOfLine(int line) override;
-    const CodePage &AnsiCodePage() override;
-    void SetMenuFindNextEnabled(bool enabled) override;
-    void ShowMessage(const QString &text) override;
+    // DocumentListener
+    void linesReplaced() override;
+    void linesChanged(const std::vector<int> &indexes, LineChangeCause cause) override;
+    void historyChanged() override;
+
+    // The Edit menu's Find next and the Find dialog's button, switched together.
+    void SetFindNextEnabled(bool enabled);
+    // A message box titled "Kestrova Verbalis" with an OK button.
+    void ShowMessage(const QString &text);
+    // The ANSI code page of the document's files and of the settings' text values.
+    const CodePage &AnsiCodePage();
 
     void FillGrid();
 
@@ -115,7 +117,6 @@ public slots:
     void miOpenClick();
     void miSaveClick();
     void miSaveAsClick();
-    void tbSaveClick();
     void miExitClick();
     void miFindClick();
     void miFindnextClick();
@@ -125,8 +126,6 @@ public slots:
     void ShowEmptyLinesClick();
     void GridColumnClick(int x);
     void GridChange(int x, int y, const QString &oldValue);
-    void RecoveryTimerTimeout();
-    void SessionCommitDataRequest(QSessionManager &manager);
     void GridCurrentChanged();
     void miUndoClick();
     void miRedoClick();
@@ -134,7 +133,6 @@ public slots:
     void miPreviousUntranslatedClick();
     void miNextProblemClick();
     void miUntranslatedOnlyClick();
-    void UndoStackCleanChanged(bool clean);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -148,11 +146,6 @@ private:
     // bar (MainFormWorkflow.cpp).
     void createWorkflowActions();
     void createStatusBar();
-    // After New or Open: a history of the new lines only. Lines that hold changes no step made
-    // (restored ones) have no clean step to return to.
-    void startHistory();
-    // After Save and Save As: the history's current step is the saved state, if it was saved.
-    void markSavedState();
     // The entry a grid row shows, and the row of an entry (-1 when not shown).
     int entryOfRow(int row);
     int rowOfEntry(int entry);
@@ -162,10 +155,15 @@ private:
                            const char *noneText);
     bool isUntranslatedEntry(int entry) const;
     bool hasProblems(int entry) const;
-    // After an undo or redo step: the entry's row becomes current and the window shows its state.
+    // After an undo or redo step: the entry's row, brought into view if the grid did not show
+    // it, becomes current.
     void showChangedEntry(int entry);
+    // Save, Undo and Redo as the history has them.
+    void updateHistoryActions();
     void updateStatusBar();
     void FormCreate();
+    // Whether a termination signal has come (and been handled).
+    bool terminationPending();
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
@@ -173,8 +171,6 @@ private:
     bool guarded(const std::function<void()> &command);
     // Ends a cell edit in progress as Enter would, so that no command loses typed text.
     void endCellEdit();
-    // Writes the recovery file; false when that failed (and was reported, if showError).
-    bool writeRecovery(bool showError);
 
     MainFormOptions m_options;
     std::shared_ptr<MainFormDialogs> m_dialogs;
@@ -182,10 +178,8 @@ private:
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
-    RecoveryTimer *m_recoveryTimer = nullptr; // a child
-    bool m_recoveryFailed = false;            // the last write failed and was reported
-    bool m_changesSettled = false; // the session's end dealt with them; closing asks nothing
-    bool m_terminated = false;     // no dialog may be shown any more
+    std::unique_ptr<GridSearchTarget> m_searchTarget;
+    SessionKeeper *m_session = nullptr; // a child
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

@@ -1,6 +1,5 @@
 // The main window's translator commands: undo and redo, the moves to the next untranslated
 // entry or problem, Untranslated Only, and the status bar that shows the progress.
-#include "app/DestinationEditCommand.h"
 #include "app/MainFormUnit.h"
 
 #include "grid/TStrGridW.h"
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
-#include <QUndoStack>
 
 namespace verbalis
 {
@@ -23,10 +21,11 @@ const char *const UndoCaption = "Undo";
 const char *const RedoCaption = "Redo";
 
 // The caption of Undo or Redo naming the step it would take: "Undo edit of line 42".
-QString stepCaption(const char *caption, const QString &step)
+QString stepCaption(const char *caption, const std::string &step)
 {
-    return step.isEmpty() ? QString::fromLatin1(caption)
-                          : QString::fromLatin1(caption) + QLatin1Char(' ') + step;
+    return step.empty() ? QString::fromLatin1(caption)
+                        : QString::fromLatin1(caption) + QLatin1Char(' ') +
+                              QString::fromStdString(step);
 }
 
 // The cell editor open in the grid, if any.
@@ -41,9 +40,6 @@ QLineEdit *openCellEditor(TStrGridW &grid)
 
 void TMainForm::createWorkflowActions()
 {
-    UndoStack = new QUndoStack(this);
-    UndoStack->setObjectName("UndoStack");
-
     auto action = [this](QAction *&target, const char *name, const QString &caption,
                          void (TMainForm::*handler)()) {
         target = new QAction(caption, this);
@@ -79,13 +75,6 @@ void TMainForm::createWorkflowActions()
 
     miUndo->setEnabled(false);
     miRedo->setEnabled(false);
-    connect(UndoStack, &QUndoStack::canUndoChanged, miUndo, &QAction::setEnabled);
-    connect(UndoStack, &QUndoStack::canRedoChanged, miRedo, &QAction::setEnabled);
-    connect(UndoStack, &QUndoStack::undoTextChanged, this,
-            [this](const QString &step) { miUndo->setText(stepCaption(UndoCaption, step)); });
-    connect(UndoStack, &QUndoStack::redoTextChanged, this,
-            [this](const QString &step) { miRedo->setText(stepCaption(RedoCaption, step)); });
-    connect(UndoStack, &QUndoStack::cleanChanged, this, &TMainForm::UndoStackCleanChanged);
 }
 
 void TMainForm::createStatusBar()
@@ -104,18 +93,6 @@ void TMainForm::createStatusBar()
     bar->addPermanentWidget(lblProgress);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TMainForm::GridCurrentChanged);
-}
-
-void TMainForm::startHistory()
-{
-    if (m_document->modified() && UndoStack->isClean())
-        UndoStack->resetClean();
-}
-
-void TMainForm::markSavedState()
-{
-    if (!m_document->modified())
-        UndoStack->setClean();
 }
 
 int TMainForm::entryOfRow(int row)
@@ -190,7 +167,7 @@ void TMainForm::miUndoClick()
         editor->undo();
         return;
     }
-    guarded([this] { UndoStack->undo(); });
+    guarded([this] { m_document->undo(); });
 }
 
 void TMainForm::miRedoClick()
@@ -199,12 +176,41 @@ void TMainForm::miRedoClick()
         editor->redo();
         return;
     }
-    guarded([this] { UndoStack->redo(); });
+    guarded([this] { m_document->redo(); });
 }
 
-void TMainForm::UndoStackCleanChanged(bool clean)
+void TMainForm::updateHistoryActions()
 {
-    m_document->setModified(!clean);
+    const EditHistory &history = m_document->history();
+    miSave->setEnabled(m_document->modified());
+    miUndo->setEnabled(history.canUndo());
+    miRedo->setEnabled(history.canRedo());
+    miUndo->setText(stepCaption(UndoCaption, history.undoName()));
+    miRedo->setText(stepCaption(RedoCaption, history.redoName()));
+}
+
+void TMainForm::linesChanged(const std::vector<int> &indexes, LineChangeCause cause)
+{
+    if (m_session)
+        m_session->linesChanged();
+    // A grid edit repaints its own row; other changes repaint every row they touched.
+    if (cause != LineChangeCause::Edit || indexes.size() > 1) {
+        for (int entry : indexes) {
+            if (const int row = rowOfEntry(entry); row >= 0)
+                Grid->RefreshRow(row);
+        }
+    }
+    // Undo and redo show the entry they changed, also one the grid had no row for.
+    if (cause != LineChangeCause::Edit && !indexes.empty())
+        showChangedEntry(indexes.front());
+    updateStatusBar();
+}
+
+void TMainForm::historyChanged()
+{
+    updateHistoryActions();
+    if (m_session)
+        m_session->historyChanged();
 }
 
 void TMainForm::miUntranslatedOnlyClick()
@@ -216,14 +222,16 @@ void TMainForm::miUntranslatedOnlyClick()
 
 void TMainForm::showChangedEntry(int entry)
 {
-    const int row = rowOfEntry(entry);
-    if (row >= 0) {
-        Grid->RefreshRow(row);
-        const QModelIndex target = Grid->model()->index(row, DestinationColumn);
-        Grid->setCurrentIndex(target);
-        Grid->scrollTo(target);
-    }
-    updateStatusBar();
+    int row = rowOfEntry(entry);
+    // Untranslated Only keeps a row that no longer counts as untranslated, and shows one that
+    // comes back; the other views show every entry they ever show.
+    if (row < 0 && miUntranslatedOnly->isChecked())
+        row = Grid->ShowLine(entry, entry);
+    if (row < 0)
+        return;
+    const QModelIndex target = Grid->model()->index(row, DestinationColumn);
+    Grid->setCurrentIndex(target);
+    Grid->scrollTo(target);
 }
 
 void TMainForm::GridCurrentChanged()

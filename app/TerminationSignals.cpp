@@ -58,11 +58,20 @@ TerminationSignals::~TerminationSignals()
     g_sockets[0] = g_sockets[1] = -1;
 }
 
+bool TerminationSignals::pending()
+{
+    if (m_notifier)
+        readSignal();
+    return m_received;
+}
+
 void TerminationSignals::readSignal()
 {
     unsigned char byte = 0;
-    while (::read(g_sockets[1], &byte, 1) == 1)
+    while (::read(g_sockets[1], &byte, 1) == 1) {
+        m_received = true;
         emit received(byte);
+    }
 }
 
 } // namespace verbalis

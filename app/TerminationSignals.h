@@ -18,11 +18,17 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
+    // Whether a signal has come, delivering any that waits (received is emitted first): for
+    // code that runs before the event loop does.
+    bool pending();
+
 signals:
     void received(int signalNumber);
 
 private:
     void readSignal();
+
+    bool m_received = false;
 
     QSocketNotifier *m_notifier = nullptr; // owned as a child
 };

@@ -20,29 +20,34 @@ int main(int argc, char **argv)
     // Lets Wayland compositors and docks find the menu entry's name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrova.Verbalis"));
 
+    // From here on SIGTERM, SIGHUP and SIGINT end the run cleanly: what was typed is kept and
+    // the settings are written, also while a question at start-up is open.
+    TerminationSignals termination;
+    bool terminated = false;
+    QObject::connect(&termination, &TerminationSignals::received, [&terminated] {
+        terminated = true;
+        QCoreApplication::exit(0); // leaves every event loop, a modal dialog's too
+    });
+
     auto *splash = new TSplashForm;
     splash->show();
     splash->repaint();
     QApplication::processEvents();
     const std::uint32_t start = TickCount();
 
-    MainForm = new TMainForm;
-    if (MainForm->StartupCancelled()) {
+    MainFormOptions options;
+    options.termination = &termination; // the window keeps what was typed, then ends
+    MainForm = new TMainForm(std::move(options));
+    if (MainForm->StartupCancelled() || termination.pending()) {
+        if (!MainForm->StartupCancelled())
+            MainForm->Terminate(); // the settings are written, unless that happened already
         delete splash;
         delete MainForm;
         return 0;
     }
-    // From here on SIGTERM, SIGHUP and SIGINT keep what was typed and end the run cleanly.
-    TerminationSignals termination;
-    bool terminated = false;
-    QObject::connect(&termination, &TerminationSignals::received, [&terminated] {
-        MainForm->Terminate();
-        terminated = true;
-        QCoreApplication::exit(0); // leaves every event loop, a modal dialog's too
-    });
 
-    GotoForm = new TGotoForm(MainForm, MainForm);
-    FindForm = new TFindForm(MainForm, MainForm);
+    GotoForm = new TGotoForm(&MainForm->searchTarget(), MainForm);
+    FindForm = new TFindForm(&MainForm->searchTarget(), MainForm);
 
     WaitInEventLoop(start, SplashMinimumMs);
     splash->close();

@@ -258,12 +258,12 @@ class WindowRows : public RowSource
 {
 public:
     explicit WindowRows(TMainForm &form) : m_form(form) {}
-    int rowCount() override { return m_form.DataRowCount(); }
+    int rowCount() override { return m_form.searchTarget().DataRowCount(); }
     std::u16string_view cellText(int column, int row) override
     {
-        return m_form.CellText(column, row);
+        return m_form.searchTarget().CellText(column, row);
     }
-    std::uint64_t rowRevision(int row) override { return m_form.RowRevision(row); }
+    std::uint64_t rowRevision(int row) override { return m_form.searchTarget().RowRevision(row); }
 
 private:
     TMainForm &m_form;
@@ -282,7 +282,7 @@ void FindAndGotoThroughTheGrid(benchmark::State &state)
     const int columns[] = {CommentColumn, SourceColumn, DestinationColumn};
     WindowRows rows(*form);
     RowSearch search;
-    const int rowCount = form->DataRowCount();
+    const int rowCount = form->searchTarget().DataRowCount();
 
     auto start = std::chrono::steady_clock::now();
     const int hit = search.findRow(rows, pattern, columns, 0);
@@ -295,7 +295,7 @@ void FindAndGotoThroughTheGrid(benchmark::State &state)
     for (int row = 0; row < rowCount; ++row) {
         for (const int column : columns) {
             folded.emplace_back();
-            appendFoldedForSearch(codePage, form->CellText(column, row), folded.back());
+            appendFoldedForSearch(codePage, form->searchTarget().CellText(column, row), folded.back());
         }
     }
 
@@ -317,12 +317,12 @@ void FindAndGotoThroughTheGrid(benchmark::State &state)
         memmems += secondsSince(start);
 
         start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(form->RowOfLine(rowCount - 1));
+        benchmark::DoNotOptimize(form->searchTarget().RowOfLine(rowCount - 1));
         gotos += secondsSince(start);
 
         start = std::chrono::steady_clock::now();
         int row = 0;
-        while (row < rowCount && form->CellInt(IndexColumn, row) < rowCount - 1)
+        while (row < rowCount && form->searchTarget().CellInt(IndexColumn, row) < rowCount - 1)
             ++row;
         benchmark::DoNotOptimize(row);
         scans += secondsSince(start);

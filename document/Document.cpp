@@ -1,6 +1,7 @@
 // The document's file commands and edit write-back.
 #include "document/Document.h"
 
+#include "document/AtomicFile.h"
 #include "document/Error.h"
 #include "document/LineBreaks.h"
 #include "document/TranslationRules.h"
@@ -36,24 +37,47 @@ std::u16string sanitizedTypedText(std::u16string_view typed)
     return text;
 }
 
-Document::Document(DocumentUi &ui, int codePage)
-    : m_ui(ui), m_codePage(codePage), m_sourceLines(codePage), m_destLines(codePage),
-      m_commentLines(codePage)
+namespace
 {
+
+// The line a typed destination text makes: the source line's marker, then the text.
+std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typed)
+{
+    std::u16string text = sanitizedTypedText(typed);
+    std::u16string line;
+    line.reserve(text.size() + 1);
+    line.push_back(markerOf(sourceLine));
+    line += text;
+    return line;
+}
+
+} // namespace
+
+Document::Document(DocumentPrompts &prompts, int codePage)
+    : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage),
+      m_sourceLines(codePage), m_destLines(codePage), m_commentLines(codePage)
+{
+}
+
+void Document::setListener(DocumentListener *listener)
+{
+    m_listener = listener ? listener : &m_noListener;
 }
 
 bool Document::confirmSaveChanges()
 {
-    if (!m_modified)
+    m_changesDeclined = false;
+    if (!modified())
         return true;
-    if (!m_ui.askSaveChanges()) {
-        dropRecovery(); // the user chose to drop the changes
+    if (!m_prompts.askSaveChanges()) {
+        // The changes go only when the command goes on to replace the document.
+        m_changesDeclined = true;
         return true;
     }
     // A cancelled Save As lets the command go on; a declined lossy save stops it.
     const SaveResult result = save();
     if (result == SaveResult::Cancelled)
-        writeRecovery(); // the changes are about to be dropped, but were never declined
+        writeRecovery(); // the changes may be about to go, but were never declined
     return result != SaveResult::Declined;
 }
 
@@ -74,30 +98,17 @@ void Document::newDocument()
         comment.clear();
     }
     comment.padTo(source.count());
-
-    m_destLines.clear(); // keeps its save format
-    m_destLines.padTo(source.count());
-    TranslationProgress progress;
-    progress.rebuild(source, m_destLines);
-    m_sourceLines = std::move(source);
-    m_commentLines = std::move(comment);
-    m_progress = std::move(progress);
-    renewRevisions();
-
-    m_ui.setSaveEnabled(false);
-    m_ui.setFindNextEnabled(false);
-    m_ui.fillGrid();
-    m_modified = false;
-    startRecovery(m_sourcePath);
-    m_recoveryForDestination = false;
-    offerRecovery();
+    LineList dest(m_codePage);
+    dest.setSaveFormat(m_destLines.saveFormat()); // a new translation keeps the format
+    dest.padTo(source.count());
+    replaceDocument(&source, &comment, std::move(dest), m_sourcePath, false);
 }
 
 void Document::open()
 {
     if (!confirmSaveChanges())
         return;
-    std::optional<std::string> path = m_ui.chooseDestinationFile(m_destinationPath);
+    std::optional<std::string> path = m_prompts.chooseDestinationFile(m_destinationPath);
     if (!path)
         return;
     loadDestination(*path);
@@ -115,19 +126,35 @@ void Document::loadDestination(const std::string &path)
     LineList dest(m_codePage);
     dest.loadFromFile(path); // on failure the document and the destination path stay
     dest.padTo(m_sourceLines.count());
+    m_destinationPath = path;
+    replaceDocument(nullptr, nullptr, std::move(dest), path, true);
+}
+
+void Document::replaceDocument(LineList *source, LineList *comment, LineList dest,
+                               const std::string &recoveryDocument, bool forDestination)
+{
     TranslationProgress progress;
-    progress.rebuild(m_sourceLines, dest);
+    progress.rebuild(source ? *source : m_sourceLines, dest);
+
+    // The old lines go now: a No to the save question drops what the recovery file kept of them.
+    if (m_changesDeclined)
+        removeRecovery();
+    m_changesDeclined = false;
+
+    if (source)
+        m_sourceLines = std::move(*source);
+    if (comment)
+        m_commentLines = std::move(*comment);
     m_destLines = std::move(dest);
     m_progress = std::move(progress);
     renewRevisions();
-    m_destinationPath = path;
+    m_history.reset();
 
-    m_ui.setSaveEnabled(false);
-    m_ui.setFindNextEnabled(false);
-    m_ui.fillGrid();
-    m_modified = false;
-    startRecovery(m_destinationPath);
-    m_recoveryForDestination = true;
+    m_recoveryDocument = recoveryDocument.empty() ? std::string() : absolutePath(recoveryDocument);
+    m_recoveryForDestination = forDestination;
+    m_recoveryOurs = false;
+    m_listener->linesReplaced();
+    m_listener->historyChanged();
     offerRecovery();
 }
 
@@ -140,7 +167,7 @@ SaveResult Document::save()
 
 SaveResult Document::saveAs()
 {
-    std::optional<std::string> path = m_ui.chooseSaveAsFile(m_saveAsDialogPath);
+    std::optional<std::string> path = m_prompts.chooseSaveAsFile(m_saveAsDialogPath);
     if (!path)
         return SaveResult::Cancelled;
     m_saveAsDialogPath = *path;
@@ -153,54 +180,114 @@ SaveResult Document::saveAs()
 SaveResult Document::saveDestination(const std::string &path)
 {
     if (std::size_t lossy = m_destLines.unmappableCount(); lossy > 0) {
-        if (!m_ui.askSaveLossy(lossy, m_destLines.codePage()))
+        if (!m_prompts.askSaveLossy(lossy, m_destLines.codePage()))
             return SaveResult::Declined;
     }
     m_destLines.saveToFile(path);
-    m_modified = false;
-    m_ui.setSaveEnabled(false);
     // Nothing differs from the file now; from here on the recovery file is named after it.
     removeRecovery();
-    startRecovery(path);
+    m_recoveryDocument = absolutePath(path);
     m_recoveryForDestination = true;
+    m_recoveryOurs = true;
     removeRecovery();
+    m_history.markSaved();
+    m_listener->historyChanged();
     return SaveResult::Saved;
 }
 
 bool Document::setDestinationText(int index, std::u16string_view typed)
 {
-    m_ui.setSaveEnabled(true);
-    m_modified = true;
-    std::u16string text = sanitizedTypedText(typed);
-    std::u16string line;
-    line.reserve(text.size() + 1);
-    line.push_back(markerOf(m_sourceLines.line(index)));
-    line += text;
-    const std::u16string_view before = m_destLines.line(index);
-    if (!m_savedLines.contains(index))
-        m_savedLines.emplace(index, std::u16string(before));
-    m_destLines.replaceLine(index, line);
-    touchLine(index);
-    m_progress.update(index, m_sourceLines.line(index), m_destLines.line(index));
-    m_ui.destinationEdited();
-    return isTranslated(index, m_sourceLines.line(index), m_destLines.line(index));
-}
-
-void Document::restoreDestinationLine(int index, std::u16string_view line)
-{
     const std::u16string_view sourceLine = m_sourceLines.line(index); // throws before a change
-    if (!m_savedLines.contains(index))
-        m_savedLines.emplace(index, std::u16string(m_destLines.line(index)));
-    m_destLines.replaceLine(index, line);
-    touchLine(index);
-    m_progress.update(index, sourceLine, m_destLines.line(index));
-    m_ui.destinationEdited();
+    std::u16string line = typedLine(sourceLine, typed);
+    if (m_destLines.line(index) != line) {
+        EditStep step;
+        step.changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(line)});
+        step.name = stepName("edit", step.changes);
+        applyChanges(step, false);
+        pushStep(std::move(step));
+    }
+    return isTranslated(index, sourceLine, m_destLines.line(index));
 }
 
-void Document::setModified(bool modified)
+void Document::changeLines(const std::string &verb,
+                           std::vector<std::pair<int, std::u16string>> lines)
 {
-    m_modified = modified;
-    m_ui.setSaveEnabled(modified);
+    // Every index is checked first, so that no step is left half-made.
+    for (const auto &[index, text] : lines) {
+        if (index < 0 || index >= m_destLines.count() || index >= m_sourceLines.count())
+            throw Error(listIndexErrorText(index));
+    }
+    EditStep step;
+    for (auto &[index, text] : lines) {
+        if (m_destLines.line(index) == text)
+            continue;
+        step.changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(text)});
+    }
+    if (step.changes.empty())
+        return;
+    step.name = stepName(verb, step.changes);
+    applyChanges(step, false);
+    pushStep(std::move(step));
+}
+
+bool Document::undo()
+{
+    if (!m_history.canUndo())
+        return false;
+    applyChanges(m_history.undoStep(), true);
+    m_history.stepBack();
+    historyMoved();
+    return true;
+}
+
+bool Document::redo()
+{
+    if (!m_history.canRedo())
+        return false;
+    applyChanges(m_history.redoStep(), false);
+    m_history.stepForward();
+    historyMoved();
+    return true;
+}
+
+void Document::pushStep(EditStep step)
+{
+    m_changesDeclined = false; // a new change: the next command asks anew
+    m_history.push(std::move(step));
+    historyMoved();
+}
+
+void Document::applyChanges(const EditStep &step, bool undoing)
+{
+    std::vector<int> indexes;
+    indexes.reserve(step.changes.size());
+    // In reverse when undoing, so that a step naming a line twice would still come back whole.
+    const auto apply = [&](const LineChange &change) {
+        m_destLines.replaceLine(change.index, undoing ? change.before : change.after);
+        touchLine(change.index);
+        m_progress.update(change.index, m_sourceLines.line(change.index),
+                          m_destLines.line(change.index));
+        indexes.push_back(change.index);
+    };
+    if (undoing) {
+        for (auto change = step.changes.rbegin(); change != step.changes.rend(); ++change)
+            apply(*change);
+    } else {
+        for (const LineChange &change : step.changes)
+            apply(change);
+    }
+    const bool stepIsNew = !undoing && (!m_history.canRedo() || &step != &m_history.redoStep());
+    m_listener->linesChanged(indexes, stepIsNew ? LineChangeCause::Edit
+                                      : undoing ? LineChangeCause::Undo
+                                                : LineChangeCause::Redo);
+}
+
+void Document::historyMoved()
+{
+    // Back at the saved lines: nothing is left for the recovery file to keep.
+    if (!m_history.modified() && m_recoveryOurs)
+        removeRecovery();
+    m_listener->historyChanged();
 }
 
 std::uint64_t Document::lineRevision(int index) const

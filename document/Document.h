@@ -2,7 +2,9 @@
 // commands New, Open, Save and Save As.
 #pragma once
 
+#include "document/EditHistory.h"
 #include "document/LineList.h"
+#include "document/RecoveryProblem.h"
 #include "document/TranslationProgress.h"
 
 #include <chrono>
@@ -13,16 +15,17 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace verbalis
 {
 
-// What the document needs of the window: answers, file names and command states. The main
-// window implements it with real dialogs; tests with scripted answers.
-class DocumentUi
+// What the document asks of the user: questions, file choices and reports. The main window
+// implements it with real dialogs; tests with scripted answers.
+class DocumentPrompts
 {
 public:
-    virtual ~DocumentUi() = default;
+    virtual ~DocumentPrompts() = default;
 
     // "Save changes of Destination Language?" — true for Yes.
     virtual bool askSaveChanges() = 0;
@@ -35,15 +38,33 @@ public:
 
     // "Restore unsaved changes from <savedAt>?" — true for Yes.
     virtual bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) = 0;
-    // The recovery file at path is damaged or unreadable and was not applied.
-    virtual void reportDamagedRecovery(const std::string &path) = 0;
+    // The recovery file at path was found but not applied, for the reason given.
+    virtual void reportRecoveryProblem(const std::string &path, RecoveryProblem problem) = 0;
+};
 
-    virtual void setSaveEnabled(bool enabled) = 0;
-    virtual void setFindNextEnabled(bool enabled) = 0;
-    // Rebuilds the grid from the document's lists.
-    virtual void fillGrid() = 0;
-    // A destination line was changed by an edit: the recovery file is due to be written.
-    virtual void destinationEdited() = 0;
+// Why a step changed lines.
+enum class LineChangeCause {
+    Edit,    // a new step: an edit, or lines restored from a recovery file
+    Undo,
+    Redo
+};
+
+// What the document tells whoever shows it. Every method has an empty default.
+class DocumentListener
+{
+public:
+    virtual ~DocumentListener() = default;
+
+    // New or Open replaced every line; the history starts anew.
+    virtual void linesReplaced() {}
+    // A step was made, undone or redone; indexes are the lines it changed.
+    virtual void linesChanged(const std::vector<int> &indexes, LineChangeCause cause)
+    {
+        (void)indexes;
+        (void)cause;
+    }
+    // Modified, what undo and redo would do, or the saved position changed.
+    virtual void historyChanged() {}
 };
 
 enum class SaveResult {
@@ -63,7 +84,10 @@ std::u16string sanitizedTypedText(std::u16string_view typed);
 class Document
 {
 public:
-    Document(DocumentUi &ui, int codePage);
+    Document(DocumentPrompts &prompts, int codePage);
+
+    // Who is told of changes; none by default. Not owned.
+    void setListener(DocumentListener *listener);
 
     const LineList &sourceLines() const { return m_sourceLines; }
     const LineList &destLines() const { return m_destLines; }
@@ -77,10 +101,11 @@ public:
     // Status and problems of every entry, current after New, Open and every change of a line.
     const TranslationProgress &progress() const { return m_progress; }
 
-    bool modified() const { return m_modified; }
-    // Sets Modified and the enabled state of Save together: for undo and redo, which know
-    // when the lines are back where they were saved.
-    void setModified(bool modified);
+    // Every change of the destination lines since New or Open, and where the file was saved.
+    const EditHistory &history() const { return m_history; }
+    // True while the destination lines hold a change that has not been saved.
+    bool modified() const { return m_history.modified(); }
+
     const std::string &sourcePath() const { return m_sourcePath; }
     void setSourcePath(const std::string &path) { m_sourcePath = path; }
     const std::string &destinationPath() const { return m_destinationPath; }
@@ -89,7 +114,8 @@ public:
     // stays changed, and nothing is left half-done.
 
     // Asks before unsaved changes are dropped and saves on Yes. False when the command that
-    // asked must stop (the user declined a lossy save).
+    // asked must stop (the user declined a lossy save). A No counts once the command goes on
+    // to replace the document (replaceDocument, or closeDocument).
     bool confirmSaveChanges();
     void newDocument();
     void open();
@@ -99,58 +125,78 @@ public:
     SaveResult saveAs();
     SaveResult saveDestination(const std::string &path);
 
-    // Writes a finished edit of entry index back: the source line's marker followed by the typed
-    // text. Returns true when the row now counts as translated and should be coloured so.
+    // Writes a finished edit of entry index back as one step: the source line's marker
+    // followed by the typed text. Nothing happens when the line stays as it is. Returns true
+    // when the row now counts as translated.
     bool setDestinationText(int index, std::u16string_view typed);
-    // Puts back a destination line exactly as it was (marker included), for undo and redo.
-    // Leaves Modified to the caller. Throws Error outside the list.
-    void restoreDestinationLine(int index, std::u16string_view line);
+    // Replaces whole destination lines (marker included) as one step named after verb
+    // ("replace" makes "replace in 12 lines"). Lines that stay as they are are left out; no
+    // step is made when none changes. Throws Error, before any change, for an index outside
+    // the list.
+    void changeLines(const std::string &verb, std::vector<std::pair<int, std::u16string>> lines);
+    // Takes back (makes again) the history's last (next) step; false when there is none.
+    bool undo();
+    bool redo();
 
     // The recovery file keeps the destination lines that differ from the saved file. New, Open
     // and Save name it after the document's file (the source file for a new translation); New
-    // and Open offer one left behind, Save and a declined save question remove it.
+    // and Open offer one left behind. It is removed as soon as no line differs.
 
     // The folder of recovery files; empty (the default) keeps none.
     void setRecoveryFolder(std::string folder) { m_recoveryFolder = std::move(folder); }
     // The document's recovery file; empty when none is kept.
     std::string recoveryPath() const;
-    // Writes the lines that differ from the saved file, or removes the file when edits made
-    // none differ. Does nothing before the first edit since New, Open or Save, so that a file
-    // left by an earlier run stays until the user has been asked about it. Throws Error when
-    // the file cannot be written.
+    // Writes the lines that differ from the saved file, or removes the file when none do.
+    // Throws Error when the file cannot be written.
     void writeRecovery();
-    void removeRecovery();
+    // The document is closed: a No to the save question removes the recovery file, changes
+    // neither saved nor declined are written to it.
+    void closeDocument();
+    // The lines that differ from the saved file, with their text now, by index.
+    std::vector<std::pair<int, std::u16string>> unsavedLines() const;
 
 private:
     // New stamps for every entry: the lists were replaced.
     void renewRevisions();
     void touchLine(int index);
     void loadDestination(const std::string &path);
-    void startRecovery(const std::string &documentPath);
-    // Removes the recovery file and forgets the edits it would hold.
-    void dropRecovery();
+    // The ending New and Open share: the lists become the document's (source and comment
+    // stay when null), with a new history.
+    void replaceDocument(LineList *source, LineList *comment, LineList dest,
+                         const std::string &recoveryDocument, bool forDestination);
+    // Records a step made of changes whose lines are already in place.
+    void pushStep(EditStep step);
+    // Puts lines in place (after, or before when undoing) and tells the listener.
+    void applyChanges(const EditStep &step, bool undoing);
+    void historyMoved();
+    void removeRecovery();
     void offerRecovery();
 
-    DocumentUi &m_ui;
+    DocumentPrompts &m_prompts;
+    DocumentListener *m_listener = nullptr;
+    DocumentListener m_noListener;
     int m_codePage;
     LineList m_sourceLines;
     LineList m_destLines;
     LineList m_commentLines;
     TranslationProgress m_progress;
+    EditHistory m_history;
     // Entry i's stamp is m_revisionBase + i until the entry is changed; then it is kept here.
     // Edits are few against the entries, so the map stays small.
     std::uint64_t m_revisionBase = 0;
     std::uint64_t m_nextRevision = 0;
     std::unordered_map<int, std::uint64_t> m_changedRevisions;
-    bool m_modified = false;
     std::string m_sourcePath;
     std::string m_destinationPath;
     std::string m_saveAsDialogPath; // the Save As dialog keeps its own last choice
+    bool m_changesDeclined = false; // the last save question was answered No
 
     std::string m_recoveryFolder;
     std::string m_recoveryDocument;        // the file the recovery file is named after, absolute
     bool m_recoveryForDestination = false; // else a new translation of the source file
-    std::map<int, std::u16string> m_savedLines; // changed lines as the saved file has them
+    // The recovery file at recoveryPath() is ours to replace or remove: written by us, or
+    // answered when offered. A damaged one nobody has seen yet stays.
+    bool m_recoveryOurs = false;
 };
 
 } // namespace verbalis

@@ -1,5 +1,5 @@
 // The document's recovery file: writing the lines that differ from the saved file, offering
-// them back after a kill or a crash, and removing the file when they are saved or dropped.
+// them back after a kill or a crash, and removing the file as soon as no line differs.
 #include "document/Document.h"
 
 #include "document/AtomicFile.h"
@@ -18,36 +18,46 @@ std::string Document::recoveryPath() const
     return m_recoveryFolder + "/" + recoveryFileName(m_recoveryDocument);
 }
 
-void Document::startRecovery(const std::string &documentPath)
+std::vector<std::pair<int, std::u16string>> Document::unsavedLines() const
 {
-    m_recoveryDocument = documentPath.empty() ? std::string() : absolutePath(documentPath);
-    m_savedLines.clear();
-}
-
-void Document::dropRecovery()
-{
-    removeRecovery();
-    m_savedLines.clear();
+    std::vector<std::pair<int, std::u16string>> lines;
+    if (!m_history.modified())
+        return lines;
+    for (const auto &[index, saved] : m_history.savedTextOfChangedLines()) {
+        const std::u16string_view now = m_destLines.line(index);
+        if (now != saved)
+            lines.emplace_back(index, std::u16string(now));
+    }
+    return lines;
 }
 
 void Document::writeRecovery()
 {
     const std::string path = recoveryPath();
-    // Without an edit since the last load or save there is nothing to add to a file that may be
-    // there (one the user has not been able to act on yet).
-    if (path.empty() || m_savedLines.empty())
+    if (path.empty())
         return;
     RecoveryContent content{m_recoveryDocument, {}, {}};
-    for (const auto &[index, saved] : m_savedLines) {
-        const std::u16string_view now = m_destLines.line(index);
-        if (now != saved)
-            content.lines.push_back({index, std::u16string(now)});
-    }
+    for (auto &[index, text] : unsavedLines())
+        content.lines.push_back({index, std::move(text)});
     if (content.lines.empty()) {
-        removeRecovery(); // edited back to what the file holds
+        // Edited back to what the file holds. A file of an earlier run that the user has not
+        // answered yet is not ours to remove.
+        if (m_recoveryOurs)
+            removeRecovery();
         return;
     }
     writeRecoveryFile(path, content);
+    m_recoveryOurs = true;
+}
+
+void Document::closeDocument()
+{
+    if (m_changesDeclined) {
+        removeRecovery();
+        m_changesDeclined = false;
+    } else {
+        writeRecovery(); // a cancelled Save As: kept for the next start
+    }
 }
 
 void Document::removeRecovery()
@@ -63,8 +73,10 @@ void Document::offerRecovery()
     if (path.empty())
         return;
     RecoveryFileState found = readRecoveryFile(path, std::numeric_limits<std::uint64_t>::max());
-    if (!found.exists())
+    if (!found.exists()) {
+        m_recoveryOurs = true;
         return;
+    }
     // A destination saved after the recovery file was written already holds what it could add.
     if (m_recoveryForDestination) {
         const auto saved = fileModifiedTime(m_recoveryDocument);
@@ -80,18 +92,22 @@ void Document::offerRecovery()
     }
     if (!fits) {
         // Never applied in part: a damaged file is left as it is for the user to look at.
-        m_ui.reportDamagedRecovery(path);
+        m_prompts.reportRecoveryProblem(path, RecoveryProblem::Damaged);
         return;
     }
-    if (!m_ui.askRestoreRecovery(found.modified)) {
+    const bool restore = m_prompts.askRestoreRecovery(found.modified);
+    if (recoveryPath() != path)
+        return; // the run ended while the question was open: the file stays as it is
+    m_recoveryOurs = true;
+    if (!restore) {
         removeRecovery();
         return;
     }
-    // Every index was checked above, so no line can fail half-way.
-    for (const RecoveredLine &line : found.content->lines)
-        restoreDestinationLine(line.index, line.text);
-    setModified(true);
-    m_ui.fillGrid();
+    // Every index was checked above; the restored lines are one step that undo takes back.
+    std::vector<std::pair<int, std::u16string>> lines;
+    for (RecoveredLine &line : found.content->lines)
+        lines.emplace_back(line.index, std::move(line.text));
+    changeLines("restore", std::move(lines));
 }
 
 } // namespace verbalis

@@ -206,6 +206,27 @@ void GridModel::appendRow(int index, std::u16string_view comment, std::u16string
     }
 }
 
+void GridModel::insertRow(int row, int entry)
+{
+    const bool showNow = row <= m_shownRows;
+    if (showNow)
+        beginInsertRows({}, row, row);
+    m_rowMap.insert(m_rowMap.begin() + row, entry);
+    // What is kept by row moves down with the rows below.
+    std::unordered_map<int, std::uint32_t> colors;
+    for (const auto &[colored, color] : m_setColors)
+        colors.emplace(colored >= row ? colored + 1 : colored, color);
+    m_setColors = std::move(colors);
+    if (m_flashRow >= row)
+        ++m_flashRow;
+    if (m_currentRow >= row)
+        ++m_currentRow;
+    if (showNow) {
+        ++m_shownRows;
+        endInsertRows();
+    }
+}
+
 void GridModel::publish()
 {
     const int oldShown = m_shownRows;

@@ -79,6 +79,9 @@ public:
     // dropped.
     void refreshRow(int row);
     std::uint64_t rowRevision(int row) const { return m_rows->revision(entryOf(row)); }
+    // Inserts a row showing entry before row (storedRowCount() appends); views see it at once
+    // when they see the rows around it.
+    void insertRow(int row, int entry);
 
     void setCurrentRow(int row);
     void setFontColor(const QColor &color) { m_fontColor = color; }

@@ -223,6 +223,18 @@ void TStrGridW::SetFlash(int row, std::uint32_t color)
     m_model->setFlash(row, color);
 }
 
+int TStrGridW::ShowLine(int line, int entry)
+{
+    int row = RowOfLine(line);
+    if (row < 0)
+        row = DataRowCount();
+    if (row < DataRowCount() && m_model->lineIndex(row) == line)
+        return row;
+    m_model->insertRow(row, entry);
+    ++m_generation; // rows moved: a blink in progress stops
+    return row;
+}
+
 void TStrGridW::RefreshRow(int row)
 {
     checkRow(row);

@@ -82,6 +82,9 @@ public:
     // takes the colour its lines give.
     void RefreshRow(int row);
     std::uint64_t RowRevision(int row) const;
+    // The row that shows the entry whose Index is line, inserted in Index order when the grid
+    // shows none. Only for rows read from a GridRows (ShowRows).
+    int ShowLine(int line, int entry);
 
     int CurrentDataRow() const;
     void SelectDataRow(int row);

@@ -1,5 +1,5 @@
 // The file commands, the save question and edit write-back, with scripted answers.
-#include "document/Document.h"
+#include "DocumentFixture.h"
 #include "TestFiles.h"
 #include "document/Error.h"
 #include "document/RecoveryFile.h"
@@ -19,104 +19,10 @@ using verbalis::test::runInChild;
 using verbalis::test::TempDir;
 using verbalis::test::utf16le;
 using verbalis::test::writeFile;
-
-namespace
-{
-
-// Answers the document's questions from a script and records what it was asked.
-class ScriptedUi : public DocumentUi
-{
-public:
-    std::deque<bool> saveAnswers;
-    std::deque<bool> lossyAnswers;
-    std::deque<std::optional<std::string>> openChoices;
-    std::deque<std::optional<std::string>> saveAsChoices;
-    std::deque<bool> restoreAnswers;
-
-    int saveQuestions = 0;
-    std::vector<std::pair<std::size_t, int>> lossyQuestions;
-    std::vector<std::string> saveAsOffered;
-    bool saveEnabled = true;
-    bool findNextEnabled = true;
-    int fills = 0;
-    int edits = 0;
-    std::vector<std::chrono::system_clock::time_point> restoreOffers;
-    std::vector<std::string> damagedReports;
-
-    bool askSaveChanges() override
-    {
-        ++saveQuestions;
-        return next(saveAnswers);
-    }
-    bool askSaveLossy(std::size_t count, int codePage) override
-    {
-        lossyQuestions.emplace_back(count, codePage);
-        return next(lossyAnswers);
-    }
-    std::optional<std::string> chooseDestinationFile(const std::string &) override
-    {
-        return next(openChoices);
-    }
-    std::optional<std::string> chooseSaveAsFile(const std::string &initial) override
-    {
-        saveAsOffered.push_back(initial);
-        return next(saveAsChoices);
-    }
-    bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) override
-    {
-        restoreOffers.push_back(savedAt);
-        return next(restoreAnswers);
-    }
-    void reportDamagedRecovery(const std::string &path) override { damagedReports.push_back(path); }
-    void setSaveEnabled(bool enabled) override { saveEnabled = enabled; }
-    void setFindNextEnabled(bool enabled) override { findNextEnabled = enabled; }
-    void fillGrid() override { ++fills; }
-    void destinationEdited() override { ++edits; }
-
-private:
-    template <typename T> static T next(std::deque<T> &queue)
-    {
-        if (queue.empty())
-            throw std::logic_error("unexpected question");
-        T value = queue.front();
-        queue.pop_front();
-        return value;
-    }
-};
-
-std::string kvl(const std::vector<std::u16string> &lines)
-{
-    std::u16string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            text += u'\u2028';
-        text += lines[i];
-    }
-    return utf16le(text);
-}
-
-std::vector<std::u16string> sourceLines(int count)
-{
-    std::vector<std::u16string> lines;
-    for (int i = 0; i < count; ++i)
-        lines.push_back(u"Aline " + std::u16string(1, char16_t(u'0' + i % 10)));
-    return lines;
-}
-
-struct Fixture {
-    TempDir dir;
-    ScriptedUi ui;
-    Document doc{ui, 1252};
-
-    explicit Fixture(int sourceCount = 12)
-    {
-        writeFile(dir.file("English.kvl"), kvl(sourceLines(sourceCount)));
-        doc.setSourcePath(dir.file("English.kvl"));
-    }
-    void edit(int index, std::u16string_view text) { doc.setDestinationText(index, text); }
-};
-
-} // namespace
+using verbalis::test::Fixture;
+using verbalis::test::kvl;
+using verbalis::test::ScriptedUi;
+using verbalis::test::sourceLines;
 
 TEST(CommentPath, IsTheSourcePathUpToItsLastDot)
 {
@@ -443,21 +349,17 @@ TEST(Progress, FollowsNewOpenEditsAndRestoredLines)
     f.edit(10, u"zehn");
     EXPECT_EQ(f.doc.progress().problemCount(), 0);
 
-    // Undo puts a line back as it was, marker and all, and leaves Modified alone.
-    f.doc.restoreDestinationLine(11, u" elf");
+    // Undo puts a line back as it was, marker and all.
+    f.doc.undo();
+    EXPECT_EQ(f.doc.progress().problemCount(), 1);
+    f.doc.undo();
     EXPECT_EQ(f.doc.destLines().line(11), u" elf");
     EXPECT_EQ(f.doc.progress().status(11), EntryStatus::Untranslated);
-    EXPECT_TRUE(f.doc.modified());
-    f.doc.restoreDestinationLine(10, u"Azehn.");
-    EXPECT_EQ(f.doc.progress().problemCount(), 1);
-    EXPECT_THROW(f.doc.restoreDestinationLine(14, u"Ax"), Error);
-    EXPECT_EQ(f.doc.destLines().count(), 14);
-
-    f.doc.setModified(false);
     EXPECT_FALSE(f.doc.modified());
     EXPECT_FALSE(f.ui.saveEnabled);
-    f.doc.setModified(true);
+    f.doc.redo();
     EXPECT_TRUE(f.ui.saveEnabled);
+    EXPECT_EQ(f.doc.progress().translatedCount(), 2);
 
     f.ui.saveAnswers = {false};
     f.doc.newDocument();
@@ -592,6 +494,7 @@ TEST(Recovery, OfferedAtOpenWhenNewerThanTheDestination)
         // The next run: the same file opened again.
         ScriptedUi ui;
         Document next(ui, 1252);
+        ui.attach(next);
         next.setRecoveryFolder(f.dir.file("recovery"));
         next.setSourcePath(f.dir.file("English.kvl"));
         next.newDocument();
@@ -603,7 +506,7 @@ TEST(Recovery, OfferedAtOpenWhenNewerThanTheDestination)
         EXPECT_EQ(next.destLines().line(7), restore ? u"Aeight" : u"");
         EXPECT_EQ(next.modified(), restore);
         EXPECT_EQ(ui.saveEnabled, restore);
-        EXPECT_EQ(ui.fills, restore ? 3 : 2);
+        EXPECT_EQ(ui.fills, 2);
         EXPECT_EQ(std::filesystem::exists(path), restore);
         if (!restore)
             continue;
@@ -628,6 +531,7 @@ TEST(Recovery, NotOfferedWhenTheDestinationWasSavedSince)
 
     ScriptedUi ui; // no restore answer scripted: a question would fail the test
     Document next(ui, 1252);
+    ui.attach(next);
     next.setRecoveryFolder(f.dir.file("recovery"));
     next.setSourcePath(f.dir.file("English.kvl"));
     next.newDocument();
@@ -646,6 +550,7 @@ TEST(Recovery, OfferedAtNewOnTheSameSource)
 
     ScriptedUi ui;
     Document next(ui, 1252);
+    ui.attach(next);
     next.setRecoveryFolder(f.dir.file("recovery"));
     next.setSourcePath(f.dir.file("English.kvl"));
     ui.restoreAnswers = {true};
@@ -682,6 +587,7 @@ TEST(Recovery, DamagedOrUnfittingFilesAreNeverApplied)
 
         ScriptedUi ui;
         Document next(ui, 1252);
+        ui.attach(next);
         next.setRecoveryFolder(f.dir.file("recovery"));
         next.setSourcePath(f.dir.file("English.kvl"));
         next.newDocument();
@@ -704,12 +610,11 @@ TEST(Recovery, UndoIsAnEditAndUndoingEverythingRemovesIt)
     ASSERT_TRUE(std::filesystem::exists(path));
 
     const int edits = f.ui.edits;
-    f.doc.restoreDestinationLine(11, u"");
+    f.doc.undo();
     EXPECT_EQ(f.ui.edits, edits + 1);
-    f.doc.writeRecovery();
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "removed at once, without waiting to write";
 
-    f.doc.restoreDestinationLine(11, u"Ax"); // redo
+    f.doc.redo();
     f.doc.writeRecovery();
     EXPECT_EQ(recoveredLines(path), (Lines{{11, u"Ax"}}));
 }

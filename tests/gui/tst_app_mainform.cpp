@@ -135,6 +135,13 @@ private slots:
     void damagedRecoveryFileIsReportedAndNeverApplied();
     void terminationSignalKeepsTheOpenEditAndWritesTheSettings();
     void terminationDuringAQuestionDropsNothing();
+    void undoBackToTheSavedLinesLeavesNoRecoveryFile_data();
+    void undoBackToTheSavedLinesLeavesNoRecoveryFile();
+    void declinedChangesStayUntilTheDocumentIsReplaced_data();
+    void declinedChangesStayUntilTheDocumentIsReplaced();
+    void savingAtTheQuestionMovesTheSavedPosition_data();
+    void savingAtTheQuestionMovesTheSavedPosition();
+    void terminationDuringTheStartupQuestionWritesTheSettings();
     void endOfSessionAsksOrKeepsTheChanges_data();
     void endOfSessionAsksOrKeepsTheChanges();
     void fileFromTheCommandLineOpensAsOpenDoes();
@@ -1154,8 +1161,8 @@ void TestMainForm::findAndGotoOpenTheirDialogsAndF3FollowsFindNext()
 {
     writeDefaultSource();
     createForm();
-    FindForm = new TFindForm(m_form, m_form);
-    GotoForm = new TGotoForm(m_form, m_form);
+    FindForm = new TFindForm(&m_form->searchTarget(), m_form);
+    GotoForm = new TGotoForm(&m_form->searchTarget(), m_form);
     showForm();
     TStrGridW *grid = m_form->Grid;
     grid->setFocus();
@@ -1247,7 +1254,7 @@ void TestMainForm::rebuildingOrClosingDuringAFlashIsSafe()
         if (action == "destroy")
             delete m_form;
     });
-    m_form->FlashRow(row);
+    m_form->searchTarget().FlashRow(row);
 
     if (action == "destroy") {
         QVERIFY(!m_form);
@@ -1422,6 +1429,160 @@ void TestMainForm::terminationDuringAQuestionDropsNothing()
     QVERIFY(m_dialogs->log.at(1).startsWith("question|Kestrova Verbalis|Restore unsaved changes"));
     QVERIFY(QFile::exists(recovery));
     QCOMPARE(parseRecovery(readBytes(recovery).toStdString())->lines.at(0).index, 12);
+}
+
+void TestMainForm::undoBackToTheSavedLinesLeavesNoRecoveryFile_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("close") << "close";
+    QTest::newRow("termination signal") << "terminate";
+    QTest::newRow("logout without interaction") << "logout";
+}
+
+void TestMainForm::undoBackToTheSavedLinesLeavesNoRecoveryFile()
+{
+    QFETCH(QString, ending);
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    typeInto(12, "abc");
+    const QString recovery = recoveryPath();
+    QTRY_VERIFY(QFile::exists(recovery));
+
+    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QVERIFY(!m_form->miSave->isEnabled());
+    QVERIFY(!QFile::exists(recovery)); // at once, not when the timer next fires
+    if (ending == "close")
+        QVERIFY(m_form->close());
+    else if (ending == "terminate")
+        m_form->Terminate();
+    else
+        m_form->SessionCommitData(false);
+    QVERIFY(m_dialogs->log.isEmpty());
+    QVERIFY(!QFile::exists(recovery));
+
+    // The next start has nothing to offer.
+    delete m_form;
+    createForm();
+    QVERIFY(m_dialogs->log.isEmpty());
+    QCOMPARE(dest(*m_form, 12), QString());
+}
+
+void TestMainForm::declinedChangesStayUntilTheDocumentIsReplaced_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open, file dialog cancelled") << "open";
+    QTest::newRow("New, source unreadable") << "new";
+}
+
+void TestMainForm::declinedChangesStayUntilTheDocumentIsReplaced()
+{
+    QFETCH(QString, command);
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    typeInto(12, "abc");
+    const QString recovery = recoveryPath();
+    QTRY_VERIFY(QFile::exists(recovery));
+
+    m_dialogs->answers << false; // do not save
+    if (command == "open") {
+        m_dialogs->openAnswers << std::nullopt;
+        m_form->miOpen->trigger();
+    } else {
+        QFile::rename(path("English.kvl"), path("English.old"));
+        m_form->miNew->trigger();
+        QFile::rename(path("English.old"), path("English.kvl"));
+    }
+    // The document did not change, so neither did its changes' safe copy.
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+    QVERIFY(QFile::exists(recovery));
+    typeInto(13, "def");
+    QTRY_COMPARE(parseRecovery(readBytes(recovery).toStdString())->lines.size(), std::size_t(2));
+
+    // Once a command does replace the document, the declined changes and their file go.
+    m_dialogs->log.clear();
+    m_dialogs->answers << false;
+    m_form->miNew->trigger();
+    QCOMPARE(m_dialogs->log.size(), 1);
+    QVERIFY(!QFile::exists(recovery));
+    QVERIFY(!m_form->document().modified());
+}
+
+void TestMainForm::savingAtTheQuestionMovesTheSavedPosition_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Open, file dialog cancelled") << "cancel";
+    QTest::newRow("Open of a file that cannot be read") << "fail";
+    QTest::newRow("logout cancelled") << "logout";
+}
+
+void TestMainForm::savingAtTheQuestionMovesTheSavedPosition()
+{
+    QFETCH(QString, after);
+    writeDefaultSource();
+    createForm();
+    showForm();
+    openDestination(path("German.kvl"), {"Xeins"});
+    typeInto(12, "abc");
+
+    m_dialogs->answers << true; // save
+    if (after == "logout") {
+        m_form->SessionCommitData(true); // then the session manager cancels the logout
+    } else {
+        m_dialogs->openAnswers << (after == "cancel" ? std::optional<QString>()
+                                                     : std::optional<QString>(path("none.kvl")));
+        m_form->miOpen->trigger();
+    }
+    QCOMPARE(readKvl(path("German.kvl")).value(12), QStringLiteral("Xabc"));
+    QVERIFY(!m_form->miSave->isEnabled());
+
+    // Undo goes behind the saved file: the document differs from it again.
+    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(dest(*m_form, 12), QString());
+    QVERIFY(m_form->document().modified());
+    QVERIFY(m_form->miSave->isEnabled());
+    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QVERIFY(!m_form->document().modified());
+    QVERIFY(!m_form->miSave->isEnabled());
+
+    // Closing after the undo asks, as for any change.
+    QTest::keySequence(m_form->Grid, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_dialogs->log.clear();
+    m_dialogs->answers << false;
+    QVERIFY(m_form->close());
+    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("question|Kestrova Verbalis|Save "
+                                                         "changes of Destination Language?")}));
+}
+
+void TestMainForm::terminationDuringTheStartupQuestionWritesTheSettings()
+{
+    writeDefaultSource();
+    createEagerForm();
+    showForm();
+    typeInto(12, "abc");
+    const QString recovery = recoveryPath();
+    QTRY_VERIFY(QFile::exists(recovery));
+    delete m_form; // killed
+
+    // The window listens from its creation on: a signal while the question of the first New
+    // is open ends the run as at any other time.
+    TerminationSignals termination;
+    m_dialogs->duringQuestion = [] {
+        std::raise(SIGTERM);
+        QCoreApplication::processEvents(); // as the question's own event loop does
+    };
+    m_dialogs->answers << false; // what the box answers when its event loop is left
+    MainFormOptions options{m_dir->path(), m_dialogs};
+    options.termination = &termination;
+    m_form = new TMainForm(options);
+    QVERIFY(m_form->session().terminated());
+    QCOMPARE(iniValue("General", "SourceLanguageFile"),
+             QFileInfo(path("English.kvl")).absoluteFilePath());
+    QCOMPARE(iniValue("Form", "source"), QStringLiteral("300"));
+    QVERIFY(QFile::exists(recovery));
+    QCOMPARE(dest(*m_form, 12), QString());
 }
 
 void TestMainForm::endOfSessionAsksOrKeepsTheChanges_data()

@@ -1,6 +1,7 @@
 // The real program, started as a user or a desktop session starts it: a file named on the
 // command line, and SIGTERM, SIGHUP or SIGINT ending the run cleanly with the settings written.
 #include "app/settings/IniFile.h"
+#include "document/RecoveryFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,12 @@ class TestProgram : public QObject
 private slots:
     void terminationSignalEndsTheRunCleanly_data();
     void terminationSignalEndsTheRunCleanly();
+    void terminationDuringTheStartupQuestionEndsTheRunCleanly();
+
+private:
+    // The program and the sample files in a folder of their own, with settings, data and home
+    // inside dir; program is set up to run there.
+    QString install(const QTemporaryDir &dir, QProcess &program);
 };
 
 namespace
@@ -48,20 +55,17 @@ void TestProgram::terminationSignalEndsTheRunCleanly_data()
     QTest::newRow("SIGINT") << int(SIGINT);
 }
 
-void TestProgram::terminationSignalEndsTheRunCleanly()
+QString TestProgram::install(const QTemporaryDir &dir, QProcess &program)
 {
-    QFETCH(int, signalNumber);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
     const QString app = dir.filePath("app");
-    QVERIFY(QDir().mkpath(app));
-    QVERIFY(QFile::copy(VERBALIS_PROGRAM, app + "/Verbalis"));
-    QVERIFY(QFile::setPermissions(app + "/Verbalis",
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    for (const char *name : {"English.kvl", "English.comment", "German.kvl"})
-        QVERIFY(QFile::copy(QStringLiteral(VERBALIS_FIXTURES "/e2e/") + name, app + "/" + name));
-
-    QProcess program;
+    if (!QDir().mkpath(app) || !QFile::copy(VERBALIS_PROGRAM, app + "/Verbalis") ||
+        !QFile::setPermissions(app + "/Verbalis",
+                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    for (const char *name : {"English.kvl", "English.comment", "German.kvl"}) {
+        if (!QFile::copy(QStringLiteral(VERBALIS_FIXTURES "/e2e/") + name, app + "/" + name))
+            return {};
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.insert("HOME", dir.path());
@@ -69,6 +73,17 @@ void TestProgram::terminationSignalEndsTheRunCleanly()
     environment.insert("XDG_DATA_HOME", dir.filePath("data"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(app);
+    return app;
+}
+
+void TestProgram::terminationSignalEndsTheRunCleanly()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess program;
+    const QString app = install(dir, program);
+    QVERIFY(!app.isEmpty());
     program.start(app + "/Verbalis", {"German.kvl"});
     QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signalNumber), 30000);
@@ -83,6 +98,36 @@ void TestProgram::terminationSignalEndsTheRunCleanly()
     QCOMPARE(QString::fromStdString(settings.readString("General", "SourceLanguageFile", "")),
              app + "/English.kvl");
     QVERIFY(!QDir(dir.filePath("config")).exists());
+}
+
+void TestProgram::terminationDuringTheStartupQuestionEndsTheRunCleanly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess program;
+    const QString app = install(dir, program);
+    QVERIFY(!app.isEmpty());
+    // Changes left behind by a killed run of a new translation: the start asks about them and
+    // waits for an answer that never comes.
+    using namespace verbalis;
+    const std::string source = QFile::encodeName(app + "/English.kvl").toStdString();
+    RecoveryContent content{source, {{12, u"Xabc"}}};
+    const std::string recovery =
+        recoveryFolderIn(QFile::encodeName(dir.filePath("data")).toStdString()) + "/" +
+        recoveryFileName(source);
+    writeRecoveryFile(recovery, content);
+
+    program.start(app + "/Verbalis");
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 30000);
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    // Whether the signal came before the question or while it was open, it was never
+    // answered: the changes are still there for the next start. (The window test of the same
+    // case checks the settings, which only a window that exists can write.)
+    QVERIFY(QFile::exists(QFile::decodeName(QByteArray::fromStdString(recovery))));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

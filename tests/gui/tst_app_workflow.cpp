@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -63,6 +62,7 @@ private slots:
     void typingAfterNextUntranslatedStartsTheEdit();
     void withEverythingTranslatedABoxSaysSo();
     void untranslatedOnlyKeepsAFinishedRowUntilTheViewIsRebuilt();
+    void undoUnderUntranslatedOnlyBringsTheEntryBackIntoView();
     void undoAndRedoFollowTheSavedState();
     void undoPutsBackTheLineWithItsOwnMarker();
     void undoInsideAnOpenCellActsOnTheCell();
@@ -241,6 +241,37 @@ void TestWorkflow::untranslatedOnlyKeepsAFinishedRowUntilTheViewIsRebuilt()
     QVERIFY(m_dialogs->log.isEmpty());
 }
 
+void TestWorkflow::undoUnderUntranslatedOnlyBringsTheEntryBackIntoView()
+{
+    openGerman();
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    typeInto(0, "Sichern");
+    typeInto(1, "Name:");
+    typeInto(2, "Beenden");
+    m_form->miUntranslatedOnly->trigger();
+    m_form->miUntranslatedOnly->trigger();
+    QCOMPARE(rowsShown(), QStringList());
+
+    // The entry undone is untranslated again: it gets its row back, current in its
+    // Destination Language cell, and the commands that look for untranslated rows find it.
+    press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(rowsShown(), QStringList({"15"}));
+    press(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(rowsShown(), QStringList({"14", "15"}));
+    QCOMPARE(m_form->Grid->currentIndex().row(), 0);
+    QCOMPARE(m_form->Grid->currentIndex().column(), 3);
+    QCOMPARE(m_form->findChild<QLabel *>("lblLine")->text(), QStringLiteral("Line 14"));
+    m_form->miNextUntranslated->trigger();
+    QCOMPARE(m_form->Grid->CurrentDataRow(), 1);
+    QVERIFY(m_dialogs->log.isEmpty());
+
+    // Redo translates it again; like a row translated while the view is on, it stays.
+    press(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QCOMPARE(rowsShown(), QStringList({"14", "15"}));
+    QCOMPARE(m_form->Grid->CellText(3, 0), QStringLiteral("Name:"));
+    QCOMPARE(m_form->Grid->CurrentDataRow(), 0);
+}
+
 void TestWorkflow::undoAndRedoFollowTheSavedState()
 {
     openGerman();
@@ -329,7 +360,7 @@ void TestWorkflow::undoInsideAnOpenCellActsOnTheCell()
     m_form->miUndo->trigger(); // the menu item does the same while the cell is open
     QCOMPARE(editor->text(), QString());
     QCOMPARE(dest(*m_form, 11), QStringLiteral("XSichern"));
-    QCOMPARE(m_form->UndoStack->count(), 1);
+    QCOMPARE(int(m_form->document().history().position()), 1);
 }
 
 void TestWorkflow::newAndOpenClearTheHistory()
@@ -338,7 +369,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     typeInto(RowOfLine11, "Sichern");
     m_dialogs->answers << false; // do not save
     m_form->miNew->trigger();
-    QCOMPARE(m_form->UndoStack->count(), 0);
+    QCOMPARE(int(m_form->document().history().position()), 0);
     QVERIFY(!m_form->miUndo->isEnabled());
     QVERIFY(!m_form->document().modified());
 
@@ -346,7 +377,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     m_dialogs->answers << false;
     m_dialogs->openAnswers << path("German.kvl");
     m_form->miOpen->trigger();
-    QCOMPARE(m_form->UndoStack->count(), 0);
+    QCOMPARE(int(m_form->document().history().position()), 0);
     QCOMPARE(dest(*m_form, 11), QString());
 
     // A New that does not happen keeps the history.
@@ -355,7 +386,7 @@ void TestWorkflow::newAndOpenClearTheHistory()
     QFile::remove(path("English.kvl"));
     m_dialogs->answers << false;
     m_form->miNew->trigger();
-    QCOMPARE(m_form->UndoStack->count(), 1);
+    QCOMPARE(int(m_form->document().history().position()), 1);
     QVERIFY(m_form->miUndo->isEnabled());
     QCOMPARE(m_dialogs->log.size(), 2); // the save question, then the read error
 }
@@ -371,9 +402,9 @@ void TestWorkflow::restoredChangesStayUnsavedThroughUndo()
     openGerman();
     QCOMPARE(dest(*m_form, 11), QStringLiteral("XSichern"));
     QVERIFY(m_form->document().modified());
-    QVERIFY(!m_form->miUndo->isEnabled());
+    QCOMPARE(m_form->miUndo->text(), QStringLiteral("Undo restore of line 11"));
 
-    // Back to before this run's only step is not back to the saved file.
+    // Back to before this run's own step is not back to the saved file.
     typeInto(RowOfLine14, "Name:");
     m_form->miUndo->trigger();
     QCOMPARE(dest(*m_form, 14), QString());

@@ -29,7 +29,7 @@ namespace
 constexpr int CodePage = 1252;
 
 // A document read from three UTF-16 files written from the given lines; asks nothing.
-class TestDocument : public DocumentUi
+class TestDocument : public DocumentPrompts
 {
 public:
     TestDocument(const QStringList &source, const QStringList &dest, const QStringList &comment)
@@ -57,11 +57,7 @@ public:
         return std::nullopt;
     }
     bool askRestoreRecovery(std::chrono::system_clock::time_point) override { return false; }
-    void reportDamagedRecovery(const std::string &) override {}
-    void setSaveEnabled(bool) override {}
-    void setFindNextEnabled(bool) override {}
-    void fillGrid() override {}
-    void destinationEdited() override {}
+    void reportRecoveryProblem(const std::string &, RecoveryProblem) override {}
 
 private:
     std::string write(const QString &name, const QStringList &texts)
