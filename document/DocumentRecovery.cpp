@@ -36,7 +36,7 @@ void Document::writeRecovery()
     const std::string path = recoveryPath();
     if (path.empty())
         return;
-    RecoveryContent content{m_recoveryDocument, {}, {}};
+    RecoveryContent content{m_recoveryDocument, {}};
     for (auto &[index, text] : unsavedLines())
         content.lines.push_back({index, std::move(text)});
     if (content.lines.empty()) {

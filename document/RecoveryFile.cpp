@@ -133,11 +133,23 @@ std::optional<SourceStamp> parseSourceStamp(std::string_view text)
     return SourceStamp{*path, *size, *time};
 }
 
+// Nanoseconds since 1970; a time too far away for them stands at the largest or the smallest.
+std::int64_t nanosecondsOf(const struct timespec &stamp)
+{
+    std::int64_t nanoseconds;
+    if (__builtin_mul_overflow(std::int64_t(stamp.tv_sec), std::int64_t(1'000'000'000),
+                               &nanoseconds) ||
+        __builtin_add_overflow(nanoseconds, std::int64_t(stamp.tv_nsec), &nanoseconds))
+        return stamp.tv_sec < 0 ? std::numeric_limits<std::int64_t>::min()
+                                : std::numeric_limits<std::int64_t>::max();
+    return nanoseconds;
+}
+
 std::chrono::system_clock::time_point timeOf(const struct timespec &stamp)
 {
     using namespace std::chrono;
     return system_clock::time_point(
-        duration_cast<system_clock::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
+        duration_cast<system_clock::duration>(nanoseconds(nanosecondsOf(stamp))));
 }
 
 } // namespace
@@ -327,9 +339,7 @@ std::optional<SourceStamp> sourceStampOf(const std::string &path)
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    const std::int64_t nanoseconds =
-        std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + std::int64_t(info.st_mtim.tv_nsec);
-    return SourceStamp{path, std::uint64_t(info.st_size), nanoseconds};
+    return SourceStamp{path, std::uint64_t(info.st_size), nanosecondsOf(info.st_mtim)};
 }
 
 std::optional<std::chrono::system_clock::time_point> fileModifiedTime(const std::string &path)

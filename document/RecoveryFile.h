@@ -27,16 +27,16 @@ struct SourceStamp {
     bool operator==(const SourceStamp &) const = default;
 };
 
-// The stamp of the file at path as it is now (links followed, as the file is read); nullopt
-// when there is no such file.
+// The stamp of the file at path as it is now (links followed, as the file is read), with path
+// as given; nullopt when it cannot be looked at.
 std::optional<SourceStamp> sourceStampOf(const std::string &path);
 
 struct RecoveryContent {
     // The file the lines belong to: the destination file, or the source file of a new
     // translation. It tells two documents apart whose file names hash alike.
     std::string documentPath;
-    SourceStamp source;
     std::vector<RecoveredLine> lines; // by ascending index, each index once
+    SourceStamp source{};
 };
 
 // The recovery folder inside the user's data folder (userDataFolder()); empty for an empty one.
@@ -81,7 +81,7 @@ enum class RecoveryFileStatus {
 
 struct RecoveryFileState {
     RecoveryFileStatus status = RecoveryFileStatus::Missing;
-    std::chrono::system_clock::time_point modified; // when it was last written (unless Missing)
+    std::chrono::system_clock::time_point modified; // its last change; zero if not looked at
     std::optional<RecoveryContent> content;         // exactly when Found
     int errorCode = 0;                              // Unreadable: the errno of the failure
 

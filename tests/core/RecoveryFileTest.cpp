@@ -42,8 +42,6 @@ RecoveryContent sample()
     return RecoveryContent{
         "/home/anna/\xDC"
         "bersetzung/back\\slash\n\x7F/German.kvl",
-        {"/usr/share/app/lang with space/\tEnglish.kvl", 18446744073709551615u,
-         -1234567890123456789},
         {
             {0, u"Xplain"},
             {7, u"X\u00e4\u00df \u4e2d\U0001F600 tab\there"},
@@ -51,7 +49,9 @@ RecoveryContent sample()
             {12, std::u16string(u"Xlone ") + char16_t(0xD800) + u" and " + char16_t(0xDC00)},
             {13, u"Xcontrols \x01\x1b\u0085\x7f and separators \u2027\u202a"},
             {40, u""},
-        }};
+        },
+        {"/usr/share/app/lang with space/\tEnglish.kvl", 18446744073709551615u,
+         -1234567890123456789}};
 }
 
 std::string withClosingLine(const std::string &body, std::size_t count)
@@ -88,8 +88,8 @@ TEST(RecoveryFile, TheFormatIsTextOneLineForEachItem)
 {
     const RecoveryContent content{
         "/home/anna/German.kvl",
-        {"/home/anna/English.kvl", 1234, 1700000000123456789},
         {{3, u"Xeins"}, {12, u"Xa\\b\x1b"}},
+        {"/home/anna/English.kvl", 1234, 1700000000123456789},
     };
     EXPECT_EQ(recoveryBytes(content),
               withClosingLine("Verbalis recovery file 2\n"
@@ -228,6 +228,10 @@ TEST(RecoveryFile, TheSourceStampIsTheFilesPathSizeAndTimeToTheNanosecond)
     const struct timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_EQ(sourceStampOf(path), (SourceStamp{path, 5, 1700000000123456789}));
+    // Beyond the year 2262 nanoseconds no longer fit: such a time stands at the largest.
+    const struct timespec far[2] = {{40000000000, 1}, {40000000000, 1}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), far, 0), 0);
+    EXPECT_EQ(sourceStampOf(path)->modifiedNs, INT64_MAX);
     EXPECT_EQ(sourceStampOf(dir.file("missing.kvl")), std::nullopt);
 }
 
@@ -238,8 +242,8 @@ TEST(RecoveryFile, NoFileOfTheLinesAllowedIsLargerThanTheirLimit)
     const std::string path(PATH_MAX - 1, '\x01');
     const std::u16string five(5, u'\x7f');
     RecoveryContent content{path,
-                            {path, UINT64_MAX, INT64_MIN},
-                            {{INT_MAX - 2, five}, {INT_MAX - 1, u""}, {INT_MAX, five}}};
+                            {{INT_MAX - 2, five}, {INT_MAX - 1, u""}, {INT_MAX, five}},
+                            {path, UINT64_MAX, INT64_MIN}};
     const std::uint64_t limit = largestRecoveryBytes(3, 10);
     EXPECT_LE(recoveryBytes(content).size(), limit);
     // Close to it: only the count's digits are allowed for but not used.
