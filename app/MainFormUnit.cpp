@@ -4,6 +4,7 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/GridSearchTarget.h"
 #include "app/TerminationSignals.h"
+#include "app/WindowPlacement.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/GridColumn.h"
@@ -39,13 +40,8 @@ namespace verbalis
 namespace
 {
 
-// Settings keys, as the file shows them.
-const char *const SectionForm = "Form";
-const char *const SectionGeneral = "General";
 const char *const DefaultSourceFileName = "English.kvl";
 const char *const DefaultFontName = "Arial Unicode MS";
-constexpr int DefaultFontSize = 8;
-constexpr int MaxFontNameLength = 31;
 constexpr int IndexColumnWidth = 50;
 
 std::string toNative(const QString &path)
@@ -223,13 +219,11 @@ void TMainForm::FormCreate()
     // 1. Settings, read once here; FormShow and FormClose use this copy.
     m_settingsLocation = settingsLocation(toNative(m_options.programFolder), userConfigFolder());
     m_settings = std::make_unique<IniFile>(m_settingsLocation.path);
+    m_windowSettings = WindowSettings::read(*m_settings);
     // 2. Nothing is modified yet
     miSave->setEnabled(false);
     // 3. The document and its lists, in the ANSI code page the settings name (else the locale's)
-    int codePage = m_settings->readInteger(SectionGeneral, "CodePage", 0);
-    if (!CodePage::find(codePage))
-        codePage = codePageFromEnvironment();
-    m_document = std::make_unique<Document>(*this, codePage);
+    m_document = std::make_unique<Document>(*this, m_windowSettings.codePage);
     m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
     m_documentRows = std::make_unique<DocumentRows>(*m_document);
     m_searchTarget = std::make_unique<GridSearchTarget>(
@@ -261,27 +255,17 @@ void TMainForm::FormCreate()
                 [this] { Terminate(); });
     }
     m_document->setListener(this);
-    // 4. Window bounds
-    const int left = m_settings->readInteger(SectionForm, "Left", 10);
-    const int top = m_settings->readInteger(SectionForm, "Top", 10);
-    const int width = m_settings->readInteger(SectionForm, "Width", 640);
-    const int height = m_settings->readInteger(SectionForm, "Height", 450);
-    move(left, top);
-    resize(width, height);
+    // 4. Window bounds, on a screen
+    const WindowSettings &stored = m_windowSettings;
+    placeOnScreen(*this, stored.left, stored.top, stored.width, stored.height);
     // 5. Grid font
-    // Text values are 8-bit text in the ANSI code page, as the file has always been written.
-    const CodePage &ansi = AnsiCodePage();
-    QString fontName = QString::fromStdU16String(
-        ansi.toUtf16(m_settings->readString(SectionForm, "FontName", DefaultFontName)));
-    const int fontSize = m_settings->readInteger(SectionForm, "FontSize", DefaultFontSize);
     QFont gridFont = Grid->font();
-    if (!fontName.isEmpty())
-        gridFont.setFamily(fontName.left(MaxFontNameLength));
-    if (fontSize > 0)
-        gridFont.setPointSize(fontSize);
+    if (!stored.fontName.empty())
+        gridFont.setFamily(QString::fromStdU16String(stored.fontName));
+    gridFont.setPointSize(stored.fontSize);
     Grid->setFont(gridFont);
     // 6. The source file
-    std::string sourcePath = m_settings->readString(SectionGeneral, "SourceLanguageFile", "");
+    std::string sourcePath = stored.sourceLanguageFile;
     if (sourcePath.empty()) {
         QString fallback = QDir(m_options.programFolder).filePath(DefaultSourceFileName);
         if (QFileInfo::exists(fallback)) {
@@ -316,9 +300,11 @@ bool TMainForm::terminationPending()
 
 void TMainForm::FormShow()
 {
-    Grid->Columns(CommentColumn).SetWidth(m_settings->readInteger(SectionForm, "comment", 120));
-    Grid->Columns(SourceColumn).SetWidth(m_settings->readInteger(SectionForm, "source", 300));
-    Grid->Columns(DestinationColumn).SetWidth(m_settings->readInteger(SectionForm, "dest", 300));
+    // Where the window system has told its frame by now, all of the frame goes on the screen.
+    placeOnScreen(*this, x(), y(), width(), height());
+    Grid->Columns(CommentColumn).SetWidth(m_windowSettings.commentWidth);
+    Grid->Columns(SourceColumn).SetWidth(m_windowSettings.sourceWidth);
+    Grid->Columns(DestinationColumn).SetWidth(m_windowSettings.destWidth);
 }
 
 bool TMainForm::FormCloseQuery()
@@ -342,24 +328,25 @@ void TMainForm::FormClose()
     }
     if (!m_settings)
         return;
+    // What the window used, which the stored values were bounded to.
+    WindowSettings used = m_windowSettings;
+    used.left = x();
+    used.top = y();
+    used.width = width();
+    used.height = height();
     const QFont gridFont = Grid->font();
-    int fontSize = gridFont.pointSize();
-    if (fontSize <= 0)
-        fontSize = qRound(gridFont.pixelSize() * 72.0 / 96.0);
+    used.fontName = gridFont.family().toStdU16String();
+    used.fontSize = gridFont.pointSize();
+    if (used.fontSize <= 0)
+        used.fontSize = qRound(gridFont.pixelSize() * 72.0 / 96.0);
+    used.commentWidth = Grid->ColWidths(CommentColumn + 1);
+    used.sourceWidth = Grid->ColWidths(SourceColumn + 1);
+    used.destWidth = Grid->ColWidths(DestinationColumn + 1);
+    used.sourceLanguageFile = m_document->sourcePath();
     // All ten values in one write. A settings file that cannot be written is reported, but never
     // keeps the window open.
     guarded([&] {
-        m_settings->writeInteger(SectionForm, "Left", x());
-        m_settings->writeInteger(SectionForm, "Top", y());
-        m_settings->writeInteger(SectionForm, "Width", width());
-        m_settings->writeInteger(SectionForm, "Height", height());
-        m_settings->writeString(SectionForm, "FontName",
-                                AnsiCodePage().fromUtf16(gridFont.family().toStdU16String()));
-        m_settings->writeInteger(SectionForm, "FontSize", fontSize);
-        m_settings->writeInteger(SectionForm, "comment", Grid->ColWidths(CommentColumn + 1));
-        m_settings->writeInteger(SectionForm, "source", Grid->ColWidths(SourceColumn + 1));
-        m_settings->writeInteger(SectionForm, "dest", Grid->ColWidths(DestinationColumn + 1));
-        m_settings->writeString(SectionGeneral, "SourceLanguageFile", m_document->sourcePath());
+        used.write(*m_settings);
         if (m_settingsLocation.userFolder) {
             const std::string &file = m_settingsLocation.path;
             createFolders(file.substr(0, file.rfind('/')), 0700);

@@ -6,6 +6,7 @@
 #include "app/SessionKeeper.h"
 #include "app/settings/IniFile.h"
 #include "app/settings/SettingsLocation.h"
+#include "app/settings/WindowSettings.h"
 #include "document/Document.h"
 #include "search/SearchTarget.h"
 
@@ -176,6 +177,7 @@ private:
     std::shared_ptr<MainFormDialogs> m_dialogs;
     SettingsLocation m_settingsLocation;
     std::unique_ptr<IniFile> m_settings;
+    WindowSettings m_windowSettings; // as read, within bounds; FormShow takes the widths
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
     std::unique_ptr<GridSearchTarget> m_searchTarget;
@@ -193,7 +195,7 @@ QString ApplicationTitle();
 inline const char *const MessageTitle = "Kestrova Verbalis";
 
 // The window caption.
-inline const char *const MainFormCaption = "Kestrova Verbalis 1.20";
+inline const char *const MainFormCaption = "Kestrova Verbalis " VERBALIS_VERSION;
 
 } // namespace verbalis
 

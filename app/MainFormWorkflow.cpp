@@ -194,14 +194,14 @@ void TMainForm::linesChanged(const std::vector<int> &indexes, LineChangeCause ca
     if (m_session)
         m_session->linesChanged();
     // A grid edit repaints its own row; other changes repaint every row they touched.
-    if (cause != LineChangeCause::Edit || indexes.size() > 1) {
+    if (cause != LineChangeCause::Edit) {
         for (int entry : indexes) {
             if (const int row = rowOfEntry(entry); row >= 0)
                 Grid->RefreshRow(row);
         }
     }
     // Undo and redo show the entry they changed, also one the grid had no row for.
-    if (cause != LineChangeCause::Edit && !indexes.empty())
+    if ((cause == LineChangeCause::Undo || cause == LineChangeCause::Redo) && !indexes.empty())
         showChangedEntry(indexes.front());
     updateStatusBar();
 }

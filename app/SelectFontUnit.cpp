@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -13,6 +14,38 @@
 namespace verbalis
 {
 
+namespace
+{
+
+// The standard picker as part of another dialog. A QFontDialog is a dialog of its own: Escape
+// would reject it and Enter in its lists accept it, either hiding it inside ours. Its keys go on
+// to the dialog around it (Escape cancels, Enter presses the default button), and whatever else
+// would end the picker ends that dialog instead.
+class EmbeddedFontPicker : public QFontDialog
+{
+public:
+    EmbeddedFontPicker(const QFont &initial, QDialog *owner)
+        : QFontDialog(initial, owner), m_owner(owner)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->ignore(); }
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted)
+            m_owner->accept();
+        else
+            m_owner->reject();
+    }
+
+private:
+    QDialog *m_owner;
+};
+
+} // namespace
+
 TSelectFontForm::TSelectFontForm(const FontChoice &initial, QWidget *parent) : QDialog(parent)
 {
     setObjectName("SelectFontForm");
@@ -20,7 +53,7 @@ TSelectFontForm::TSelectFontForm(const FontChoice &initial, QWidget *parent) : Q
 
     // The standard picker, used as a widget inside this dialog; its effects group offers
     // underline and strike-out.
-    m_fontPicker = new QFontDialog(initial.font, this);
+    m_fontPicker = new EmbeddedFontPicker(initial.font, this);
     m_fontPicker->setObjectName("fontPicker");
     m_fontPicker->setWindowFlags(Qt::Widget);
     m_fontPicker->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -33,6 +66,8 @@ TSelectFontForm::TSelectFontForm(const FontChoice &initial, QWidget *parent) : Q
     connect(m_btnColor, &QPushButton::clicked, this, &TSelectFontForm::btnColorClick);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // Set here, because the button box leaves the default to the picker's own hidden OK.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -1,5 +1,5 @@
-// Program entry: splash screen, the windows, at least 800 ms of splash, then the message loop,
-// and the file given on the command line.
+// Program entry: the command line, splash screen, the windows, at least 800 ms of splash, then
+// the message loop, and the file given on the command line.
 #include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "app/SplashUnit.h"
@@ -9,14 +9,35 @@
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
     using namespace verbalis;
     constexpr std::uint32_t SplashMinimumMs = 800;
 
-    VerbalisApplication application(argc, argv);
+    // The names after "--" are files, never Qt's options: Qt does not see them.
+    const EndOfOptions endOfOptions = splitAtEndOfOptions(argc, argv);
+    int qtArgc = endOfOptions.qtArgc;
+    VerbalisApplication application(qtArgc, argv);
+    // Once Qt has taken its own options out, what is left is the program's.
+    const CommandLine commandLine =
+        parseCommandLine(QCoreApplication::arguments(), endOfOptions.files);
+    if (commandLine.action != CommandLine::Action::Start) {
+        const QString program = QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+        const QString usage = commandLineUsage(program);
+        if (commandLine.action == CommandLine::Action::ShowHelp) {
+            std::fputs(qPrintable(usage), stdout);
+            return 0;
+        }
+        std::fputs(
+            qPrintable(QStringLiteral("%1: %2\n%3").arg(program, commandLine.mistake, usage)),
+            stderr);
+        return 2;
+    }
     // Lets Wayland compositors and docks find the menu entry's name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kestrova.Verbalis"));
 
@@ -55,7 +76,7 @@ int main(int argc, char **argv)
 
     if (!terminated) {
         MainForm->show();
-        if (const std::optional<QString> file = commandLineFile(QCoreApplication::arguments()))
+        if (const std::optional<QString> file = commandLine.file)
             QTimer::singleShot(0, MainForm, [file] { MainForm->OpenFile(*file); });
         QApplication::exec();
     }

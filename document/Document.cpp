@@ -5,6 +5,7 @@
 #include "document/Error.h"
 #include "document/LineBreaks.h"
 #include "document/TranslationRules.h"
+#include "document/TypedLine.h"
 
 #include <utility>
 
@@ -36,22 +37,6 @@ std::u16string sanitizedTypedText(std::u16string_view typed)
     }
     return text;
 }
-
-namespace
-{
-
-// The line a typed destination text makes: the source line's marker, then the text.
-std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typed)
-{
-    std::u16string text = sanitizedTypedText(typed);
-    std::u16string line;
-    line.reserve(text.size() + 1);
-    line.push_back(markerOf(sourceLine));
-    line += text;
-    return line;
-}
-
-} // namespace
 
 Document::Document(DocumentPrompts &prompts, int codePage)
     : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage),
@@ -203,7 +188,7 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
         EditStep step;
         step.changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(line)});
         step.name = stepName("edit", step.changes);
-        applyChanges(step, false);
+        applyChanges(step, LineChangeCause::Edit);
         pushStep(std::move(step));
     }
     return isTranslated(index, sourceLine, m_destLines.line(index));
@@ -226,7 +211,7 @@ void Document::changeLines(const std::string &verb,
     if (step.changes.empty())
         return;
     step.name = stepName(verb, step.changes);
-    applyChanges(step, false);
+    applyChanges(step, LineChangeCause::Change);
     pushStep(std::move(step));
 }
 
@@ -234,7 +219,7 @@ bool Document::undo()
 {
     if (!m_history.canUndo())
         return false;
-    applyChanges(m_history.undoStep(), true);
+    applyChanges(m_history.undoStep(), LineChangeCause::Undo);
     m_history.stepBack();
     historyMoved();
     return true;
@@ -244,7 +229,7 @@ bool Document::redo()
 {
     if (!m_history.canRedo())
         return false;
-    applyChanges(m_history.redoStep(), false);
+    applyChanges(m_history.redoStep(), LineChangeCause::Redo);
     m_history.stepForward();
     historyMoved();
     return true;
@@ -257,8 +242,9 @@ void Document::pushStep(EditStep step)
     historyMoved();
 }
 
-void Document::applyChanges(const EditStep &step, bool undoing)
+void Document::applyChanges(const EditStep &step, LineChangeCause cause)
 {
+    const bool undoing = cause == LineChangeCause::Undo;
     std::vector<int> indexes;
     indexes.reserve(step.changes.size());
     // In reverse when undoing, so that a step naming a line twice would still come back whole.
@@ -276,10 +262,7 @@ void Document::applyChanges(const EditStep &step, bool undoing)
         for (const LineChange &change : step.changes)
             apply(change);
     }
-    const bool stepIsNew = !undoing && (!m_history.canRedo() || &step != &m_history.redoStep());
-    m_listener->linesChanged(indexes, stepIsNew ? LineChangeCause::Edit
-                                      : undoing ? LineChangeCause::Undo
-                                                : LineChangeCause::Redo);
+    m_listener->linesChanged(indexes, cause);
 }
 
 void Document::historyMoved()

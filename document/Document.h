@@ -44,7 +44,8 @@ public:
 
 // Why a step changed lines.
 enum class LineChangeCause {
-    Edit,    // a new step: an edit, or lines restored from a recovery file
+    Edit,   // a typed edit of one line (setDestinationText)
+    Change, // a new step of whole lines (changeLines): restored, replaced, ...
     Undo,
     Redo
 };
@@ -166,8 +167,8 @@ private:
                          const std::string &recoveryDocument, bool forDestination);
     // Records a step made of changes whose lines are already in place.
     void pushStep(EditStep step);
-    // Puts lines in place (after, or before when undoing) and tells the listener.
-    void applyChanges(const EditStep &step, bool undoing);
+    // Puts lines in place (before when undoing, else after) and tells the listener.
+    void applyChanges(const EditStep &step, LineChangeCause cause);
     void historyMoved();
     void removeRecovery();
     void offerRecovery();

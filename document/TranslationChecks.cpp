@@ -19,46 +19,104 @@ struct PercentToken {
     enum Type { Placeholder, Printf } type;
     int number;                // the placeholder's number
     std::u16string_view shape; // the conversion's length modifier and letter ("ld"), or "%"
+    bool couldBePlaceholder;   // a conversion that begins with its width ("%10s")
 };
+
+// How "%", digits and a conversion letter read: a printf conversion with a width ("%10s" is %s),
+// or a placeholder followed by a letter ("%1s" is %1 and "s", as Qt reads it).
+enum class DigitsBeforeLetter { Width, Placeholder };
 
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
 
-bool isOneOf(char16_t c, std::u16string_view set)
+bool isFlag(char16_t c)
 {
-    return c != 0 && set.find(c) != std::u16string_view::npos;
+    return c == u'-' || c == u'+' || c == u'#' || c == u'0';
+}
+
+// The length modifiers of one letter: h, l, j, z, t and L (hh and ll are two of them).
+bool isLengthModifier(char16_t c)
+{
+    switch (c) {
+    case u'h':
+    case u'l':
+    case u'j':
+    case u'z':
+    case u't':
+    case u'L':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isConversionLetter(char16_t c)
+{
+    switch (c) {
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
+    case u'c':
+    case u's':
+    case u'p':
+    case u'n':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Walks the "%" sequences of a text from left to right. "%%" is a printf conversion of its own;
-// "%" and one or two digits (the first not 0) is a placeholder, so that "%1s" reads as %1
-// followed by "s" as Qt would read it.
+// "%" and digits (the first not 0) before a conversion letter read as the reading says; other
+// digits after "%", one or two, are a placeholder.
 class PercentScanner
 {
 public:
-    explicit PercentScanner(std::u16string_view text) : m_text(text) {}
+    explicit PercentScanner(std::u16string_view text,
+                            DigitsBeforeLetter reading = DigitsBeforeLetter::Width)
+        : m_text(text), m_reading(reading)
+    {
+    }
 
     std::optional<PercentToken> next()
     {
         while ((m_pos = m_text.find(u'%', m_pos)) != std::u16string_view::npos) {
             const std::size_t start = m_pos++;
-            if (m_pos >= m_text.size())
-                return std::nullopt;
-            const char16_t c = m_text[m_pos];
+            const char16_t c = at(m_pos);
             if (c == u'%') {
                 ++m_pos;
-                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1)};
+                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1), false};
             }
-            if (c >= u'1' && c <= u'9') {
+            const bool digit = c >= u'1' && c <= u'9';
+            if (!digit || m_reading == DigitsBeforeLetter::Width) {
+                const Conversion conversion = conversionAt(m_pos, digit);
+                if (conversion.end != 0) {
+                    m_pos = conversion.end;
+                    return PercentToken{
+                        PercentToken::Printf, 0,
+                        m_text.substr(conversion.shape, conversion.end - conversion.shape), digit};
+                }
+            }
+            if (digit) {
                 int number = c - u'0';
                 ++m_pos;
-                if (m_pos < m_text.size() && isDigit(m_text[m_pos]))
+                if (isDigit(at(m_pos)))
                     number = number * 10 + (m_text[m_pos++] - u'0');
-                return PercentToken{PercentToken::Placeholder, number, {}};
+                return PercentToken{PercentToken::Placeholder, number, {}, false};
             }
-            if (std::optional<PercentToken> conversion = printfConversion())
-                return conversion;
         }
         m_pos = m_text.size();
         return std::nullopt;
@@ -74,21 +132,30 @@ public:
     }
 
 private:
-    // Flags, width, precision, length and conversion letter from m_pos, just after the "%".
-    // On success m_pos moves past the conversion; otherwise it stays.
-    std::optional<PercentToken> printfConversion()
+    // Where a conversion's length modifier and letter begin, and where it ends (0: there is no
+    // conversion).
+    struct Conversion {
+        std::size_t shape;
+        std::size_t end;
+    };
+
+    char16_t at(std::size_t i) const { return i < m_text.size() ? m_text[i] : char16_t(0); }
+
+    // Flags, width, precision, length and conversion letter from pos, just after the "%".
+    // afterWidth: pos holds a digit other than 0, so the sequence may also be a placeholder.
+    Conversion conversionAt(std::size_t pos, bool afterWidth) const
     {
-        std::size_t pos = m_pos;
-        auto at = [&](std::size_t i) { return i < m_text.size() ? m_text[i] : char16_t(0); };
         // No space flag: "100% done" is a percent sign and a word far more often than "% d".
-        while (isOneOf(at(pos), u"-+#0"))
+        while (isFlag(at(pos)))
             ++pos;
         if (at(pos) == u'*')
             ++pos;
         else
             while (isDigit(at(pos)))
                 ++pos;
-        if (at(pos) == u'.') {
+        // After a width alone a full stop needs a precision behind it: "%1.png" is a placeholder
+        // and a file name's end, not %p.
+        if (at(pos) == u'.' && (!afterWidth || isDigit(at(pos + 1)) || at(pos + 1) == u'*')) {
             ++pos;
             if (at(pos) == u'*')
                 ++pos;
@@ -96,20 +163,18 @@ private:
                 while (isDigit(at(pos)))
                     ++pos;
         }
-        const std::size_t shapeStart = pos;
+        const std::size_t shape = pos;
         if ((at(pos) == u'l' && at(pos + 1) == u'l') || (at(pos) == u'h' && at(pos + 1) == u'h'))
             pos += 2;
-        else if (at(pos) == u'l' || at(pos) == u'h' || at(pos) == u'z')
+        else if (isLengthModifier(at(pos)))
             ++pos;
-        if (!isOneOf(at(pos), u"sdiuxXfcp"))
-            return std::nullopt;
-        ++pos;
-        PercentToken token{PercentToken::Printf, 0, m_text.substr(shapeStart, pos - shapeStart)};
-        m_pos = pos;
-        return token;
+        if (!isConversionLetter(at(pos)))
+            return {0, 0};
+        return {shape, pos + 1};
     }
 
     std::u16string_view m_text;
+    DigitsBeforeLetter m_reading;
     std::size_t m_pos = 0;
 };
 
@@ -127,50 +192,53 @@ std::string sides(const std::string &source, const std::string &translation)
 
 // Placeholders: the same numbers, each as often, in any order.
 
-std::vector<int> placeholderNumbers(std::u16string_view text)
+// "%1 %2 %2" (in number order) or "none".
+std::string placeholderList(std::u16string_view text, DigitsBeforeLetter reading)
 {
     std::vector<int> numbers;
-    PercentScanner scanner(text);
+    PercentScanner scanner(text, reading);
     while (std::optional<PercentToken> token = scanner.next(PercentToken::Placeholder))
         numbers.push_back(token->number);
     std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    std::string out;
+    for (int number : numbers)
+        out += (out.empty() ? "%" : " %") + std::to_string(number);
+    return out.empty() ? std::string("none") : out;
 }
 
-bool placeholdersDiffer(std::u16string_view source, std::u16string_view translation)
+bool placeholdersDifferAs(std::u16string_view source, std::u16string_view translation,
+                          DigitsBeforeLetter reading)
 {
-    if (!hasPercent(source, translation))
-        return false;
     std::array<int, 100> balance{};
-    PercentScanner sourceScanner(source);
+    PercentScanner sourceScanner(source, reading);
     while (std::optional<PercentToken> token = sourceScanner.next(PercentToken::Placeholder))
         ++balance[token->number];
-    PercentScanner translationScanner(translation);
+    PercentScanner translationScanner(translation, reading);
     while (std::optional<PercentToken> token = translationScanner.next(PercentToken::Placeholder))
         --balance[token->number];
     return std::any_of(balance.begin(), balance.end(), [](int count) { return count != 0; });
 }
 
-std::string describePlaceholders(std::u16string_view source, std::u16string_view translation)
-{
-    auto list = [](std::u16string_view text) {
-        std::string out;
-        for (int number : placeholderNumbers(text))
-            out += (out.empty() ? "%" : " %") + std::to_string(number);
-        return out.empty() ? std::string("none") : out;
-    };
-    return sides(list(source), list(translation));
-}
-
 // printf conversions: the same kinds (length modifier and letter) in the same order; flags,
 // width and precision may differ.
 
-bool printfDiffers(std::u16string_view source, std::u16string_view translation)
+// "%s %ld %%" (in text order) or "none".
+std::string printfList(std::u16string_view text, DigitsBeforeLetter reading)
 {
-    if (!hasPercent(source, translation))
-        return false;
-    PercentScanner sourceScanner(source);
-    PercentScanner translationScanner(translation);
+    std::string out;
+    PercentScanner scanner(text, reading);
+    while (std::optional<PercentToken> token = scanner.next(PercentToken::Printf)) {
+        out += out.empty() ? "%" : " %";
+        appendUtf8(out, token->shape);
+    }
+    return out.empty() ? std::string("none") : out;
+}
+
+bool printfDiffersAs(std::u16string_view source, std::u16string_view translation,
+                     DigitsBeforeLetter reading)
+{
+    PercentScanner sourceScanner(source, reading);
+    PercentScanner translationScanner(translation, reading);
     for (;;) {
         std::optional<PercentToken> a = sourceScanner.next(PercentToken::Printf);
         std::optional<PercentToken> b = translationScanner.next(PercentToken::Printf);
@@ -181,18 +249,63 @@ bool printfDiffers(std::u16string_view source, std::u16string_view translation)
     }
 }
 
-std::string describePrintf(std::u16string_view source, std::u16string_view translation)
+// What a text holds, read with widths: placeholders, and conversions that could be a placeholder
+// followed by a letter.
+struct PercentKinds {
+    bool placeholder = false;
+    bool digitsBeforeLetter = false;
+};
+
+PercentKinds percentKinds(std::u16string_view text)
 {
-    auto list = [](std::u16string_view text) {
-        std::string out;
-        PercentScanner scanner(text);
-        while (std::optional<PercentToken> token = scanner.next(PercentToken::Printf)) {
-            out += out.empty() ? "%" : " %";
-            appendUtf8(out, token->shape);
-        }
-        return out.empty() ? std::string("none") : out;
-    };
-    return sides(list(source), list(translation));
+    PercentKinds kinds;
+    PercentScanner scanner(text);
+    while (std::optional<PercentToken> token = scanner.next()) {
+        kinds.placeholder |= token->type == PercentToken::Placeholder;
+        kinds.digitsBeforeLetter |= token->couldBePlaceholder;
+    }
+    return kinds;
+}
+
+bool placeholdersOrPrintfDifferAs(std::u16string_view source, std::u16string_view translation,
+                                  DigitsBeforeLetter reading)
+{
+    return placeholdersDifferAs(source, translation, reading) ||
+           printfDiffersAs(source, translation, reading);
+}
+
+// How a pair reads "%", digits and a conversion letter: as a width, unless the pair holds a
+// placeholder and the two texts agree only when those are read as a placeholder followed by a
+// letter. "Timeout: %1s" translated as "Zeit: %1 s" keeps its placeholder and puts a space before
+// the unit, as many languages do; "%5d files" and "%5s Dateien" hold no placeholder and differ.
+DigitsBeforeLetter readingOf(std::u16string_view source, std::u16string_view translation)
+{
+    const PercentKinds a = percentKinds(source);
+    const PercentKinds b = percentKinds(translation);
+    if (!(a.digitsBeforeLetter || b.digitsBeforeLetter) || !(a.placeholder || b.placeholder))
+        return DigitsBeforeLetter::Width;
+    if (placeholdersOrPrintfDifferAs(source, translation, DigitsBeforeLetter::Width) &&
+        !placeholdersOrPrintfDifferAs(source, translation, DigitsBeforeLetter::Placeholder))
+        return DigitsBeforeLetter::Placeholder;
+    return DigitsBeforeLetter::Width;
+}
+
+// A check of the "%" sequences, of either kind. A pair is read the other way only when it agrees
+// that way in every respect, so a check that finds no difference when reading widths needs no
+// further look; the pair's reading is looked for only when it does.
+template <bool (*differsAs)(std::u16string_view, std::u16string_view, DigitsBeforeLetter)>
+bool percentDiffers(std::u16string_view source, std::u16string_view translation)
+{
+    return hasPercent(source, translation) &&
+           differsAs(source, translation, DigitsBeforeLetter::Width) &&
+           readingOf(source, translation) == DigitsBeforeLetter::Width;
+}
+
+template <std::string (*list)(std::u16string_view, DigitsBeforeLetter)>
+std::string describePercent(std::u16string_view source, std::u16string_view translation)
+{
+    const DigitsBeforeLetter reading = readingOf(source, translation);
+    return sides(list(source, reading), list(translation, reading));
 }
 
 // Accelerators: a single "&" before a character marks the next one; "&&" is an ampersand.
@@ -307,10 +420,10 @@ std::string describeFinalPunctuation(std::u16string_view source, std::u16string_
 }
 
 const TranslationCheck Checks[ProblemKindCount] = {
-    {ProblemKind::Placeholders, "placeholders", "Placeholders differ", placeholdersDiffer,
-     describePlaceholders},
-    {ProblemKind::PrintfConversions, "printf", "printf conversions differ", printfDiffers,
-     describePrintf},
+    {ProblemKind::Placeholders, "placeholders", "Placeholders differ",
+     percentDiffers<placeholdersDifferAs>, describePercent<placeholderList>},
+    {ProblemKind::PrintfConversions, "printf", "printf conversions differ",
+     percentDiffers<printfDiffersAs>, describePercent<printfList>},
     {ProblemKind::Accelerator, "accelerator", "Accelerator on one side only", acceleratorDiffers,
      describeAccelerator},
     {ProblemKind::LeadingSpaces, "leading-spaces", "Leading spaces differ", leadingSpacesDiffer,

@@ -12,7 +12,7 @@ namespace verbalis
 
 enum class ProblemKind : std::uint8_t {
     Placeholders,      // %1 … %99, compared as a multiset
-    PrintfConversions, // %s, %ld, %% …, compared in order
+    PrintfConversions, // %s, %10s, %ld, %% …, compared in order
     Accelerator,       // a single "&" before a character on one side only
     LeadingSpaces,
     TrailingSpaces,

@@ -1,10 +1,9 @@
 // Putting imported units into destination lines.
 #include "exchange/ImportMerge.h"
 
-#include "document/Document.h"
-#include "document/LineBreaks.h"
 #include "document/Normalization.h"
 #include "document/TranslationRules.h"
+#include "document/TypedLine.h"
 
 namespace verbalis
 {
@@ -53,15 +52,6 @@ bool sameText(std::u16string_view stored, std::u16string_view incoming)
     return stored == normalized(incoming);
 }
 
-// Without an early exit, so that the compiler can check many units at once.
-bool needsSanitizing(std::u16string_view typed)
-{
-    unsigned found = 0;
-    for (char16_t c : typed)
-        found |= unsigned(c == 0) | unsigned(isLineBreak(c));
-    return found != 0;
-}
-
 } // namespace
 
 UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
@@ -78,60 +68,39 @@ UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
 
     const std::u16string_view destLine =
         index < m_destination.count() ? m_destination.line(index) : std::u16string_view();
-    std::u16string sanitized;
-    std::u16string_view text = unit.destination;
-    if (needsSanitizing(text)) {
-        sanitized = sanitizedTypedText(text);
-        text = sanitized;
-    }
-    const bool textUnchanged = sameText(visibleText(destLine), text);
+    // The line a typed edit of the unit's text makes. When the text is the stored one, its stored
+    // form is kept, so that an unchanged unit leaves its line as it is.
+    std::u16string &line = m_line;
+    assignTypedLine(line, sourceLine, unit.destination);
+    const bool textUnchanged = sameText(visibleText(destLine), visibleText(line));
+    if (textUnchanged)
+        line.replace(1, std::u16string::npos, visibleText(destLine));
 
-    // The line the unit makes: a marker and a text, or no line at all. It is built only when it
-    // differs from the stored one, which an unchanged unit's never does.
-    bool noLine = false;
-    char16_t marker = markerOf(sourceLine);
-    std::u16string_view body = textUnchanged ? visibleText(destLine) : text;
     // When the file carries the markers and the text came back as it was exported, the line is
-    // restored as it was: the exported destination marker (none for an empty line) and the text.
-    if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front()) {
-        bool restore = false;
-        if (unit.markers->destination) {
-            restore = true; // the stored form of the same text
-        } else if (text.empty()) {
-            restore = true; // the line was empty and stays so
-        }
+    // restored as it was: the exported destination marker and the text, or no line at all for an
+    // entry exported without one (it had no text then and has none now).
+    bool noLine = false;
+    if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front() &&
+        (unit.markers->destination || line.size() == 1)) {
+        const char16_t typedMarker = line.front();
+        if (unit.markers->destination)
+            line.front() = *unit.markers->destination;
+        else
+            noLine = true;
         // A file that now judges the entry otherwise than its markers did has been reviewed:
         // the text counts as typed anew.
-        if (restore && unit.approved) {
-            const bool restoredTranslated =
-                unit.markers->destination && !isHeaderLine(index) && !body.empty() &&
-                static_cast<unsigned>(*unit.markers->destination) >=
-                    static_cast<unsigned>(markerOf(sourceLine));
-            if (*unit.approved != restoredTranslated)
-                restore = false;
-        }
-        if (restore) {
-            if (unit.markers->destination)
-                marker = *unit.markers->destination;
-            else
-                noLine = true;
+        const std::u16string_view restored = noLine ? std::u16string_view() : line;
+        if (unit.approved && *unit.approved != isTranslated(index, sourceLine, restored)) {
+            line.front() = typedMarker;
+            noLine = false;
         }
     }
-    const bool same = noLine ? destLine.empty()
-                             : destLine.size() == 1 + body.size() && destLine.front() == marker &&
-                                   destLine.substr(1) == body;
-    if (same)
+    const std::u16string_view stored = noLine ? std::u16string_view() : line;
+    if (destLine == stored)
         return UnitOutcome::Stored;
-    std::u16string &line = m_line;
-    line.clear();
-    if (!noLine) {
-        line.reserve(body.size() + 1);
-        line.push_back(marker);
-        line += body;
-    }
     if (index >= m_destination.count())
         m_destination.padTo(index + 1);
-    m_destination.replaceLine(index, line);
+    m_destination.replaceLine(index, stored);
     return UnitOutcome::Stored;
 }
 

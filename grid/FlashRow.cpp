@@ -4,7 +4,6 @@
 #include "GridColors.h"
 #include "TStrGridW.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -19,14 +18,6 @@ std::uint32_t TickCount()
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-void WaitWithMessages(std::uint32_t milliseconds)
-{
-    const std::uint32_t start = TickCount();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    } while (std::uint32_t(TickCount() - start) <= milliseconds);
 }
 
 void WaitInEventLoop(std::uint32_t start, std::uint32_t milliseconds)
@@ -62,11 +53,11 @@ void FlashRow(TStrGridW &grid, int row)
         if (!rowExists())
             return;
         guard->SetFlash(row, ColorFlash);
-        WaitWithMessages(Pause);
+        WaitInEventLoop(TickCount(), Pause);
         if (!rowExists())
             return;
         guard->SetFlash(-1, ColorFlash);
-        WaitWithMessages(Pause);
+        WaitInEventLoop(TickCount(), Pause);
     }
 }
 

@@ -1,4 +1,4 @@
-// Blinking a grid row, and the message-processing wait it pauses with.
+// Blinking a grid row, and the event-loop wait it pauses with.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,6 @@ class TStrGridW;
 
 // Milliseconds from a steady clock, wrapping at 2^32.
 std::uint32_t TickCount();
-
-// Processes pending events until more than the given milliseconds have passed; at least once.
-void WaitWithMessages(std::uint32_t milliseconds);
 
 // Handles events as they come until more than the given milliseconds have passed since start
 // (a TickCount() value), sleeping while there are none: a wait that costs no processor time.

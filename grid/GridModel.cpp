@@ -4,6 +4,7 @@
 #include "GridColors.h"
 
 #include "document/Error.h"
+#include "qttext/QtText.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -35,11 +36,6 @@ QIcon currentRowArrow()
     const QPoint points[3] = {QPoint(0, 0), QPoint(5, 4), QPoint(0, 8)};
     painter.drawPolygon(points, 3);
     return QIcon(pixmap);
-}
-
-std::u16string_view toView(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
 }
 
 } // namespace
@@ -134,29 +130,29 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         !isShown(index.row()))
         return false;
     const QString edited = value.toString();
-    std::u16string_view text = toView(edited);
+    std::u16string_view text = u16View(edited);
     if (text.ends_with(u"\r\n"))
         text.remove_suffix(2);
     const int column = index.column();
     const int row = index.row();
     if (text == cellView(column, row))
         return true;
-    CellEdit edit{column, row, cellString(column, row)};
+    const QString oldValue = cellString(column, row);
     const std::optional<std::uint32_t> colorBefore = ownColor(row);
     try {
         m_rows->setDestinationText(entryOf(row), text);
     } catch (const Error &error) {
-        m_editError = QString::fromStdString(error.text());
+        emit editFailed(QString::fromStdString(error.text()));
         return false;
     } catch (const std::exception &error) {
-        m_editError = QString::fromLocal8Bit(error.what());
+        emit editFailed(QString::fromLocal8Bit(error.what()));
         return false;
     }
     // An edit never takes a row's colour away: an emptied row keeps it until the next rebuild.
     if (colorBefore && !ownColor(row))
         m_setColors[row] = *colorBefore;
-    m_edit = std::move(edit);
     emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
+    emit cellEdited(column, row, oldValue);
     return true;
 }
 
@@ -164,20 +160,17 @@ void GridModel::clear()
 {
     beginResetModel();
     m_rowMap.clear();
-    m_appended.clear();
-    m_rows = &m_appended;
+    m_rows = nullptr;
     m_shownRows = 0;
     m_setColors.clear();
     m_flashRow = -1;
     m_currentRow = -1;
-    m_edit.reset();
-    m_editError.reset();
     endResetModel();
 }
 
 void GridModel::setRows(GridRows &rows, std::vector<int> entries, bool show)
 {
-    if (!m_rowMap.empty() || m_rows != &m_appended)
+    if (m_rows)
         clear();
     if (show && !entries.empty())
         beginInsertRows({}, 0, int(entries.size()) - 1);
@@ -189,12 +182,8 @@ void GridModel::setRows(GridRows &rows, std::vector<int> entries, bool show)
     }
 }
 
-void GridModel::appendRow(int index, std::u16string_view comment, std::u16string_view source,
-                          std::u16string_view dest, bool show)
+void GridModel::appendEntry(int entry, bool show)
 {
-    if (m_rows != &m_appended)
-        throw std::logic_error("rows of their own cannot follow the rows of a document");
-    const int entry = m_appended.append(index, comment, source, dest);
     const int newRow = storedRowCount();
     const bool showNow = show && m_shownRows == newRow;
     if (showNow)
@@ -303,18 +292,14 @@ void GridModel::setCurrentRow(int row)
         emit headerDataChanged(Qt::Vertical, row, row);
 }
 
-std::optional<GridModel::CellEdit> GridModel::takeEdit()
+void GridModel::setFontColor(const QColor &color)
 {
-    std::optional<CellEdit> edit = std::move(m_edit);
-    m_edit.reset();
-    return edit;
-}
-
-std::optional<QString> GridModel::takeEditError()
-{
-    std::optional<QString> error = std::move(m_editError);
-    m_editError.reset();
-    return error;
+    if (color == m_fontColor)
+        return;
+    m_fontColor = color;
+    if (m_shownRows > 0)
+        emit dataChanged(index(0, 0), index(m_shownRows - 1, ColumnCount - 1),
+                         {Qt::ForegroundRole});
 }
 
 std::optional<std::uint32_t> GridModel::ownColor(int row) const
@@ -328,8 +313,7 @@ std::optional<std::uint32_t> GridModel::ownColor(int row) const
 
 QString GridModel::cellString(int column, int row) const
 {
-    const std::u16string_view text = cellView(column, row);
-    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+    return toQString(cellView(column, row));
 }
 
 void GridModel::repaintRow(int row)

@@ -1,7 +1,6 @@
 // The grid's table model: a row map over the entries of a GridRows, which keeps the texts.
 #pragma once
 
-#include "grid/AppendedRows.h"
 #include "grid/GridRows.h"
 
 #include <QAbstractTableModel>
@@ -27,13 +26,6 @@ class GridModel : public QAbstractTableModel
 public:
     static constexpr int ColumnCount = GridColumnCount;
 
-    // An edit that changed a cell's text, as setData saw it.
-    struct CellEdit {
-        int column = -1;
-        int row = -1;
-        QString oldValue;
-    };
-
     explicit GridModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -49,14 +41,16 @@ public:
     int storedRowCount() const { return static_cast<int>(m_rowMap.size()); }
     bool isShown(int row) const { return row >= 0 && row < m_shownRows; }
 
-    // Drops every row and colour and goes back to the model's own appended rows.
+    // Drops every row and colour and lets go of the rows.
     void clear();
     // Shows the given entries of rows (not owned; it must outlive them or the next clear()).
     // Views see them at once only when show is true, else at the next publish().
     void setRows(GridRows &rows, std::vector<int> entries, bool show);
-    // Appends a row with its own texts; only after clear() or other appended rows.
-    void appendRow(int index, std::u16string_view comment, std::u16string_view source,
-                   std::u16string_view dest, bool show);
+    // The rows given to setRows, nullptr after clear().
+    const GridRows *rows() const { return m_rows; }
+    // Appends a row for one more entry of the rows given to setRows; views see it at once only
+    // when show is true and they see every row before it.
+    void appendEntry(int entry, bool show);
     // Lets views see every stored row and repaints the rows they already had.
     void publish();
 
@@ -84,24 +78,25 @@ public:
     void insertRow(int row, int entry);
 
     void setCurrentRow(int row);
-    void setFontColor(const QColor &color) { m_fontColor = color; }
+    // The text colour of rows without a colour; the grid keeps it nowhere else.
+    void setFontColor(const QColor &color);
     QColor fontColor() const { return m_fontColor; }
     // The font of coloured rows: the grid's font without its style.
     void setRegularFont(const QFont &font) { m_regularFont = font; }
 
-    // The last edit that changed a cell since the previous call, if any.
-    std::optional<CellEdit> takeEdit();
-    // The text of an error that kept the last edit from being stored, if any.
-    std::optional<QString> takeEditError();
+signals:
+    // setData stored a changed text; oldValue is the text the cell had.
+    void cellEdited(int column, int row, const QString &oldValue);
+    // setData could not store the text: the rows threw, and nothing changed.
+    void editFailed(const QString &text);
 
 private:
     std::optional<std::uint32_t> ownColor(int row) const;
     QString cellString(int column, int row) const;
     void repaintRow(int row);
 
-    AppendedRows m_appended;
-    GridRows *m_rows = &m_appended; // not owned unless it is m_appended
-    std::vector<int> m_rowMap;      // grid row -> entry
+    GridRows *m_rows = nullptr; // not owned
+    std::vector<int> m_rowMap;  // grid row -> entry
     int m_shownRows = 0;
     // Colours set by SetRowColor, and the colours edits keep, by row: few against the rows.
     std::unordered_map<int, std::uint32_t> m_setColors;
@@ -113,8 +108,6 @@ private:
     QFont m_regularFont;
     QIcon m_arrow;
     mutable QIcon m_warning;
-    std::optional<CellEdit> m_edit;
-    std::optional<QString> m_editError;
 };
 
 } // namespace verbalis

@@ -6,16 +6,19 @@
 
 #include "document/Error.h"
 #include "document/IntegerText.h"
+#include "qttext/QtText.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace verbalis
 {
@@ -44,12 +47,6 @@ private:
     std::function<void(QWidget *)> m_onCreated;
 };
 
-std::string toUtf8(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()))
-        .toStdString();
-}
-
 } // namespace
 
 void TStrGridW::Column::SetWidth(int width)
@@ -70,6 +67,15 @@ TStrGridW::TStrGridW(QWidget *parent) : QTableView(parent), m_model(new GridMode
 {
     setModel(m_model);
     setItemDelegate(new GridDelegate([this](QWidget *editor) { m_editor = editor; }, this));
+    // Only what the editor's commit does is reported: a setData from code reports nothing.
+    connect(m_model, &GridModel::cellEdited, this, [this](int column, int row, const QString &old) {
+        if (m_committing)
+            emit OnChange(column, row, old);
+    });
+    connect(m_model, &GridModel::editFailed, this, [this](const QString &text) {
+        if (m_committing)
+            emit OnEditFailed(text);
+    });
 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -136,6 +142,7 @@ void TStrGridW::ClearRows()
     }
     m_editor = nullptr;
     m_model->clear();
+    m_appended.clear();
     ++m_generation;
 }
 
@@ -158,12 +165,18 @@ void TStrGridW::EndUpdate()
 void TStrGridW::AppendRow(int index, std::u16string_view comment, std::u16string_view source,
                           std::u16string_view dest)
 {
-    m_model->appendRow(index, comment, source, dest, m_updateDepth == 0);
+    if (m_model->rows() != &m_appended) {
+        if (m_model->rows())
+            throw std::logic_error("rows of their own cannot follow the rows of a document");
+        m_model->setRows(m_appended, {}, false);
+    }
+    m_model->appendEntry(m_appended.append(index, comment, source, dest), m_updateDepth == 0);
 }
 
 void TStrGridW::ShowRows(GridRows &rows, std::vector<int> entries)
 {
     m_model->setRows(rows, std::move(entries), m_updateDepth == 0);
+    m_appended.clear();
 }
 
 int TStrGridW::DataRowCount() const
@@ -173,8 +186,7 @@ int TStrGridW::DataRowCount() const
 
 QString TStrGridW::CellText(int column, int row) const
 {
-    const std::u16string_view text = CellView(column, row);
-    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+    return toQString(CellView(column, row));
 }
 
 std::u16string_view TStrGridW::CellView(int column, int row) const
@@ -191,7 +203,7 @@ int TStrGridW::CellInt(int column, int row) const
     const std::u16string_view text = CellView(column, row);
     if (const auto value = parseInteger(text))
         return *value;
-    throw Error("'" + toUtf8(text) + "' ist kein gültiger Integerwert");
+    throw Error("'" + toQString(text).toStdString() + "' ist kein gültiger Integerwert");
 }
 
 int TStrGridW::RowOfLine(int line) const
@@ -317,14 +329,12 @@ void TStrGridW::SetColWidths(int gridColumn, int width)
 
 void TStrGridW::SetFontColor(const QColor &color)
 {
-    m_fontColor = color;
     m_model->setFontColor(color);
-    viewport()->update();
 }
 
 QColor TStrGridW::FontColor() const
 {
-    return m_fontColor;
+    return m_model->fontColor();
 }
 
 void TStrGridW::changeEvent(QEvent *event)
@@ -369,14 +379,8 @@ void TStrGridW::commitData(QWidget *editor)
 {
     if (m_discardingEdit)
         return;
-    // Only a change made by this commit is reported.
-    m_model->takeEdit();
-    m_model->takeEditError();
+    const QScopedValueRollback<bool> committing(m_committing, true);
     QTableView::commitData(editor);
-    if (const auto error = m_model->takeEditError())
-        emit OnEditFailed(*error);
-    if (const auto edit = m_model->takeEdit())
-        emit OnChange(edit->column, edit->row, edit->oldValue);
 }
 
 void TStrGridW::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

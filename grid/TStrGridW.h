@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/GridColumn.h"
+#include "grid/AppendedRows.h"
 
 #include <QColor>
 #include <QPointer>
@@ -55,7 +56,8 @@ public:
     void EndUpdate();
     bool IsUpdating() const { return m_updateDepth > 0; }
 
-    // Appends a row with texts of its own (kept beside the model); not after ShowRows.
+    // Appends a row with texts of its own, which the grid keeps until ClearRows; not after
+    // ShowRows. Throws std::logic_error after ShowRows.
     void AppendRow(int index, std::u16string_view comment, std::u16string_view source,
                    std::u16string_view dest);
     // Shows one row for each of the entries, in order, read from rows (not owned) whenever a
@@ -97,6 +99,7 @@ public:
     int ColWidths(int gridColumn) const;
     void SetColWidths(int gridColumn, int width);
 
+    // The text colour of rows without a colour of their own.
     void SetFontColor(const QColor &color);
     QColor FontColor() const;
 
@@ -106,9 +109,11 @@ public:
     GridModel *gridModel() const { return m_model; }
 
 signals:
+    // An edit ended in the grid's editor changed the cell's text.
     void OnChange(int x, int y, const QString &oldValue);
     void OnColumnClick(int x);
-    // A finished edit could not be stored; the cell keeps the text it had.
+    // An edit ended in the grid's editor could not be stored (text: the rows' error); the cell
+    // and the rows keep the text they had.
     void OnEditFailed(const QString &text);
 
 protected:
@@ -133,13 +138,16 @@ private:
     void checkRow(int row) const;
 
     GridModel *m_model; // owned by this view
+    // The rows of AppendRow; the model shows them until ShowRows or ClearRows.
+    AppendedRows m_appended;
     std::array<Column, DataColumnCount> m_columns;
     int m_indicatorWidth = IndicatorWidth;
     int m_updateDepth = 0;
     std::uint64_t m_generation = 0;
-    QColor m_fontColor = Qt::black;
     QPointer<QWidget> m_editor;
     bool m_discardingEdit = false;
+    // While the editor's text is written back: the model's reports of that are the grid's.
+    bool m_committing = false;
     bool m_shown = false;
 };
 

@@ -27,7 +27,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 DEB=$(readlink -f "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)
-MAIN_TITLE="Kestrova Verbalis 1.20"
+# The caption carries the program's version: the package's, without a Debian revision.
+VERSION=$(dpkg-deb --field "$DEB" Version) || exit 1
+MAIN_TITLE="Kestrova Verbalis ${VERSION%%-*}"
 SOURCE_DIALOG="Select source language file"
 SAMPLES=/usr/share/verbalis/samples
 DESKTOP=/usr/share/applications/com.kestrova.Verbalis.desktop

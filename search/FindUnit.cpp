@@ -6,6 +6,8 @@
 #include "search/SearchTarget.h"
 #include "search/core/TextMatch.h"
 
+#include "qttext/QtText.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,11 +21,6 @@ namespace verbalis
 
 namespace
 {
-
-std::u16string_view viewOf(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())};
-}
 
 // The grid as the row search reads it.
 class TargetRows : public RowSource
@@ -159,7 +156,7 @@ void TFindForm::FindNext()
 int TFindForm::findFrom(int firstRow)
 {
     const QString patternText = m_edtPattern->text();
-    const FoldedPattern pattern(m_target->AnsiCodePage(), viewOf(patternText));
+    const FoldedPattern pattern(m_target->AnsiCodePage(), u16View(patternText));
     std::vector<int> columns;
     if (m_cbComment->isChecked())
         columns.push_back(CommentColumn);

@@ -2,6 +2,7 @@
 #include "search/TSpinEdit.h"
 
 #include "document/IntegerText.h"
+#include "qttext/QtText.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -10,7 +11,6 @@
 #include <QLocale>
 
 #include <cstdint>
-#include <string_view>
 
 namespace verbalis
 {
@@ -33,9 +33,7 @@ void TSpinEdit::SetMaxValue(int maxValue)
 int TSpinEdit::Value() const
 {
     const QString current = text();
-    const std::u16string_view units(reinterpret_cast<const char16_t *>(current.utf16()),
-                                    std::size_t(current.size()));
-    return parseInteger(units, IntegerSyntax{.sign = true, .leadingBlanks = true})
+    return parseInteger(u16View(current), IntegerSyntax{.sign = true, .leadingBlanks = true})
         .value_or(m_minValue);
 }
 

@@ -4,12 +4,14 @@ palette of 255 colours, uncompressed, bottom-up rows.
 
 Usage: gen_splash.py [output file]
 
-The picture is drawn at full colour with anti-aliased shapes (signed distance fields) and a
-stroke font defined below, then reduced to 255 colours by median cut.
+The version it shows is the project's, read from CMakeLists.txt. The picture is drawn at full
+colour with anti-aliased shapes (signed distance fields) and a stroke font defined below, then
+reduced to 255 colours by median cut.
 """
 
 import math
 import os
+import re
 import struct
 import sys
 
@@ -179,6 +181,16 @@ def speechBubble(cx, cy, halfWidth, halfHeight, tail):
     return union(body, polygon(tail))
 
 
+def projectVersion():
+    """The version in the project's CMakeLists.txt, which the program's caption shows too."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "CMakeLists.txt"), encoding="utf-8") as file:
+        found = re.search(r"^project\(Verbalis VERSION ([0-9.]+)", file.read(), re.MULTILINE)
+    if not found:
+        sys.exit("gen_splash.py: no project version in CMakeLists.txt")
+    return found.group(1)
+
+
 def draw():
     canvas = Canvas(WIDTH, HEIGHT)
 
@@ -229,7 +241,7 @@ def draw():
              tracking=0.12)
     canvas.paint(roundedRect(left + 32, 176, 31, 1.6, 1.6), (left - 2, 171, left + 70, 181),
                  amber)
-    drawText(canvas, "Version 1.20", left, 202, 11.5, 1.6, hexColour("#93b9c8"),
+    drawText(canvas, "Version " + projectVersion(), left, 202, 11.5, 1.6, hexColour("#93b9c8"),
              tracking=0.16)
     return canvas
 

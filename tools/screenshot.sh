@@ -31,6 +31,10 @@ die() {
     exit 1
 }
 
+# The main window's caption carries the project's version.
+VERSION=$(sed -n 's/^project(Verbalis VERSION \([0-9.]*\).*/\1/p' "$HERE/../CMakeLists.txt")
+[ -n "$VERSION" ] || die "no project version in $HERE/../CMakeLists.txt"
+
 APP=$XS_TMP/app
 mkdir -p "$APP"
 cp "$BIN" "$APP/Verbalis" || die "cannot copy $BIN"
@@ -51,7 +55,7 @@ EOF
 
 xs_start_xvfb 1280x800x24 || die "Xvfb did not start"
 xs_start_app "$APP"
-MAIN=$(xs_wait_window "Kestrova Verbalis 1.20" 60) || die "the main window did not appear"
+MAIN=$(xs_wait_window "Kestrova Verbalis $VERSION" 60) || die "the main window did not appear"
 
 # The toolbar sits below the menu bar; find the top of grid row 0 (light red) to place it.
 ROW0_TOP=""

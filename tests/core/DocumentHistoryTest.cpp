@@ -228,7 +228,7 @@ TEST(History, UndoAndRedoTellWhichLinesChangedAndWhy)
     const std::vector<int> both{10, 11};
     ASSERT_EQ(f.ui.changes.size(), 3u);
     EXPECT_EQ(f.ui.changes[0].first, both);
-    EXPECT_EQ(f.ui.changes[0].second, LineChangeCause::Edit);
+    EXPECT_EQ(f.ui.changes[0].second, LineChangeCause::Change);
     EXPECT_EQ(f.ui.changes[1].second, LineChangeCause::Undo);
     EXPECT_EQ(f.ui.changes[2].second, LineChangeCause::Redo);
     EXPECT_FALSE(f.doc.redo()) << "nothing left to redo";

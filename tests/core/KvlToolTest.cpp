@@ -184,11 +184,14 @@ TEST(KvlTool, CheckListsProblemsInEntryOrderAndFailsOnAny)
             text += std::u16string(text.empty() ? u"" : u"\u2028") + line;
         return utf16le(text);
     };
-    writeFile(dir.file("English.kvl"),
-              file({u"AEnglish", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A",
-                    u"A&Open %1\u2026", u"A%s of %d", u"AFine.", u"AUntranslated:"}));
-    writeFile(dir.file("German.kvl"), file({u"ADeutsch", u"", u"", u"", u"", u"", u"", u"", u"",
-                                            u"", u"A\u00D6ffnen", u"A%d von %s", u"AGut."}));
+    writeFile(
+        dir.file("English.kvl"),
+        file({u"AEnglish", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A&Open %1\u2026",
+              u"A%s of %d", u"AFine.", u"AUntranslated:", u"ATotal: %10s", u"A%5d files"}));
+    // Entries 14 and 15 change only the width and flags of a conversion: no problem.
+    writeFile(dir.file("German.kvl"),
+              file({u"ADeutsch", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"A\u00D6ffnen",
+                    u"A%d von %s", u"AGut.", u"", u"AGesamt: %-10s", u"A%d Dateien"}));
     writeFile(dir.file("Good.kvl"), file({u"ADeutsch", u"", u"", u"", u"", u"", u"", u"", u"", u"",
                                           u"A\u00D6&ffnen %1\u2026"}));
     const std::string pair = dir.file("English.kvl") + " " + dir.file("German.kvl");

@@ -54,7 +54,66 @@ TEST(TranslationChecks, PlaceholdersAreComparedAsAMultiset)
                     {u"%0 %%1", u"", nullptr},
                     {u"50%", u"50 %", nullptr},
                     {u"Timeout: %1s", u"Zeit: %1 s", nullptr},
+                    // A placeholder followed by a full stop is still a placeholder.
+                    {u"Saved as %1.png", u"Als %1.png gespeichert", nullptr},
+                    {u"Saved as %1.png", u"Gespeichert", "source %1, translation none"},
                 });
+}
+
+// "%" and digits before a conversion letter is a printf conversion with a width, unless the pair
+// holds a placeholder and only the reading as a placeholder followed by a letter makes the two
+// texts agree. The checks that fire are the ones the case names; the other of the two must
+// stay quiet.
+TEST(TranslationChecks, DigitsBeforeAConversionLetterAreAWidth)
+{
+    struct Case {
+        const char16_t *source;
+        const char16_t *translation;
+        ProblemMask mask;
+    };
+    constexpr ProblemMask Placeholders = problemBit(ProblemKind::Placeholders);
+    constexpr ProblemMask Printf = problemBit(ProblemKind::PrintfConversions);
+    const Case cases[] = {
+        // Width and flags differ, the conversion is the same.
+        {u"Total: %10s", u"Gesamt: %-10s", 0},
+        {u"%5d files", u"%d Dateien", 0},
+        {u"%8.3f|%12ld|%2x", u"%.1f|%ld|%02x", 0},
+        {u"%1s %1d %1x", u"%s %d %x", 0},
+        // Every C conversion letter takes a width, with any length modifier.
+        {u"%2o %2e %2E %2g %2G %2a %2A %2F %2n %2c %2p %2i %2u %2X",
+         u"%o %e %E %g %G %a %A %F %n %c %p %i %u %X", 0},
+        {u"%3hhd %3hd %3lld %3jd %3zd %3td %3Lf", u"%hhd %hd %lld %jd %zd %td %Lf", 0},
+        // The conversion must still agree in kind and order.
+        {u"%5d files", u"%5s Dateien", Printf},
+        {u"%10s of %3d", u"%3d von %10s", Printf},
+        {u"%5ld", u"%5d", Printf},
+        // A unit written straight after a placeholder reads as a letter when a placeholder is
+        // there and only that makes the texts agree: a translation may put a space before it.
+        {u"Timeout: %1s", u"Zeit: %1s", 0},
+        {u"Timeout: %1s", u"Zeit: %1 s", 0},
+        {u"Width: %1px, %2GB", u"Breite: %1 px, %2 GB", 0},
+        {u"%10s|%2d", u"%10 s|%2 d", 0},
+        // When neither reading agrees, the width reading is the one reported.
+        {u"%1s left", u"%2 übrig", Placeholders | Printf},
+        {u"%5d files", u"%s Dateien", Printf},
+        // Without a conversion letter after them the digits are a placeholder as before,
+        // "%1.png" included (a full stop needs digits to be a precision there).
+        {u"%1 of %2", u"%2 von %1", 0},
+        {u"%1.png", u"%1.png", 0},
+        {u"%1 files", u"%d files", Placeholders | Printf},
+        {u"%1y %2q", u"%1 %2", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        EXPECT_EQ(int(problemMaskOf(c.source, c.translation) & (Placeholders | Printf)),
+                  int(c.mask));
+    }
+    EXPECT_EQ(translationCheck(ProblemKind::PrintfConversions).describe(u"%10s %5ld", u"%-10s"),
+              "source %s %ld, translation %s");
+    EXPECT_EQ(translationCheck(ProblemKind::Placeholders).describe(u"%1s left", u"%2 übrig"),
+              "source none, translation %2");
+    EXPECT_EQ(translationCheck(ProblemKind::PrintfConversions).describe(u"%1s left", u"%2 übrig"),
+              "source %s, translation none");
 }
 
 TEST(TranslationChecks, PrintfConversionsMustKeepTheirOrderAndKind)
@@ -73,6 +132,8 @@ TEST(TranslationChecks, PrintfConversionsMustKeepTheirOrderAndKind)
                     {u"%lld %hd %zu %hhx", u"%lld %hd %zu %hhx", nullptr},
                     {u"%X %x", u"%x %X", "source %X %x, translation %x %X"},
                     {u"%c %p %u", u"%c %p %u", nullptr},
+                    {u"%o %e %g %a", u"%o %e %g %a", nullptr},
+                    {u"%Lf %jd %td", u"%f %d %d", "source %Lf %jd %td, translation %f %d %d"},
                     {u"100%%", u"100 %", "source %%, translation none"},
                     // Not conversions: an unknown letter, a lone % at the end, placeholders.
                     {u"%y %q %", u"", nullptr},

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the real program on a private X server.
 #
-#   run_e2e.sh VERBALIS_BINARY FIXTURES_FOLDER
+#   run_e2e.sh VERBALIS_BINARY FIXTURES_FOLDER VERSION
+#
+# VERSION is the project's version, which the main window's caption carries.
 #
 # Copies the program with a small document (FIXTURES_FOLDER/e2e) into a temporary folder,
 # opens German.kvl through the toolbar and the file dialog, types one translation into a
@@ -17,8 +19,8 @@
 # buttons have fixed places because the style is forced to Fusion and the icons are 16x16.
 set -u
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 VERBALIS_BINARY FIXTURES_FOLDER" >&2
+if [ $# -ne 3 ]; then
+    echo "usage: $0 VERBALIS_BINARY FIXTURES_FOLDER VERSION" >&2
     exit 2
 fi
 BIN=$(readlink -f "$1")
@@ -44,7 +46,7 @@ trap 'exit 130' INT TERM
 
 APP=$XS_TMP/app
 STEP="setting up"
-MAIN_TITLE="Kestrova Verbalis 1.20"
+MAIN_TITLE="Kestrova Verbalis $3"
 
 # Window placement given to the program; the checks below expect it back.
 LEFT=12 TOP=8 WIDTH=900 HEIGHT=600

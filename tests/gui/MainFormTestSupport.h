@@ -5,6 +5,7 @@
 #include "app/MainFormDialogs.h"
 #include "app/MainFormUnit.h"
 #include "grid/TStrGridW.h"
+#include "qttext/QtText.h"
 
 #include <QAction>
 #include <QFile>
@@ -110,9 +111,9 @@ inline QStringList readKvl(const QString &path)
     const QByteArray bytes = readBytes(path);
     if (!bytes.startsWith("\xFF\xFE"))
         return {};
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    return text.split(QChar(0x2028));
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                                    std::size_t(bytes.size() - 2) / 2);
+    return toQString(units).split(QChar(0x2028));
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
@@ -125,8 +126,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 // The document's destination line of an entry, marker included.
 inline QString dest(TMainForm &form, int index)
 {
-    const std::u16string_view line = form.document().destLines().line(index);
-    return QString::fromUtf16(line.data(), qsizetype(line.size()));
+    return toQString(form.document().destLines().line(index));
 }
 
 inline int rowOfIndex(TStrGridW &grid, int index)

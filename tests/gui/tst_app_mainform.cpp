@@ -1,6 +1,5 @@
-// Tests of the main window: its composition, start-up and settings, and its commands.
+// Tests of the main window: its composition and its commands.
 #include "MainFormTestSupport.h"
-#include "app/CommandLine.h"
 #include "app/MainFormUnit.h"
 #include "app/TerminationSignals.h"
 #include "document/RecoveryFile.h"
@@ -78,19 +77,6 @@ private slots:
     // Composition
     void windowHasCaptionMenusAndStatesOfTheDesign();
     void toolbarShowsFiveImageButtonsWithTooltips();
-
-    // Start-up and settings
-    void firstRunOpensAtDefaultBoundsFontAndWidths();
-    void storedValuesAreReadAsNumbersOrDefaults_data();
-    void storedValuesAreReadAsNumbersOrDefaults();
-    void sourceDialogAtFirstRunChoosesOrEndsTheProgram_data();
-    void sourceDialogAtFirstRunChoosesOrEndsTheProgram();
-    void missingStoredSourceIsReportedAndKeptAtClose();
-    void closingWritesAllTenValuesAndKeepsOtherKeys();
-    void codePageSettingDecodesAnsiDestinationFiles_data();
-    void codePageSettingDecodesAnsiDestinationFiles();
-    void unwritableSettingsAreReportedAndTheWindowStillCloses();
-    void settingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable();
 
     // Commands
     void errorBoxAddsAFullStopAfterTextsThatNeedOne_data();
@@ -261,7 +247,7 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
 {
     writeDefaultSource();
     createForm();
-    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kestrova Verbalis 1.20"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Kestrova Verbalis " VERBALIS_VERSION));
 
     const QList<QAction *> menus = m_form->menuBar()->actions();
     QStringList titles;
@@ -310,232 +296,6 @@ void TestMainForm::toolbarShowsFiveImageButtonsWithTooltips()
     }
     QCOMPARE(tooltips, QStringList({"New", "-", "Open", "Save", "-", "Find ...", "Goto ..."}));
     QCOMPARE(toolbar->actions().at(3), m_form->tbSave);
-}
-
-// Start-up and settings
-
-void TestMainForm::firstRunOpensAtDefaultBoundsFontAndWidths()
-{
-    writeDefaultSource();
-    createForm();
-    // English.kvl beside the program is taken without a dialog.
-    QVERIFY(m_dialogs->log.isEmpty());
-    QCOMPARE(QString::fromStdString(m_form->document().sourcePath()),
-             QFileInfo(path("English.kvl")).absoluteFilePath());
-    QCOMPARE(m_form->Grid->font().family(), QStringLiteral("Arial Unicode MS"));
-    QCOMPARE(m_form->Grid->font().pointSize(), 8);
-    QCOMPARE(m_form->Grid->DataRowCount(), 11);
-
-    showForm();
-    QCOMPARE(m_form->frameGeometry().topLeft(), QPoint(10, 10));
-    QCOMPARE(m_form->size(), QSize(640, 450));
-    QCOMPARE(m_form->Grid->ColWidths(1), 50);
-    QCOMPARE(m_form->Grid->ColWidths(2), 120);
-    // The stored widths should hold until the grid is next resized.
-    QCOMPARE(m_form->Grid->ColWidths(3), 300);
-    QCOMPARE(m_form->Grid->ColWidths(4), 300);
-}
-
-void TestMainForm::storedValuesAreReadAsNumbersOrDefaults_data()
-{
-    QTest::addColumn<QByteArray>("form");
-    QTest::addColumn<QPoint>("position");
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pointSize");
-    QTest::addColumn<int>("commentWidth");
-
-    const QString unicode = QStringLiteral("Arial Unicode MS");
-    QTest::newRow("hexadecimal Left")
-        << QByteArray("Left=0x20\n") << QPoint(32, 10) << QSize(640, 450) << unicode << 8 << 120;
-    QTest::newRow("Width not a number") << QByteArray("Width=abc\nHeight=$1F4\n") << QPoint(10, 10)
-                                        << QSize(640, 500) << unicode << 8 << 120;
-    QTest::newRow("negative comment width")
-        << QByteArray("comment=-5\n") << QPoint(10, 10) << QSize(640, 450) << unicode << 8 << 0;
-    QTest::newRow("empty FontName keeps the design face")
-        << QByteArray("FontName=\nFontSize=11\n") << QPoint(10, 10) << QSize(640, 450)
-        << QStringLiteral("Arial") << 11 << 120;
-    QTest::newRow("long FontName is cut to 31 characters")
-        << QByteArray("FontName=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij\n") << QPoint(10, 10)
-        << QSize(640, 450) << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << 8 << 120;
-    QTest::newRow("all stored") << QByteArray("Left=20\nTop=30\nWidth=700\nHeight=480\n"
-                                              "FontName=Courier New\nFontSize=12\ncomment=90\n")
-                                << QPoint(20, 30) << QSize(700, 480)
-                                << QStringLiteral("Courier New") << 12 << 90;
-}
-
-void TestMainForm::storedValuesAreReadAsNumbersOrDefaults()
-{
-    QFETCH(QByteArray, form);
-    QFETCH(QPoint, position);
-    QFETCH(QSize, size);
-    QFETCH(QString, family);
-    QFETCH(int, pointSize);
-    QFETCH(int, commentWidth);
-
-    writeDefaultSource();
-    writeFile(path("Verbalis.ini"), "[Form]\n" + form);
-    createForm();
-    QCOMPARE(m_form->Grid->font().family(), family);
-    QCOMPARE(m_form->Grid->font().pointSize(), pointSize);
-    showForm();
-    QCOMPARE(m_form->frameGeometry().topLeft(), position);
-    QCOMPARE(m_form->size(), size);
-    QCOMPARE(m_form->Grid->ColWidths(2), commentWidth);
-}
-
-void TestMainForm::sourceDialogAtFirstRunChoosesOrEndsTheProgram_data()
-{
-    QTest::addColumn<bool>("choose");
-    QTest::newRow("file chosen") << true;
-    QTest::newRow("dialog cancelled") << false;
-}
-
-void TestMainForm::sourceDialogAtFirstRunChoosesOrEndsTheProgram()
-{
-    QFETCH(bool, choose);
-    QVERIFY(QDir(m_dir->path()).mkdir("lang"));
-    const QString chosen = path("lang/French.kvl");
-    writeFile(chosen, kvl({"Xun", "Xdeux"}));
-    if (choose)
-        m_dialogs->openAnswers << chosen;
-    else
-        m_dialogs->openAnswers << std::nullopt;
-
-    createForm();
-    QCOMPARE(m_dialogs->log, QStringList({"openFile|Select source language file|"}));
-    QCOMPARE(m_form->StartupCancelled(), !choose);
-    if (!choose) {
-        delete m_form;
-        QVERIFY(!QFile::exists(path("Verbalis.ini")));
-        return;
-    }
-    QCOMPARE(m_form->Grid->DataRowCount(), 2);
-    showForm();
-    QVERIFY(m_form->close());
-    QCOMPARE(iniValue("General", "SourceLanguageFile"), chosen);
-}
-
-void TestMainForm::missingStoredSourceIsReportedAndKeptAtClose()
-{
-    writeDefaultSource(); // present, but the stored setting wins
-    const QString missing = path("gone/Missing.kvl");
-    writeFile(path("Verbalis.ini"), "[General]\nSourceLanguageFile=" + missing.toUtf8() + "\n");
-
-    createForm();
-    QCOMPARE(m_dialogs->log, QStringList({QStringLiteral("error|%1|Systemfehler.  Code: 2.\r\n%2.")
-                                              .arg(ApplicationTitle(), missingFileMessage())}));
-    QCOMPARE(m_form->Grid->DataRowCount(), 0);
-    QVERIFY(!m_form->miSave->isEnabled());
-    QVERIFY(!m_form->tbSave->isEnabled());
-    // New failed, so start-up skipped Show Index.
-    QVERIFY(!m_form->miShowIndex->isChecked());
-
-    showForm();
-    QVERIFY(m_form->close());
-    QCOMPARE(iniValue("General", "SourceLanguageFile"), missing);
-}
-
-void TestMainForm::closingWritesAllTenValuesAndKeepsOtherKeys()
-{
-    writeDefaultSource();
-    writeFile(path("Verbalis.ini"),
-              "; kept as it is\n[Other]\nkeep=me\n[Form]\nExtra=1\nLeft=0x20\n");
-    createForm();
-    showForm();
-    m_form->move(30, 40);
-    m_form->resize(700, 500);
-    QTRY_COMPARE(m_form->pos(), QPoint(30, 40));
-    QTRY_COMPARE(m_form->size(), QSize(700, 500));
-    m_dialogs->fontAnswers << QFont("Courier New", 12);
-    m_form->Selectfont1->trigger();
-    m_form->Grid->SetColWidths(2, 77); // a dragged border holds until the next share-out
-    const int source = m_form->Grid->ColWidths(3);
-    const int destination = m_form->Grid->ColWidths(4);
-
-    QVERIFY(m_form->close());
-    const QList<QPair<const char *, QString>> expected = {
-        {"Left", "30"},
-        {"Top", "40"},
-        {"Width", "700"},
-        {"Height", "500"},
-        {"FontName", "Courier New"},
-        {"FontSize", "12"},
-        {"comment", "77"},
-        {"source", QString::number(source)},
-        {"dest", QString::number(destination)},
-    };
-    for (const auto &[key, value] : expected)
-        QCOMPARE(iniValue("Form", key), value);
-    QCOMPARE(iniValue("General", "SourceLanguageFile"),
-             QFileInfo(path("English.kvl")).absoluteFilePath());
-    QCOMPARE(iniValue("Form", "Extra"), QStringLiteral("1"));
-    QCOMPARE(iniValue("Other", "keep"), QStringLiteral("me"));
-    QVERIFY(readBytes(path("Verbalis.ini")).startsWith("; kept as it is\n[Other]\nkeep=me\n"));
-}
-
-void TestMainForm::codePageSettingDecodesAnsiDestinationFiles_data()
-{
-    QTest::addColumn<int>("codePage");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("1250") << 1250 << QStringLiteral("a\u0142");
-    QTest::newRow("1252") << 1252 << QStringLiteral("a\u00B3");
-}
-
-void TestMainForm::codePageSettingDecodesAnsiDestinationFiles()
-{
-    QFETCH(int, codePage);
-    QFETCH(QString, shown);
-    writeDefaultSource();
-    writeFile(path("Verbalis.ini"), "[General]\nCodePage=" + QByteArray::number(codePage) + "\n");
-    writeFile(path("Polish.kvl"), "Xa\xB3");
-    createForm();
-    m_dialogs->openAnswers << path("Polish.kvl");
-    m_form->miOpen->trigger();
-    QCOMPARE(dest(*m_form, 0), QStringLiteral("X") + shown);
-    QCOMPARE(m_form->Grid->CellText(3, 0), shown);
-}
-
-void TestMainForm::unwritableSettingsAreReportedAndTheWindowStillCloses()
-{
-    writeDefaultSource();
-    QVERIFY(QDir(m_dir->path()).mkdir("Verbalis.ini"));
-    createForm();
-    showForm();
-    QVERIFY(m_dialogs->log.isEmpty());
-
-    m_form->close();
-    QVERIFY(!m_form->isVisible());
-    QCOMPARE(m_dialogs->log.size(), 1);
-    const QString prefix = QStringLiteral("error|%1|").arg(ApplicationTitle());
-    QVERIFY2(m_dialogs->log.at(0).startsWith(prefix), qPrintable(m_dialogs->log.at(0)));
-    QVERIFY(m_dialogs->log.at(0).contains(path("Verbalis.ini")));
-}
-
-void TestMainForm::settingsLiveInTheUserFolderWhenTheProgramFolderIsNotWritable()
-{
-    writeDefaultSource();
-    // A program folder that cannot be written (one that does not exist also works as root).
-    const MainFormOptions installed{path("usr/bin"), m_dialogs};
-    m_dialogs->openAnswers << path("English.kvl");
-    m_form = new TMainForm(installed);
-    QCOMPARE(m_dialogs->log, QStringList({"openFile|Select source language file|"}));
-    showForm();
-    QVERIFY(m_form->close());
-    delete m_form;
-
-    const QString settings = path("config/Verbalis/Verbalis.ini");
-    QVERIFY(QFile::exists(settings));
-    QCOMPARE(QFile::permissions(path("config/Verbalis")) & 0x7777,
-             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
-                 QFile::WriteUser | QFile::ExeUser);
-    QVERIFY(!QFile::exists(path("Verbalis.ini")));
-
-    // The next start remembers the source file from there.
-    m_dialogs->log.clear();
-    m_form = new TMainForm(installed);
-    QVERIFY(m_dialogs->log.isEmpty());
-    QCOMPARE(m_form->Grid->DataRowCount(), 11);
 }
 
 // Commands
@@ -1069,8 +829,9 @@ void TestMainForm::headerClickShowsTheDestinationWidthInTheCaption()
     const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(m_form->windowTitle(), emptyGrid ? QStringLiteral("Kestrova Verbalis 1.20")
-                                              : QString::number(m_form->Grid->ColWidths(4)));
+    QCOMPARE(m_form->windowTitle(), emptyGrid
+                                        ? QStringLiteral("Kestrova Verbalis " VERBALIS_VERSION)
+                                        : QString::number(m_form->Grid->ColWidths(4)));
 }
 
 void TestMainForm::selectFontAppliesOnOkOnly()
@@ -1627,12 +1388,6 @@ void TestMainForm::endOfSessionAsksOrKeepsTheChanges()
 
 void TestMainForm::fileFromTheCommandLineOpensAsOpenDoes()
 {
-    QCOMPARE(commandLineFile({"Verbalis"}), std::nullopt);
-    QCOMPARE(commandLineFile({"Verbalis", "German.kvl", "more.kvl"}),
-             std::optional<QString>("German.kvl"));
-    QCOMPARE(commandLineFile({"Verbalis", "--verbose", "", "a.kvl"}),
-             std::optional<QString>("a.kvl"));
-
     writeDefaultSource();
     createForm();
     showForm();

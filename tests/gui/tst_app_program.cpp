@@ -1,5 +1,6 @@
 // The real program, started as a user or a desktop session starts it: a file named on the
-// command line, and SIGTERM, SIGHUP or SIGINT ending the run cleanly with the settings written.
+// command line, mistakes on it, and SIGTERM, SIGHUP or SIGINT ending the run cleanly with the
+// settings written.
 #include "app/settings/IniFile.h"
 #include "document/RecoveryFile.h"
 
@@ -19,6 +20,8 @@ private slots:
     void terminationSignalEndsTheRunCleanly_data();
     void terminationSignalEndsTheRunCleanly();
     void terminationDuringTheStartupQuestionEndsTheRunCleanly();
+    void mistakeOnTheCommandLineShowsTheUsageAndStartsNothing_data();
+    void mistakeOnTheCommandLineShowsTheUsageAndStartsNothing();
 
 private:
     // The program and the sample files in a folder of their own, with settings, data and home
@@ -84,7 +87,9 @@ void TestProgram::terminationSignalEndsTheRunCleanly()
     QProcess program;
     const QString app = install(dir, program);
     QVERIFY(!app.isEmpty());
-    program.start(app + "/Verbalis", {"German.kvl"});
+    // A file named like one of Qt's options is the program's after "--".
+    QVERIFY(QFile::copy(app + "/German.kvl", app + "/-reverse"));
+    program.start(app + "/Verbalis", {"-style", "fusion", "--", "-reverse"});
     QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signalNumber), 30000);
 
@@ -128,6 +133,49 @@ void TestProgram::terminationDuringTheStartupQuestionEndsTheRunCleanly()
     // answered: the changes are still there for the next start. (The window test of the same
     // case checks the settings, which only a window that exists can write.)
     QVERIFY(QFile::exists(QFile::decodeName(QByteArray::fromStdString(recovery))));
+}
+
+void TestProgram::mistakeOnTheCommandLineShowsTheUsageAndStartsNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error"); // the program's line on standard error; empty: none
+    QTest::newRow("a file name with a dash")
+        << QStringList{"-x.kvl"} << 2 << "Verbalis: unknown option \"-x.kvl\"";
+    QTest::newRow("after Qt's own options")
+        << QStringList{"-style", "fusion", "-platform", "offscreen", "--verbose", "a.kvl"} << 2
+        << "Verbalis: unknown option \"--verbose\"";
+    QTest::newRow("two files") << QStringList{"a.kvl", "--", "b.kvl"} << 2
+                               << "Verbalis: more than one file: \"a.kvl\", \"b.kvl\"";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << QString();
+}
+
+void TestProgram::mistakeOnTheCommandLineShowsTheUsageAndStartsNothing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess program;
+    const QString app = install(dir, program);
+    QVERIFY(!app.isEmpty());
+    program.start(app + "/Verbalis", arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+
+    const QString output = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    const QString usage = error.isEmpty() ? output : errors;
+    // Qt may warn on standard error too.
+    if (error.isEmpty())
+        QVERIFY2(!errors.contains("Verbalis:"), qPrintable(errors));
+    else
+        QVERIFY2(errors.split(QLatin1Char('\n')).contains(error), qPrintable(errors));
+    QVERIFY2(usage.contains("Usage: Verbalis [OPTION]... [--] [FILE.kvl]\n"), qPrintable(usage));
+    // No window was made: it would have written its settings.
+    QVERIFY(!QFile::exists(app + "/Verbalis.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

@@ -1,10 +1,17 @@
-// Editing Destination Language cells of the translation grid and the OnChange report of an edit.
+// Editing Destination Language cells of the translation grid and the OnChange and OnEditFailed
+// reports of an edit.
+#include "grid/AppendedRows.h"
+#include "grid/GridModel.h"
 #include "grid/TStrGridW.h"
+
+#include "document/Error.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <new>
 
 using namespace verbalis;
 
@@ -20,6 +27,23 @@ QLineEdit *openEditor(const TStrGridW &grid)
     }
     return nullptr;
 }
+
+// Rows whose write-back refuses every edit, as a document does that cannot store the line.
+class RefusingRows : public AppendedRows
+{
+public:
+    explicit RefusingRows(bool withError) : m_withError(withError) {}
+
+    void setDestinationText(int, std::u16string_view) override
+    {
+        if (m_withError)
+            throw Error("Die Zeile kann nicht gespeichert werden.");
+        throw std::bad_alloc();
+    }
+
+private:
+    bool m_withError;
+};
 
 } // namespace
 
@@ -44,6 +68,8 @@ private slots:
     void editorUsesTheGridFont();
     void typingInAReadOnlyCellDoesNothing_data();
     void typingInAReadOnlyCellDoesNothing();
+    void failedWriteBackReachesTheConnectedSlot_data();
+    void failedWriteBackReachesTheConnectedSlot();
 
 private:
     TStrGridW *m_grid = nullptr;
@@ -303,6 +329,54 @@ void TestGridEdit::typingInAReadOnlyCellDoesNothing()
     QCOMPARE(m_grid->currentIndex().column(), column);
     QVERIFY(!m_grid->IsEditing());
     QCOMPARE(changes.count(), 0);
+}
+
+void TestGridEdit::failedWriteBackReachesTheConnectedSlot_data()
+{
+    QTest::addColumn<bool>("withError");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("the rows' Error") << true << "Die Zeile kann nicht gespeichert werden.";
+    QTest::newRow("another exception") << false << QString::fromLocal8Bit(std::bad_alloc().what());
+}
+
+void TestGridEdit::failedWriteBackReachesTheConnectedSlot()
+{
+    QFETCH(bool, withError);
+    QFETCH(QString, reported);
+    RefusingRows rows(withError);
+    rows.append(3, u"c0", u"one", u"eins");
+    m_grid->ShowRows(rows, {0});
+    const std::uint64_t revision = m_grid->RowRevision(0);
+    QSignalSpy changes(m_grid, &TStrGridW::OnChange);
+    // The slot sees the error's text while the cell still shows what the rows hold.
+    QStringList failures;
+    connect(m_grid, &TStrGridW::OnEditFailed, this, [&](const QString &text) {
+        failures << text + QLatin1Char('|') + m_grid->CellText(3, 0);
+    });
+
+    m_grid->setCurrentIndex(m_grid->model()->index(0, 3));
+    QTest::keyClick(m_grid, Qt::Key_F2);
+    QLineEdit *editor = openEditor(*m_grid);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "zwei");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(failures, QStringList(reported + QStringLiteral("|eins")));
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!m_grid->IsEditing());
+    QCOMPARE(m_grid->CellText(3, 0), QStringLiteral("eins"));
+    QCOMPARE(m_grid->RowRevision(0), revision);
+
+    // A write-back that code tries through the model is the caller's to handle: setData says no
+    // and the model reports it, but the grid's editor did not fail.
+    QSignalSpy modelFailures(m_grid->gridModel(), &GridModel::editFailed);
+    QVERIFY(!m_grid->model()->setData(m_grid->model()->index(0, 3), QStringLiteral("drei")));
+    QCOMPARE(modelFailures.count(), 1);
+    QCOMPARE(modelFailures.at(0).at(0).toString(), reported);
+    QCOMPARE(failures.size(), 1);
+    m_grid->ClearRows();
 }
 
 QTEST_MAIN(TestGridEdit)

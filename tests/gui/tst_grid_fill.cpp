@@ -8,7 +8,9 @@
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
+#include "qttext/QtText.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -64,7 +66,7 @@ private:
     {
         LineList lines(CodePage);
         for (const QString &text : texts)
-            lines.append(text.toStdU16String());
+            lines.append(u16View(text));
         const std::string path = m_dir.filePath(name).toStdString();
         lines.saveToFile(path);
         return path;
@@ -128,7 +130,6 @@ private slots:
     void editsGoToTheDocumentAndColourByItsLines();
     void rowOfLineFindsTheFirstShownLineAtOrAfterIt();
     void failingFillClosesTheBracket();
-    void waitWithMessagesProcessesEventsForTheWholeTime();
     void waitInEventLoopHandlesEventsWithoutSpinning();
     void flashBlinksThreeTimesAndRestoresTheColour_data();
     void flashBlinksThreeTimesAndRestoresTheColour();
@@ -136,6 +137,7 @@ private slots:
     void flashStopsWhenTheGridIsRebuilt();
     void flashStopsWhenTheGridIsDeleted();
     void flashOfAMissingRowDoesNothing();
+    void flashSleepsBetweenItsBlinks();
 };
 
 void TestGridFill::fillShowsLinesWithTextAndColoursRows_data()
@@ -293,23 +295,6 @@ void TestGridFill::failingFillClosesTheBracket()
     QCOMPARE(grid.model()->rowCount(), 0);
 }
 
-void TestGridFill::waitWithMessagesProcessesEventsForTheWholeTime()
-{
-    bool ran = false;
-    QTimer::singleShot(0, this, [&] { ran = true; });
-    WaitWithMessages(0);
-    QVERIFY(ran);
-
-    int runs = 0;
-    QTimer repeating;
-    connect(&repeating, &QTimer::timeout, this, [&] { ++runs; });
-    repeating.start(0);
-    const std::uint32_t start = TickCount();
-    WaitWithMessages(100);
-    QVERIFY(std::uint32_t(TickCount() - start) > 100);
-    QVERIFY(runs > 1);
-}
-
 void TestGridFill::waitInEventLoopHandlesEventsWithoutSpinning()
 {
     int runs = 0;
@@ -420,6 +405,36 @@ void TestGridFill::flashOfAMissingRowDoesNothing()
         FlashRow(grid, row);
         QVERIFY(!grid.model()->data(grid.model()->index(0, 0), Qt::BackgroundRole).isValid());
     }
+}
+
+// The pauses of a flash wait in the event loop: the thread sleeps until the next event or the
+// end of the pause. A wait that polls never sleeps and goes round its loop as often as the
+// processor lets it; one that sleeps goes round a few times per pause (a repaint, its timer)
+// however long the pause takes.
+void TestGridFill::flashSleepsBetweenItsBlinks()
+{
+    TStrGridW grid;
+    grid.AppendRow(0, u"", u"a", u"");
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    int sleeps = 0;
+    int passes = 0;
+    const QMetaObject::Connection sleeping =
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [&] { ++sleeps; });
+    const QMetaObject::Connection waking =
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [&] { ++passes; });
+    FlashRow(grid, 0);
+    disconnect(sleeping);
+    disconnect(waking);
+
+    constexpr int Pauses = 6;
+    const QByteArray counts =
+        QByteArray::number(sleeps) + " sleeps, " + QByteArray::number(passes) + " passes";
+    QVERIFY2(sleeps >= Pauses, counts);
+    QVERIFY2(passes <= 10 * Pauses, counts);
 }
 
 QTEST_MAIN(TestGridFill)

@@ -4,6 +4,7 @@
 #include "grid/TStrGridW.h"
 
 #include "document/Error.h"
+#include "qttext/QtText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -74,9 +75,7 @@ void TestGridRows::cellIntReadsDecimalText()
     QFETCH(bool, valid);
     QFETCH(int, value);
     TStrGridW grid;
-    const std::u16string_view view(reinterpret_cast<const char16_t *>(text.utf16()),
-                                   std::size_t(text.size()));
-    grid.AppendRow(0, view, u"", u"");
+    grid.AppendRow(0, u16View(text), u"", u"");
     if (valid) {
         QCOMPARE(grid.CellInt(1, 0), value);
     } else {
@@ -240,6 +239,15 @@ void TestGridRows::uncolouredRowReadsAsWindowBackground()
         QCOMPARE(font.pointSize(), 30);
         QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
     }
+
+    // Another font colour reaches the rows' views at once, and only a change does.
+    QSignalSpy repaints(model, &QAbstractItemModel::dataChanged);
+    grid.SetFontColor(Qt::blue);
+    grid.SetFontColor(Qt::blue);
+    QCOMPARE(repaints.count(), 1);
+    QCOMPARE(grid.FontColor(), QColor(Qt::blue));
+    QCOMPARE(model->data(model->index(0, 2), Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(Qt::blue));
 }
 
 void TestGridRows::rowRevisionsAreNeverReused()

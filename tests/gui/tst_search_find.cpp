@@ -1,5 +1,6 @@
 // Tests of the Find dialog: the order and columns of the search, its messages and its states.
 #include "document/CodePage.h"
+#include "qttext/QtText.h"
 #include "search/FindUnit.h"
 #include "search/SearchTarget.h"
 
@@ -31,7 +32,7 @@ public:
     }
     int CellInt(int column, int row) override
     {
-        return QString::fromStdU16String(rows.at(std::size_t(row)).at(std::size_t(column))).toInt();
+        return toQString(rows.at(std::size_t(row)).at(std::size_t(column))).toInt();
     }
     int RowOfLine(int) override { qFatal("not used by Find"); }
     int CurrentDataRow() override { return current; }
