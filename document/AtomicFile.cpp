@@ -94,18 +94,6 @@ bool refusesNewFiles(int code)
     return code == EACCES || code == EPERM || code == EROFS;
 }
 
-// Creates folder and the folders above it, for the user alone.
-int makeFolders(const std::string &folder)
-{
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string prefix = folder.substr(0, slash);
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-        if (slash == std::string::npos)
-            return 0;
-    }
-}
-
 // Copies the whole content of from over the start of to; the number of bytes, or -1 (errno set).
 long long copyContent(int from, int to)
 {
@@ -179,25 +167,54 @@ AtomicFile::AtomicFile(const std::string &path, Method preferred) : m_fullPath(a
             name = linkName;
         }
         m_name = name;
-
-        if (m_targetExists) {
-            if (S_ISDIR(info.st_mode))
-                throw Error(cannotCreateErrorText(m_fullPath, EISDIR));
-            // A device or a pipe is never replaced by a plain file.
-            if (!S_ISREG(info.st_mode))
-                throw Error(cannotCreateErrorText(m_fullPath, EINVAL));
-            if (faccessat(m_folder, m_name.c_str(), W_OK, AT_EACCESS) != 0)
-                throw Error(cannotCreateErrorText(m_fullPath, errno));
-            m_mode = info.st_mode & 07777;
-            m_uid = info.st_uid;
-            m_gid = info.st_gid;
-        }
+        checkTarget(info);
         openTemporary(preferred);
     } catch (...) {
         discard();
         closeQuietly(m_folder);
         throw;
     }
+}
+
+AtomicFile::AtomicFile(int folder, const std::string &name, const std::string &path)
+    : m_fullPath(absolutePath(path)), m_name(name), m_private(true)
+{
+    try {
+        if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+            throw Error(cannotCreateErrorText(m_fullPath, EINVAL));
+        m_folder = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+        if (m_folder < 0)
+            throw Error(cannotCreateErrorText(m_fullPath, errno));
+        struct stat info;
+        if (fstatat(m_folder, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            m_targetExists = !S_ISLNK(info.st_mode); // a link is replaced like a missing file
+        else if (errno != ENOENT)
+            throw Error(cannotCreateErrorText(m_fullPath, errno));
+        checkTarget(info);
+        openTemporary(Method::Unnamed);
+    } catch (...) {
+        discard();
+        closeQuietly(m_folder);
+        throw;
+    }
+}
+
+void AtomicFile::checkTarget(const struct stat &info)
+{
+    if (!m_targetExists)
+        return;
+    if (S_ISDIR(info.st_mode))
+        throw Error(cannotCreateErrorText(m_fullPath, EISDIR));
+    // A device or a pipe is never replaced by a plain file.
+    if (!S_ISREG(info.st_mode))
+        throw Error(cannotCreateErrorText(m_fullPath, EINVAL));
+    if (m_private)
+        return; // replaced by the user's own file, whatever it allowed
+    if (faccessat(m_folder, m_name.c_str(), W_OK, AT_EACCESS) != 0)
+        throw Error(cannotCreateErrorText(m_fullPath, errno));
+    m_mode = info.st_mode & 07777;
+    m_uid = info.st_uid;
+    m_gid = info.st_gid;
 }
 
 AtomicFile::~AtomicFile()
@@ -210,7 +227,7 @@ void AtomicFile::openTemporary(Method preferred)
 {
     // A new file gets 0666 less the umask from the kernel; an existing file's mode is copied at
     // commit, and until then nobody else may read the new content.
-    const mode_t createMode = m_targetExists ? 0600 : 0666;
+    const mode_t createMode = m_targetExists || m_private ? 0600 : 0666;
     int refusal = 0;
 #if defined(O_TMPFILE)
     if (preferred == Method::Unnamed) {
@@ -257,7 +274,7 @@ void AtomicFile::openTemporary(Method preferred)
 
 bool AtomicFile::openInPlace()
 {
-    if (!m_targetExists)
+    if (!m_targetExists || m_private)
         return false;
     const int fd = openat(m_folder, m_name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -273,7 +290,8 @@ void AtomicFile::makeBackup()
     const std::string folder = backupFolder();
     if (folder.empty())
         throw Error(cannotCreateErrorText(m_fullPath, ENOENT));
-    if (int code = makeFolders(folder); code != 0)
+    std::string failed;
+    if (int code = makeFolders(folder, 0700, failed); code != 0)
         throw Error(cannotCreateErrorText(m_fullPath, code));
     std::string pattern = folder + "/" + m_name.substr(0, 200) + ".XXXXXX";
     int backup = mkostemp(pattern.data(), O_CLOEXEC);
@@ -377,7 +395,11 @@ void AtomicFile::commit()
         return;
     }
 
-    if (m_targetExists) {
+    if (m_private) {
+        // Exactly the user's alone, whatever the umask took away.
+        if (fchmod(m_fd, 0600) != 0)
+            failWrite();
+    } else if (m_targetExists) {
         // Only root may give a file away; anyone else keeps at least the file's group, when
         // they belong to it.
         if (fchown(m_fd, m_uid, m_gid) != 0 && fchown(m_fd, uid_t(-1), m_gid) != 0) {

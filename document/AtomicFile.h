@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace verbalis
 {
 
@@ -29,6 +31,11 @@ public:
     // file they lead to is replaced. Throws Error ("kann nicht erstellt werden") when the target
     // cannot be written. preferred: Named skips the unnamed file (for tests).
     explicit AtomicFile(const std::string &path, Method preferred = Method::Unnamed);
+    // Prepares to replace name inside folder (an open folder, which the caller keeps) with a
+    // file that only the user may touch: it is made 0600 and never overwritten in place. A
+    // symbolic link in name's place is never followed: the new file replaces the link and its
+    // target is left alone. path names the file in errors. Throws Error as above.
+    AtomicFile(int folder, const std::string &name, const std::string &path);
     ~AtomicFile(); // drops the new content unless commit() succeeded
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
@@ -43,6 +50,7 @@ public:
     Method method() const { return m_method; }
 
 private:
+    void checkTarget(const struct stat &info);
     void openTemporary(Method preferred);
     bool openInPlace();
     void makeBackup();
@@ -60,6 +68,7 @@ private:
     Method m_method = Method::Unnamed;
     std::string m_tempName; // Named: the temporary's name in m_folder
     bool m_targetExists = false;
+    bool m_private = false; // the constructor with a folder: 0600, no link followed
     unsigned m_mode = 0;
     unsigned m_uid = 0;
     unsigned m_gid = 0;

@@ -5,6 +5,7 @@
 #include "document/AtomicFile.h"
 #include "document/RecoveryFile.h"
 
+#include <limits>
 #include <unistd.h>
 
 namespace verbalis
@@ -71,8 +72,8 @@ void Document::offerRecovery()
     const std::string path = recoveryPath();
     if (path.empty())
         return;
-    RecoveryFileState found = readRecoveryFile(path);
-    if (!found.exists) {
+    RecoveryFileState found = readRecoveryFile(path, std::numeric_limits<std::uint64_t>::max());
+    if (!found.exists()) {
         m_recoveryOurs = true;
         return;
     }

@@ -16,7 +16,7 @@ bool needsSanitizing(std::u16string_view typed)
 {
     unsigned found = 0;
     for (char16_t c : typed)
-        found |= unsigned(c == 0) | unsigned(isLineBreak(c));
+        found |= unsigned(endsLineOrText(c));
     return found != 0;
 }
 

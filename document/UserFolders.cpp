@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -56,7 +57,7 @@ std::string userCacheFolder()
     return xdgFolder(std::getenv("XDG_CACHE_HOME"), homeFolder(), ".cache");
 }
 
-void createFolders(const std::string &path, unsigned mode)
+int makeFolders(const std::string &path, unsigned mode, std::string &failed)
 {
     namespace fs = std::filesystem;
     fs::path folder;
@@ -64,14 +65,52 @@ void createFolders(const std::string &path, unsigned mode)
         folder /= part;
         if (part.empty() || part == "/")
             continue;
-        if (mkdir(folder.c_str(), mode) == 0 || errno == EEXIST) {
+        int code = 0;
+        if (mkdir(folder.c_str(), mode) != 0) {
             struct stat info;
-            if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                continue;
-            throw Error(cannotCreateErrorText(absolutePath(folder.string()), ENOTDIR));
+            code = errno;
+            if (code == EEXIST)
+                code = stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
         }
-        throw Error(cannotCreateErrorText(absolutePath(folder.string()), errno));
+        if (code != 0) {
+            failed = folder.string();
+            return code;
+        }
     }
+    return 0;
+}
+
+void createFolders(const std::string &path, unsigned mode)
+{
+    std::string failed;
+    if (const int code = makeFolders(path, mode, failed); code != 0)
+        throw Error(cannotCreateErrorText(absolutePath(failed), code));
+}
+
+FileDescriptor openPrivateFolder(const std::string &path)
+{
+    createFolders(path, 0700);
+    const std::string fullPath = absolutePath(path);
+    auto refuse = [&](const char *reason) {
+        return Error("The folder \"" + fullPath + "\" is not safe for private files: " + reason +
+                     ". It must be a folder of your own that no one else may write into.");
+    };
+    // Without following a link in its place, so that what is checked is what is written into.
+    FileDescriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info;
+    if (!folder) {
+        const int code = errno;
+        if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            throw refuse("it is a symbolic link");
+        throw Error(cannotCreateErrorText(fullPath, code));
+    }
+    if (fstat(folder.get(), &info) != 0)
+        throw Error(cannotCreateErrorText(fullPath, errno));
+    if (info.st_uid != geteuid())
+        throw refuse("it belongs to another user");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw refuse("others may write into it");
+    return folder;
 }
 
 } // namespace verbalis

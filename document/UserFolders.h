@@ -1,6 +1,8 @@
 // The user's own folders for settings and data, found as the XDG base directory rules say.
 #pragma once
 
+#include "document/FileDescriptor.h"
+
 #include <string>
 
 namespace verbalis
@@ -18,7 +20,17 @@ std::string userDataFolder();
 std::string userCacheFolder();
 
 // Creates the folder and any missing parents, each with the given permissions (before the
-// umask). Throws Error naming the folder when one cannot be created.
+// umask); folders already there are taken as they are. Returns 0, or the errno of the failure
+// with failed set to the folder that could not be made (ENOTDIR: something else has its name).
+int makeFolders(const std::string &path, unsigned mode, std::string &failed);
+
+// makeFolders, throwing Error naming the folder that could not be created.
 void createFolders(const std::string &path, unsigned mode);
+
+// Creates the folder as createFolders does with 0700 and opens it for files that only the user
+// may touch. An existing one must be a folder of the user's own that neither group nor others
+// may write into, and not a symbolic link; anything else is refused with an Error naming it.
+// The open folder is what the files are made in, so it cannot be swapped after the check.
+FileDescriptor openPrivateFolder(const std::string &path);
 
 } // namespace verbalis

@@ -132,17 +132,6 @@ bool appendUtf16(std::u16string &out, std::string_view utf8)
     return wellFormed;
 }
 
-std::string hex4(char16_t unit)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string out(4, '0');
-    for (int k = 3; k >= 0; --k) {
-        out[k] = Digits[unit & 0xF];
-        unit = static_cast<char16_t>(unit >> 4);
-    }
-    return out;
-}
-
 int parseHex4(std::string_view digits)
 {
     if (digits.size() != 4)

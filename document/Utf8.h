@@ -92,8 +92,17 @@ void appendUtf8(std::string &out, std::u16string_view text);
 // well-formed UTF-8: overlong forms, encoded surrogates and values above U+10FFFF are refused.
 bool appendUtf16(std::u16string &out, std::string_view utf8);
 
-// Four upper-case hexadecimal digits.
-std::string hex4(char16_t unit);
+// Four upper-case hexadecimal digits at to; returns the end. The one writer of a code unit in
+// hexadecimal, for escapes and markers in every format.
+inline char *putHex4(char *to, char16_t unit)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    to[0] = Digits[(unit >> 12) & 0xF];
+    to[1] = Digits[(unit >> 8) & 0xF];
+    to[2] = Digits[(unit >> 4) & 0xF];
+    to[3] = Digits[unit & 0xF];
+    return to + 4;
+}
 
 // The code unit of exactly four hexadecimal digits, or -1.
 int parseHex4(std::string_view digits);

@@ -1,6 +1,9 @@
 // Reading a whole regular file with one read.
 #include "document/WholeFile.h"
 
+#include "document/FileDescriptor.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,16 +15,6 @@ namespace verbalis
 namespace
 {
 
-// Closes a descriptor on every path out of a read.
-struct FileDescriptor {
-    int fd;
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
 int notRegularFileError(const struct stat &info)
 {
     if (S_ISREG(info.st_mode))
@@ -31,31 +24,44 @@ int notRegularFileError(const struct stat &info)
 
 } // namespace
 
-int readWholeFile(const std::string &path, FileContent &content)
+int readWholeFile(const std::string &path, FileContent &content, const WholeFileRules &rules,
+                  struct stat *opened)
 {
     content.byteCount = 0;
     // Only a regular file is read: a pipe would block and a device may never end. Looked at
     // before it is opened, so that opening has no effect on a device; opened without blocking
     // in case it was replaced in between, and looked at again.
     struct stat info;
-    if (stat(path.c_str(), &info) != 0)
+    if ((rules.followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0)
+        return errno;
+    if (S_ISLNK(info.st_mode))
+        return ELOOP;
+    if (const int code = notRegularFileError(info))
+        return code;
+    const int flags =
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (rules.followLinks ? 0 : O_NOFOLLOW);
+    const FileDescriptor file(open(path.c_str(), flags));
+    if (file.get() < 0)
+        return errno;
+    if (fstat(file.get(), &info) != 0)
         return errno;
     if (const int code = notRegularFileError(info))
         return code;
-    FileDescriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0)
-        return errno;
-    if (fstat(file.fd, &info) != 0)
-        return errno;
-    if (const int code = notRegularFileError(info))
-        return code;
+    if (static_cast<std::uint64_t>(info.st_size) > rules.maxBytes)
+        return EFBIG;
 
-    // One byte more than the size, so that the read that sees the end needs no larger buffer.
+    // One byte more than the size, so that the read that sees the end needs no larger buffer;
+    // never more than one byte beyond the limit, which is then known to be passed.
+    const std::uint64_t mostBytes = rules.maxBytes == std::numeric_limits<std::uint64_t>::max()
+                                        ? rules.maxBytes
+                                        : rules.maxBytes + 1;
     std::size_t capacity = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096;
+    capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, mostBytes));
     for (;;) {
         content.units.resize((capacity + 1) / 2);
         char *buffer = reinterpret_cast<char *>(content.units.data());
-        const ssize_t got = read(file.fd, buffer + content.byteCount, capacity - content.byteCount);
+        const ssize_t got =
+            read(file.get(), buffer + content.byteCount, capacity - content.byteCount);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -66,9 +72,17 @@ int readWholeFile(const std::string &path, FileContent &content)
         if (got == 0)
             break;
         content.byteCount += static_cast<std::size_t>(got);
-        if (content.byteCount == capacity)
-            capacity *= 2; // the file grew while it was read
+        if (content.byteCount == capacity) {
+            // The file grew while it was read.
+            if (content.byteCount > rules.maxBytes) {
+                content.byteCount = 0;
+                return EFBIG;
+            }
+            capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity * 2, mostBytes));
+        }
     }
+    if (opened)
+        *opened = info;
     return 0;
 }
 

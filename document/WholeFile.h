@@ -4,8 +4,12 @@
 #include "document/PodBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace verbalis
 {
@@ -20,10 +24,20 @@ struct FileContent {
     std::string_view view() const { return {bytes(), byteCount}; }
 };
 
+// What readWholeFile reads.
+struct WholeFileRules {
+    // false: a symbolic link in the file's place is refused with ELOOP, never followed.
+    bool followLinks = true;
+    // A larger file is refused with EFBIG; no more than one byte beyond it is ever read.
+    std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
+};
+
 // Reads the file at path whole into content. Returns 0, or the errno of the call that failed
 // (ENOENT for a missing file, EISDIR for a folder, EINVAL for anything else that is not a
-// regular file, such as a pipe or a device, which is never blocked on); content then holds no
-// bytes. Throws std::bad_alloc when the file does not fit in memory.
-int readWholeFile(const std::string &path, FileContent &content);
+// regular file, such as a pipe or a device, which is never blocked on; ELOOP and EFBIG as the
+// rules say); content then holds no bytes. opened, when given, receives the status of the file
+// read. Throws std::bad_alloc when the file does not fit in memory.
+int readWholeFile(const std::string &path, FileContent &content, const WholeFileRules &rules = {},
+                  struct stat *opened = nullptr);
 
 } // namespace verbalis

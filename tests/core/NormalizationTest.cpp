@@ -1,6 +1,7 @@
 // Tests of the line normaliser: Normalization Form C over the Unicode 3.0 data.
 #include "document/Normalization.h"
 #include "ReferenceDecomposition.h"
+#include "document/Utf8.h"
 
 #include "document/generated/NormalizationData.h"
 
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <random>
@@ -23,13 +23,14 @@ namespace
 
 std::string hex(std::u16string_view text)
 {
-    std::string out;
-    char item[8];
+    std::string out = "[";
+    char digits[4];
     for (char16_t unit : text) {
-        std::snprintf(item, sizeof item, "%s%04X", out.empty() ? "" : " ", unsigned(unit));
-        out += item;
+        if (out.size() > 1)
+            out += ' ';
+        out.append(digits, putHex4(digits, unit));
     }
-    return "[" + out + "]";
+    return out + "]";
 }
 
 // The algorithm as written, over the whole text, with blocking checked against every unit in

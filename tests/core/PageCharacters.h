@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/CodePage.h"
+#include "document/Utf8.h"
 
 #include <cstdio>
 #include <string>
@@ -55,10 +56,10 @@ inline std::string hex(std::string_view bytes)
 inline std::string hex(std::u16string_view text)
 {
     std::string result;
-    char buffer[6];
+    char buffer[5] = {};
     for (const char16_t unit : text) {
-        std::snprintf(buffer, sizeof buffer, "%04x ", unsigned(unit));
-        result += buffer;
+        *putHex4(buffer, unit) = ' ';
+        result.append(buffer, sizeof buffer);
     }
     return result;
 }
