@@ -29,7 +29,7 @@ std::u16string sanitizedTypedText(std::u16string_view typed)
         if (c == 0x000D && i + 1 < typed.size() && typed[i + 1] == 0x000A) {
             text.push_back(u' ');
             ++i;
-        } else if (isLineBreak(c) || c == 0) {
+        } else if (endsLineOrText(c)) {
             text.push_back(u' ');
         } else {
             text.push_back(c);
@@ -74,6 +74,8 @@ void Document::newDocument()
     // Read everything first, so that a source file that cannot be read changes nothing.
     LineList source(m_codePage);
     source.loadFromFile(m_sourcePath);
+    // Taken after the read, so that a change of the file since makes it another source.
+    SourceStamp stamp = sourceStampOf(m_sourcePath).value_or(SourceStamp{});
     LineList comment(m_codePage);
     try {
         comment.loadFromFile(commentPathFor(m_sourcePath));
@@ -86,6 +88,7 @@ void Document::newDocument()
     LineList dest(m_codePage);
     dest.setSaveFormat(m_destLines.saveFormat()); // a new translation keeps the format
     dest.padTo(source.count());
+    m_sourceStamp = std::move(stamp);
     replaceDocument(&source, &comment, std::move(dest), m_sourcePath, false);
 }
 

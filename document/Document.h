@@ -4,6 +4,7 @@
 
 #include "document/EditHistory.h"
 #include "document/LineList.h"
+#include "document/RecoveryFile.h"
 #include "document/RecoveryProblem.h"
 #include "document/TranslationProgress.h"
 
@@ -172,6 +173,8 @@ private:
     void historyMoved();
     void removeRecovery();
     void offerRecovery();
+    // The largest recovery file the document's lines allow.
+    std::uint64_t recoveryLimit() const;
 
     DocumentPrompts &m_prompts;
     DocumentListener *m_listener = nullptr;
@@ -195,6 +198,7 @@ private:
     std::string m_recoveryFolder;
     std::string m_recoveryDocument;        // the file the recovery file is named after, absolute
     bool m_recoveryForDestination = false; // else a new translation of the source file
+    SourceStamp m_sourceStamp;             // the source file as New read it
     // The recovery file at recoveryPath() is ours to replace or remove: written by us, or
     // answered when offered. A damaged one nobody has seen yet stays.
     bool m_recoveryOurs = false;

@@ -5,11 +5,44 @@
 #include "document/AtomicFile.h"
 #include "document/RecoveryFile.h"
 
-#include <limits>
 #include <unistd.h>
 
 namespace verbalis
 {
+
+namespace
+{
+
+RecoveryProblem problemOf(RecoveryFileStatus status)
+{
+    switch (status) {
+    case RecoveryFileStatus::Unreadable:
+        return RecoveryProblem::Unreadable;
+    case RecoveryFileStatus::TooLarge:
+        return RecoveryProblem::TooLarge;
+    case RecoveryFileStatus::NotRegular:
+        return RecoveryProblem::NotRegular;
+    case RecoveryFileStatus::ForeignOwner:
+        return RecoveryProblem::ForeignOwner;
+    default:
+        return RecoveryProblem::Damaged;
+    }
+}
+
+} // namespace
+
+std::uint64_t Document::recoveryLimit() const
+{
+    // A recovery file holds at most one line per entry. A translation is seldom more than
+    // four times as long as its source; the lines of the file as loaded count too, and a
+    // little room is left for short sources.
+    std::uint64_t units = 65536;
+    for (int i = 0; i < m_sourceLines.count(); ++i)
+        units += 4 * std::uint64_t(m_sourceLines.lineLength(i));
+    for (int i = 0; i < m_destLines.count(); ++i)
+        units += std::uint64_t(m_destLines.lineLength(i));
+    return largestRecoveryBytes(std::uint64_t(m_sourceLines.count()), units);
+}
 
 std::string Document::recoveryPath() const
 {
@@ -36,7 +69,7 @@ void Document::writeRecovery()
     const std::string path = recoveryPath();
     if (path.empty())
         return;
-    RecoveryContent content{m_recoveryDocument, {}};
+    RecoveryContent content{m_recoveryDocument, {}, m_sourceStamp};
     for (auto &[index, text] : unsavedLines())
         content.lines.push_back({index, std::move(text)});
     if (content.lines.empty()) {
@@ -72,9 +105,14 @@ void Document::offerRecovery()
     const std::string path = recoveryPath();
     if (path.empty())
         return;
-    RecoveryFileState found = readRecoveryFile(path, std::numeric_limits<std::uint64_t>::max());
+    RecoveryFileState found = readRecoveryFile(path, recoveryLimit());
     if (!found.exists()) {
         m_recoveryOurs = true;
+        return;
+    }
+    if (found.status != RecoveryFileStatus::Found) {
+        // Never read, or never applied in part: the file is left as it is for the user.
+        m_prompts.reportRecoveryProblem(path, problemOf(found.status));
         return;
     }
     // A destination saved after the recovery file was written already holds what it could add.
@@ -83,13 +121,13 @@ void Document::offerRecovery()
         if (saved && found.modified <= *saved)
             return;
     }
-    if (found.content && found.content->documentPath != m_recoveryDocument)
+    if (found.content->documentPath != m_recoveryDocument)
         return; // another document whose name hashes alike
-    bool fits = found.content.has_value();
-    if (fits) {
-        for (const RecoveredLine &line : found.content->lines)
-            fits = fits && line.index < m_destLines.count() && line.index < m_sourceLines.count();
-    }
+    if (found.content->source != m_sourceStamp)
+        return; // written while another source file (or another state of it) was loaded
+    bool fits = true;
+    for (const RecoveredLine &line : found.content->lines)
+        fits = fits && line.index < m_destLines.count() && line.index < m_sourceLines.count();
     if (!fits) {
         // Never applied in part: a damaged file is left as it is for the user to look at.
         m_prompts.reportRecoveryProblem(path, RecoveryProblem::Damaged);

@@ -1,5 +1,6 @@
 // kvl: language files from the command line — dump, resave, stats, check, export, import.
 #include "app/kvl/ExchangeCommands.h"
+#include "document/EscapedText.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/IntegerText.h"
@@ -40,37 +41,6 @@ int usageError(const std::string &message)
     return 2;
 }
 
-void appendEscape(std::string &out, char16_t unit)
-{
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit));
-    out += buffer;
-}
-
-// A line as UTF-8 with control characters, lone surrogates and backslashes escaped.
-std::string printable(std::u16string_view line)
-{
-    std::string out;
-    out.reserve(line.size());
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char16_t c = line[i];
-        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) {
-            appendEscape(out, c);
-        } else if (c == u'\\') {
-            out += "\\\\";
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < line.size() && line[i + 1] >= 0xDC00 &&
-                   line[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (line[i + 1] - 0xDC00));
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            appendEscape(out, c);
-        } else {
-            appendUtf8(out, c);
-        }
-    }
-    return out;
-}
-
 int dump(const std::vector<std::string> &args, int codePage)
 {
     if (args.size() != 1)
@@ -81,7 +51,7 @@ int dump(const std::vector<std::string> &args, int codePage)
     for (int i = 0; i < lines.count(); ++i) {
         out += std::to_string(i);
         out += '\t';
-        out += printable(lines.line(i));
+        appendEscapedText(out, lines.line(i));
         out += '\n';
         if (out.size() > (1 << 20)) {
             std::fwrite(out.data(), 1, out.size(), stdout);

@@ -62,6 +62,7 @@ const Key Keys[] = {
 template <typename... Cases> struct Overloaded : Cases... {
     using Cases::operator()...;
 };
+template <typename... Cases> Overloaded(Cases...) -> Overloaded<Cases...>;
 
 const CodePage &pageOf(const WindowSettings &settings)
 {

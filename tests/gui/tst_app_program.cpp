@@ -116,7 +116,9 @@ void TestProgram::terminationDuringTheStartupQuestionEndsTheRunCleanly()
     // waits for an answer that never comes.
     using namespace verbalis;
     const std::string source = QFile::encodeName(app + "/English.kvl").toStdString();
-    RecoveryContent content{source, {{12, u"Xabc"}}};
+    const std::optional<SourceStamp> stamp = sourceStampOf(source);
+    QVERIFY(stamp);
+    RecoveryContent content{source, {{12, u"Xabc"}}, *stamp};
     const std::string recovery =
         recoveryFolderIn(QFile::encodeName(dir.filePath("data")).toStdString()) + "/" +
         recoveryFileName(source);
