@@ -3,9 +3,9 @@
 // per byte of the difference of the two files' UTF-16 text, is what the document costs above the
 // empty editor.
 #include "app/MainFormUnit.h"
-#include "document/LineList.h"
 #include "grid/TStrGridW.h"
 #include "support/BenchText.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 
 using namespace verbalis;
@@ -24,30 +23,6 @@ namespace
 
 // Set in a child process: the folder to start the editor in.
 constexpr char FolderVariable[] = "VERBALIS_STARTUP_MEMORY_FOLDER";
-
-double residentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
-std::size_t writeList(const std::vector<std::u16string> &lines, const QString &path)
-{
-    LineList list(1252);
-    for (const auto &line : lines)
-        list.append(line);
-    list.saveToFile(path.toStdString());
-    return list.toBytes().size();
-}
 
 // A program folder with a source file and its comment file of count entries.
 struct StartFolder {
@@ -61,9 +36,10 @@ std::unique_ptr<StartFolder> makeFolder(std::size_t count)
     std::vector<std::u16string> comment = bench::languageFileLines(count, u'#');
     for (auto &line : comment)
         line.erase(0, 1); // a comment line has no marker
-    folder->utf16Bytes = writeList(bench::languageFileLines(count, u'A'),
-                                   folder->dir.filePath("English.kvl")) +
-                         writeList(comment, folder->dir.filePath("English.comment"));
+    folder->utf16Bytes =
+        bench::writeLanguageFile(bench::languageFileLines(count, u'A'),
+                                 folder->dir.filePath("English.kvl").toStdString()) +
+        bench::writeLanguageFile(comment, folder->dir.filePath("English.comment").toStdString());
     return folder;
 }
 
@@ -76,7 +52,7 @@ int startEditor(const QString &folder)
     form->show();
     QApplication::processEvents();
     form->grab();
-    std::printf("%.0f %d\n", residentBytes(), form->Grid->DataRowCount());
+    std::printf("%.0f %d\n", bench::residentBytes(), form->Grid->DataRowCount());
     return 0;
 }
 
