@@ -236,9 +236,47 @@ void SaveAnsiRatio(benchmark::State &state)
     state.counters["cpuRatio"] = oursCpu / baselineCpu;
     state.counters["ms"] = 1000 * ours / double(state.iterations());
     state.counters["baselineMs"] = 1000 * baseline / double(state.iterations());
+    state.counters["cpuMs"] = 1000 * oursCpu / double(state.iterations());
+    state.counters["baselineCpuMs"] = 1000 * baselineCpu / double(state.iterations());
 }
 
-// Heap bytes a loaded list holds, against 1.5 x its UTF-16 text + 48 bytes a line.
+// Edits of a few neighbouring lines in the middle, as a translator makes them, at 1,000 and at
+// 1,000,000 lines in turns, each turn on a list just loaded (argument 0) or just padded with empty
+// lines as New pads the destination (argument 1): the first edits after the load included, an
+// edit must cost the same at either size.
+void EditSideBySide(benchmark::State &state)
+{
+    const bool padded = state.range(0) != 0;
+    const Corpus &large = corpus();
+    const std::string smallPath = "/tmp/verbalis-bench-lines-1000.kvl";
+    constexpr int SmallCount = 1000;
+    bench::writeLanguageFile(bench::languageFileLines(SmallCount), smallPath);
+    const std::vector<std::u16string> texts = bench::languageFileLines(64, u'B');
+    constexpr int Edits = 50000;
+    auto run = [&](const std::string &path, int count) {
+        LineList list(1252);
+        if (padded)
+            list.padTo(count);
+        else
+            list.loadFromFile(path);
+        const int middle = list.count() / 2;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < Edits; ++round)
+            list.replaceLine(middle + round % 8, texts[std::size_t(round) % texts.size()]);
+        return seconds(std::chrono::steady_clock::now() - start);
+    };
+    double smallSeconds = 0, largeSeconds = 0;
+    for (auto _ : state) {
+        smallSeconds += run(smallPath, SmallCount);
+        largeSeconds += run(large.path, int(large.lines));
+    }
+    const double edits = double(Edits) * double(state.iterations());
+    state.counters["ns_1000"] = 1e9 * smallSeconds / edits;
+    state.counters["ns_1000000"] = 1e9 * largeSeconds / edits;
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+}
+
+// Heap bytes a loaded list holds, against 1.5 x its UTF-16 text + 8 bytes a line.
 void LoadedMemory(benchmark::State &state)
 {
     const Corpus &c = corpus();
@@ -255,7 +293,7 @@ void LoadedMemory(benchmark::State &state)
         used = heapInUse() - before;
         delete list;
     }
-    const double budget = 1.5 * double(c.textUnits * 2) + 48.0 * double(c.lines);
+    const double budget = 1.5 * double(c.textUnits * 2) + 8.0 * double(c.lines);
     state.counters["bytes"] = used;
     state.counters["budget"] = budget;
     state.counters["ratio"] = used / budget;
@@ -271,5 +309,6 @@ BENCHMARK(Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineWriteOnce)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SaveAnsiRatio)->Arg(1252)->Arg(1258)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(EditSideBySide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LoadedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include "search/core/RowSearch.h"
 #include "search/core/TextMatch.h"
 #include "support/BenchText.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 using namespace verbalis;
@@ -56,11 +56,7 @@ struct Files {
 
 std::size_t writeList(const std::vector<std::u16string> &lines, const QString &path)
 {
-    LineList list(1252);
-    for (const auto &line : lines)
-        list.append(line);
-    list.saveToFile(path.toStdString());
-    return list.toBytes().size();
+    return bench::writeLanguageFile(lines, path.toStdString());
 }
 
 Files &files()
@@ -89,21 +85,6 @@ std::unique_ptr<TMainForm> makeForm(const std::shared_ptr<BenchDialogs> &dialogs
     form->show();
     QApplication::processEvents();
     return form;
-}
-
-double residentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -190,13 +171,13 @@ void EditorMemory(benchmark::State &state)
         form->show();
         QApplication::processEvents();
         form->grab();
-        const double before = residentBytes();
+        const double before = bench::residentBytes();
         form->document().setSourcePath(f.dir.filePath("English.kvl").toStdString());
         form->miNewClick();
         dialogs->destination = f.dir.filePath("German.kvl");
         form->miOpenClick();
         form->grab();
-        used = residentBytes() - before;
+        used = bench::residentBytes() - before;
     }
     state.counters["bytes"] = used;
     state.counters["files_utf16"] = double(f.utf16Bytes);

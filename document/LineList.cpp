@@ -38,6 +38,14 @@ std::string lineTooLongErrorText(std::uint64_t line, std::uint64_t limit)
 // From this many code units on, a loaded text is checked for its normal form on a second thread.
 constexpr std::size_t ConcurrentCheckLength = 1 << 20;
 
+// A text stored after the load follows its line's index and its length, two units each, so that
+// a compaction finds the lines whose texts it moves without going through the whole list.
+constexpr std::size_t SideHeader = 4;
+
+// Texts replaced by edits are dropped once there are at least this many code units of them and
+// they outweigh what is still in use.
+constexpr std::size_t MinimumGarbage = std::size_t(1) << 20;
+
 } // namespace
 
 LineList::LineList(int codePage) : m_codePage(codePage)
@@ -107,9 +115,13 @@ void LineList::loadContent(FileContent &&content, const LineLimits &limits)
     Loaded loaded;
     loaded.arena = std::move(content.units);
     splitArena(loaded, textStart, textLength, limits);
+    if (loaded.arena.size() >= SideBase)
+        throw Error(systemErrorText(EFBIG));
     m_arena = std::move(loaded.arena);
+    m_side = PodBuffer<char16_t>();
     m_lines = std::move(loaded.lines);
-    m_garbage = loaded.garbage;
+    m_arenaGarbage = loaded.garbage;
+    m_sideGarbage = 0;
     m_saveFormat = format;
 }
 
@@ -154,10 +166,10 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
         return;
 
     // Lines that are not yet normal get their normal form after the text.
+    const std::size_t base = loaded.arena.size();
     std::u16string normalised;
-    std::vector<std::size_t> moved;
     for (std::size_t index = 0; index < loaded.lines.size(); ++index) {
-        Span &span = loaded.lines[index];
+        const Span span = loaded.lines[index];
         const std::u16string_view line(data + span.offset, span.length);
         if (isNormalized(line))
             continue;
@@ -165,17 +177,11 @@ void LineList::splitArena(Loaded &loaded, std::size_t start, std::size_t length,
         normalize(copy);
         if (copy.size() > limits.lineLength)
             throw Error(lineTooLongErrorText(index, limits.lineLength));
-        span = {normalised.size(), std::uint32_t(copy.size())};
-        moved.push_back(index);
+        loaded.lines.set(index, {base + normalised.size(), std::uint32_t(copy.size())});
         normalised += copy;
         loaded.garbage += line.size();
     }
-    if (!moved.empty()) {
-        const std::size_t base = loaded.arena.size();
-        loaded.arena.append(normalised.data(), normalised.size());
-        for (std::size_t index : moved)
-            loaded.lines[index].offset += base;
-    }
+    loaded.arena.append(normalised.data(), normalised.size());
 }
 
 void LineList::encode(const std::function<void(std::string_view)> &sink) const
@@ -195,39 +201,42 @@ void LineList::encode(const std::function<void(std::string_view)> &sink) const
         chunk.append("\xFF\xFE", 2);
         const std::size_t count = m_lines.size();
         const char16_t *arena = m_arena.data();
-        // Lines that lie back to back in the arena with one separator between them (a loaded
-        // file's, untouched) go out as one run, straight from the arena.
-        auto continuesRun = [&](std::size_t i) {
-            const std::uint64_t previousEnd = m_lines[i - 1].offset + m_lines[i - 1].length;
-            return m_lines[i].offset == previousEnd + 1 && previousEnd < m_arena.size() &&
-                   arena[previousEnd] == Utf16LineSeparator;
-        };
         for (std::size_t first = 0; first < count;) {
+            const Span span = m_lines[first];
+            std::u16string_view run = text(span);
             std::size_t last = first + 1;
-            if constexpr (std::endian::native == std::endian::little) {
-                while (last < count && continuesRun(last))
+            if (std::endian::native == std::endian::little && span.offset < SideBase) {
+                // Lines that lie back to back in the arena with one separator between them (a
+                // loaded file's, untouched) go out as one run, straight from the arena.
+                std::uint64_t runEnd = span.offset + span.length;
+                while (last < count && runEnd < m_arena.size() &&
+                       arena[runEnd] == Utf16LineSeparator) {
+                    const Span next = m_lines[last];
+                    if (next.offset != runEnd + 1)
+                        break;
+                    runEnd = next.offset + next.length;
                     ++last;
+                }
+                run = std::u16string_view(arena + span.offset, runEnd - span.offset);
             }
             if (first > 0) {
                 chunk.push_back(static_cast<char>(Utf16LineSeparator & 0xFF));
                 chunk.push_back(static_cast<char>(Utf16LineSeparator >> 8));
             }
-            const std::size_t runStart = m_lines[first].offset;
-            const std::size_t runEnd = m_lines[last - 1].offset + m_lines[last - 1].length;
             if constexpr (std::endian::native == std::endian::little) {
-                const std::string_view run(reinterpret_cast<const char *>(arena + runStart),
-                                           (runEnd - runStart) * 2);
-                if (run.size() >= ChunkSize) {
+                const std::string_view bytes(reinterpret_cast<const char *>(run.data()),
+                                             run.size() * 2);
+                if (bytes.size() >= ChunkSize) {
                     sink(chunk);
                     chunk.clear();
-                    sink(run);
+                    sink(bytes);
                 } else {
-                    chunk.append(run);
+                    chunk.append(bytes);
                 }
             } else {
-                for (std::size_t i = runStart; i < runEnd; ++i) {
-                    chunk.push_back(static_cast<char>(arena[i] & 0xFF));
-                    chunk.push_back(static_cast<char>(arena[i] >> 8));
+                for (const char16_t unit : run) {
+                    chunk.push_back(static_cast<char>(unit & 0xFF));
+                    chunk.push_back(static_cast<char>(unit >> 8));
                 }
             }
             flushIfFull();
@@ -238,8 +247,8 @@ void LineList::encode(const std::function<void(std::string_view)> &sink) const
         if (!codePage)
             throw Error(systemErrorText(EINVAL));
         // CR LF after every line, the last one too, so that trailing empty lines come back.
-        for (const Span &span : m_lines) {
-            codePage->appendFileBytes(text(span), chunk);
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            codePage->appendFileBytes(text(m_lines[i]), chunk);
             chunk.append("\r\n", 2);
             flushIfFull();
         }
@@ -270,8 +279,8 @@ std::size_t LineList::unmappableCount() const
     if (!codePage)
         return 0;
     std::size_t count = 0;
-    for (const Span &span : m_lines)
-        count += codePage->replacedCount(text(span));
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        count += codePage->replacedCount(text(m_lines[i]));
     return count;
 }
 
@@ -282,13 +291,19 @@ std::u16string_view LineList::line(int index) const
     return text(m_lines[static_cast<std::size_t>(index)]);
 }
 
-LineList::Span LineList::store(std::u16string_view text)
+LineList::Span LineList::store(std::size_t index, std::u16string_view text)
 {
-    // Normalised into a copy first: text may lie in the arena itself.
+    if (text.empty())
+        return {};
+    // Normalised into a copy first: text may lie in the list itself.
     std::u16string line(text);
     normalize(line);
-    Span span{m_arena.size(), std::uint32_t(line.size())};
-    m_arena.append(line.data(), line.size());
+    const auto length = std::uint32_t(line.size());
+    const char16_t header[SideHeader] = {char16_t(index), char16_t(index >> 16), char16_t(length),
+                                         char16_t(length >> 16)};
+    m_side.append(header, SideHeader);
+    const Span span{SideBase + m_side.size(), length};
+    m_side.append(line.data(), line.size());
     return span;
 }
 
@@ -296,58 +311,89 @@ void LineList::replaceLine(int index, std::u16string_view text)
 {
     if (index < 0 || index >= count())
         throw Error(listIndexErrorText(index));
-    Span &span = m_lines[static_cast<std::size_t>(index)];
-    const std::size_t oldLength = span.length;
-    span = store(text);
-    m_garbage += oldLength;
+    const Span old = m_lines[std::size_t(index)];
+    m_lines.set(std::size_t(index), store(std::size_t(index), text));
+    if (old.offset >= SideBase)
+        m_sideGarbage += SideHeader + old.length;
+    else
+        m_arenaGarbage += old.length;
     compactIfWasteful();
 }
 
 void LineList::append(std::u16string_view text)
 {
-    m_lines.push_back(store(text));
+    m_lines.push_back(store(m_lines.size(), text));
 }
 
 void LineList::padTo(int count)
 {
-    const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
-    if (wanted <= m_lines.size())
-        return;
-    const Span empty{m_arena.size(), 0};
-    m_lines.reserve(wanted);
-    while (m_lines.size() < wanted)
-        m_lines.push_back(empty);
+    m_lines.grow(static_cast<std::size_t>(std::max(count, 0)));
 }
 
 void LineList::clear()
 {
-    m_lines = PodBuffer<Span>();
+    m_lines.clear();
     m_arena = PodBuffer<char16_t>();
-    m_garbage = 0;
+    m_side = PodBuffer<char16_t>();
+    m_arenaGarbage = 0;
+    m_sideGarbage = 0;
 }
 
 void LineList::compactIfWasteful()
 {
-    // Texts replaced by edits are dropped once they outweigh what is still in use.
-    constexpr std::size_t MinimumGarbage = std::size_t(1) << 20;
-    if (m_garbage < MinimumGarbage || m_garbage * 2 < m_arena.size())
-        return;
-    PodBuffer<char16_t> arena;
-    arena.reserve(m_arena.size() - m_garbage);
-    for (Span &span : m_lines) {
-        const std::size_t offset = arena.size();
-        const std::u16string_view line = text(span);
-        arena.append(line.data(), line.size());
-        span.offset = offset;
+    // The arena's garbage needs a pass over every line, but only comes from replacing a good
+    // part of a loaded file; edits that replace their own texts again are dropped from m_side
+    // alone, whatever the count of lines.
+    if (m_arenaGarbage >= MinimumGarbage && m_arenaGarbage * 2 >= m_arena.size())
+        compactAll();
+    else if (m_sideGarbage >= MinimumGarbage && m_sideGarbage * 2 >= m_side.size())
+        compactSide();
+}
+
+void LineList::compactSide()
+{
+    PodBuffer<char16_t> side;
+    side.reserve(m_side.size() - m_sideGarbage);
+    for (std::size_t at = 0; at < m_side.size();) {
+        const char16_t *header = m_side.data() + at;
+        const std::size_t index = header[0] | std::size_t(header[1]) << 16;
+        const std::size_t length = header[2] | std::size_t(header[3]) << 16;
+        const std::size_t textAt = at + SideHeader;
+        // A line's only text still in use is the one it points at.
+        if (index < m_lines.size() && m_lines[index].offset == SideBase + textAt) {
+            side.append(header, SideHeader);
+            m_lines.set(index, {SideBase + side.size(), std::uint32_t(length)});
+            side.append(m_side.data() + textAt, length);
+        }
+        at = textAt + length;
     }
+    m_side = std::move(side);
+    m_sideGarbage = 0;
+}
+
+void LineList::compactAll()
+{
+    PodBuffer<char16_t> arena;
+    arena.reserve(m_arena.size() - m_arenaGarbage + m_side.size() - m_sideGarbage);
+    // The arena has room for every text, so nothing below can fail half-way.
+    m_lines.update([&](Span span) -> Span {
+        if (span.length == 0)
+            return {};
+        const std::u16string_view line = text(span);
+        const Span moved{arena.size(), span.length};
+        arena.append(line.data(), line.size());
+        return moved;
+    });
     m_arena = std::move(arena);
-    m_garbage = 0;
+    m_side = PodBuffer<char16_t>();
+    m_arenaGarbage = 0;
+    m_sideGarbage = 0;
 }
 
 std::size_t LineList::memoryUsage() const
 {
     return sizeof(*this) + (m_arena.capacity() + 1) * sizeof(char16_t) +
-           m_lines.capacity() * sizeof(Span);
+           m_side.capacity() * sizeof(char16_t) + m_lines.memoryUsage();
 }
 
 } // namespace verbalis

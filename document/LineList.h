@@ -1,6 +1,7 @@
 // The line list: an ordered list of UTF-16 lines read from and written to a language file.
 #pragma once
 
+#include "document/LineTable.h"
 #include "document/PodBuffer.h"
 #include "document/WholeFile.h"
 
@@ -52,11 +53,13 @@ public:
     std::u16string_view line(int index) const;
     // The length of a line in code units, for passes over every line. Unchecked: the index must
     // lie in 0 .. count() - 1.
-    std::size_t lineLength(int index) const { return m_lines[std::size_t(index)].length; }
+    std::size_t lineLength(int index) const { return m_lines.length(std::size_t(index)); }
     // Stores the text normalised. Throws Error (and changes nothing) outside 0 .. count() - 1.
+    // Costs the same whatever the count of lines.
     void replaceLine(int index, std::u16string_view text);
     void append(std::u16string_view text);
-    // Appends empty lines until the list has at least count lines.
+    // Appends empty lines until the list has at least count lines; they cost next to nothing
+    // until one is replaced.
     void padTo(int count);
     void clear();
 
@@ -68,16 +71,15 @@ public:
     std::size_t memoryUsage() const;
 
 private:
-    // Where a line's text lies in the arena.
-    struct Span {
-        std::uint64_t offset;
-        std::uint32_t length;
-    };
+    using Span = LineTable::Span;
+
+    // Offsets from here on lie in m_side, the texts that edits and appends stored.
+    static constexpr std::uint64_t SideBase = std::uint64_t(1) << 39;
 
     // A list being loaded, put in place only when complete.
     struct Loaded {
         PodBuffer<char16_t> arena;
-        PodBuffer<Span> lines;
+        LineTable lines;
         std::size_t garbage = 0;
     };
 
@@ -89,16 +91,27 @@ private:
     void encode(const std::function<void(std::string_view)> &sink) const;
     std::u16string_view text(const Span &span) const
     {
-        return std::u16string_view(m_arena.data() + span.offset, span.length);
+        const char16_t *start = span.offset < SideBase ? m_arena.data() + span.offset
+                                                       : m_side.data() + (span.offset - SideBase);
+        return std::u16string_view(start, span.length);
     }
-    Span store(std::u16string_view text);
+    // Stores the text of line index normalised in m_side.
+    Span store(std::size_t index, std::u16string_view text);
+    // Drops the texts that edits replaced once they outweigh what is still in use.
     void compactIfWasteful();
+    void compactSide();
+    void compactAll();
 
-    // The lines' texts back to back. A loaded file's text stays where it was read, line breaks
-    // included; a replaced line's old text is garbage until the next compaction.
+    // A loaded file's text, where it was read, line breaks included; after a full compaction,
+    // the lines' texts back to back.
     PodBuffer<char16_t> m_arena;
-    std::size_t m_garbage = 0;
-    PodBuffer<Span> m_lines;
+    // Texts stored since, each after a header (SideHeader) that names its line and length. A
+    // replaced line's old text, here or in the arena, is garbage until the next compaction.
+    PodBuffer<char16_t> m_side;
+    std::size_t m_arenaGarbage = 0;
+    std::size_t m_sideGarbage = 0;
+    // Where each line's text lies; an empty line is {0, 0}.
+    LineTable m_lines;
     SaveFormat m_saveFormat = SaveFormat::Utf16;
     int m_codePage;
 };

@@ -1,6 +1,8 @@
 // Shared text generators for the benchmarks: realistic multilingual user-interface texts.
 #include "support/BenchText.h"
 
+#include "document/LineList.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -68,6 +70,15 @@ std::vector<std::u16string> languageFileLines(std::size_t count, char16_t marker
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+std::size_t writeLanguageFile(const std::vector<std::u16string> &lines, const std::string &path)
+{
+    LineList list(1252);
+    for (const auto &line : lines)
+        list.append(line);
+    list.saveToFile(path);
+    return list.toBytes().size();
 }
 
 } // namespace verbalis::bench

@@ -17,4 +17,7 @@ std::size_t benchLineCount();
 // Lines as a language file holds them: a marker and one to three phrases of one language.
 std::vector<std::u16string> languageFileLines(std::size_t count, char16_t marker = u'A');
 
+// Saves the lines as a UTF-16 language file; returns the file's size in bytes.
+std::size_t writeLanguageFile(const std::vector<std::u16string> &lines, const std::string &path);
+
 } // namespace verbalis::bench

@@ -528,3 +528,34 @@ TEST(LineListAccess, ManyEditsKeepEveryLineAndDropOldTexts)
     // Three million code units were replaced; only a bounded amount is still held.
     EXPECT_LT(list.memoryUsage(), std::size_t(8) << 20);
 }
+
+TEST(LineListAccess, ReplacingALoadedFileLineByLineDropsItsText)
+{
+    // 40,000 lines of 100 units, every one of them replaced in turn, and half of them again.
+    std::u16string text;
+    for (int i = 0; i < 40000; ++i) {
+        if (i > 0)
+            text += u'\u2028';
+        text += std::u16string(99, char16_t(u'a' + i % 26)) + u'.';
+    }
+    LineList list(1252);
+    list.loadFromBytes(utf16le(text));
+    ASSERT_EQ(list.count(), 40000);
+    const std::size_t loadedMemory = list.memoryUsage();
+    auto replacement = [](int i) { return u"B" + std::u16string(std::size_t(i % 7), u'x'); };
+    for (int i = 0; i < list.count(); ++i)
+        list.replaceLine(i, replacement(i));
+    for (int i = 0; i < list.count(); i += 2)
+        list.replaceLine(i, replacement(i + 1));
+
+    std::u16string expected;
+    for (int i = 0; i < list.count(); ++i) {
+        ASSERT_EQ(list.line(i), replacement(i % 2 == 0 ? i + 1 : i)) << i;
+        if (i > 0)
+            expected += u'\u2028';
+        expected += replacement(i % 2 == 0 ? i + 1 : i);
+    }
+    EXPECT_EQ(list.toBytes(), utf16le(expected));
+    // Kept as it was, the old text alone would hold as much as the loaded list did.
+    EXPECT_LT(list.memoryUsage(), loadedMemory * 3 / 4);
+}
