@@ -130,4 +130,19 @@ struct Fixture {
     void edit(int index, std::u16string_view text) { doc.setDestinationText(index, text); }
 };
 
+// The next run of the program on the fixture's folder: a document of its own, with its own
+// scripted answers, keeping recovery files in the folder's "recovery" and translating
+// English.kvl. New is left to the test, which may script its answers first.
+struct NextRun {
+    ScriptedUi ui;
+    Document doc{ui, 1252};
+
+    explicit NextRun(const TempDir &dir)
+    {
+        ui.attach(doc);
+        doc.setRecoveryFolder(dir.file("recovery"));
+        doc.setSourcePath(dir.file("English.kvl"));
+    }
+};
+
 } // namespace verbalis::test

@@ -19,6 +19,7 @@ using namespace verbalis;
 using verbalis::test::Fixture;
 using verbalis::test::kvl;
 using verbalis::test::readFile;
+using verbalis::test::NextRun;
 using verbalis::test::ScriptedUi;
 using verbalis::test::writeFile;
 
@@ -249,11 +250,9 @@ TEST(History, RestoredRecoveryLinesAreOneStepThatUndoTakesBack)
     f.run("edit 11 eleven");
     f.run("write");
 
-    ScriptedUi ui;
-    Document next(ui, 1252);
-    ui.attach(next);
-    next.setRecoveryFolder(f.dir.file("recovery"));
-    next.setSourcePath(f.dir.file("English.kvl"));
+    NextRun run(f.dir);
+    ScriptedUi &ui = run.ui;
+    Document &next = run.doc;
     next.newDocument();
     ui.restoreAnswers = {true};
     ui.openChoices = {f.dir.file("German.kvl")};

@@ -21,6 +21,7 @@ using verbalis::test::utf16le;
 using verbalis::test::writeFile;
 using verbalis::test::Fixture;
 using verbalis::test::kvl;
+using verbalis::test::NextRun;
 using verbalis::test::ScriptedUi;
 using verbalis::test::sourceLines;
 
@@ -492,11 +493,9 @@ TEST(Recovery, OfferedAtOpenWhenNewerThanTheDestination)
         ASSERT_TRUE(written);
 
         // The next run: the same file opened again.
-        ScriptedUi ui;
-        Document next(ui, 1252);
-        ui.attach(next);
-        next.setRecoveryFolder(f.dir.file("recovery"));
-        next.setSourcePath(f.dir.file("English.kvl"));
+        NextRun run(f.dir);
+        ScriptedUi &ui = run.ui;
+        Document &next = run.doc;
         next.newDocument();
         ui.restoreAnswers = {restore};
         f.openGerman(next, ui);
@@ -529,11 +528,9 @@ TEST(Recovery, NotOfferedWhenTheDestinationWasSavedSince)
     f.doc.writeRecovery();
     f.dateGerman(60);
 
-    ScriptedUi ui; // no restore answer scripted: a question would fail the test
-    Document next(ui, 1252);
-    ui.attach(next);
-    next.setRecoveryFolder(f.dir.file("recovery"));
-    next.setSourcePath(f.dir.file("English.kvl"));
+    NextRun run(f.dir); // no restore answer scripted: a question would fail the test
+    ScriptedUi &ui = run.ui;
+    Document &next = run.doc;
     next.newDocument();
     f.openGerman(next, ui);
     EXPECT_TRUE(ui.restoreOffers.empty());
@@ -548,11 +545,9 @@ TEST(Recovery, OfferedAtNewOnTheSameSource)
     f.edit(11, u"x");
     f.doc.writeRecovery();
 
-    ScriptedUi ui;
-    Document next(ui, 1252);
-    ui.attach(next);
-    next.setRecoveryFolder(f.dir.file("recovery"));
-    next.setSourcePath(f.dir.file("English.kvl"));
+    NextRun run(f.dir);
+    ScriptedUi &ui = run.ui;
+    Document &next = run.doc;
     ui.restoreAnswers = {true};
     next.newDocument();
     EXPECT_EQ(next.destLines().line(11), u"Ax");
@@ -585,11 +580,9 @@ TEST(Recovery, DamagedOrUnfittingFilesAreNeverApplied)
         const std::string damaged = c.bytes(readFile(path));
         writeFile(path, damaged);
 
-        ScriptedUi ui;
-        Document next(ui, 1252);
-        ui.attach(next);
-        next.setRecoveryFolder(f.dir.file("recovery"));
-        next.setSourcePath(f.dir.file("English.kvl"));
+        NextRun run(f.dir);
+        ScriptedUi &ui = run.ui;
+        Document &next = run.doc;
         next.newDocument();
         EXPECT_EQ(ui.damagedReports, std::vector<std::string>{path});
         EXPECT_TRUE(ui.restoreOffers.empty());

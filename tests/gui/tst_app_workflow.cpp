@@ -102,17 +102,7 @@ void TestWorkflow::openGerman(int recoveryQuietMs)
 
 void TestWorkflow::typeIntoRow(int row, const QString &text)
 {
-    TStrGridW *grid = m_form->Grid;
-    grid->setCurrentIndex(grid->model()->index(row, 3));
-    QTest::keyClick(grid, Qt::Key_F2);
-    QLineEdit *editor = openEditor(*grid);
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Delete);
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QCoreApplication::processEvents(); // the delegate ends the edit through a queued call
-    QVERIFY(!grid->IsEditing());
+    typeInto(m_form->Grid->CellInt(0, row), text);
 }
 
 // Keys as the user presses them, to whatever has the focus: shortcuts included.
