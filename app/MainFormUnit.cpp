@@ -591,26 +591,28 @@ bool TMainForm::askRestoreRecovery(std::chrono::system_clock::time_point savedAt
                                    .arg(QLocale().toString(when, QLocale::ShortFormat)));
 }
 
-void TMainForm::reportRecoveryProblem(const std::string &path, RecoveryProblem problem)
+void TMainForm::reportRecoveryProblem(const std::string &path, RecoveryFileStatus problem)
 {
     const QString file = fromNative(path);
     QString text;
     switch (problem) {
-    case RecoveryProblem::Damaged:
+    case RecoveryFileStatus::Missing:
+    case RecoveryFileStatus::Found:
+    case RecoveryFileStatus::Damaged:
         text = QStringLiteral("The recovery file \"%1\" is damaged.").arg(file);
         break;
-    case RecoveryProblem::Unreadable:
+    case RecoveryFileStatus::Unreadable:
         text = QStringLiteral("The recovery file \"%1\" cannot be read.").arg(file);
         break;
-    case RecoveryProblem::NotRegular:
+    case RecoveryFileStatus::NotRegular:
         text = QStringLiteral("The recovery file \"%1\" is not a regular file.").arg(file);
         break;
-    case RecoveryProblem::TooLarge:
+    case RecoveryFileStatus::TooLarge:
         text = QStringLiteral("The recovery file \"%1\" is larger than this document's "
                               "changes can be.")
                    .arg(file);
         break;
-    case RecoveryProblem::ForeignOwner:
+    case RecoveryFileStatus::ForeignOwner:
         text = QStringLiteral("The recovery file \"%1\" belongs to another user.").arg(file);
         break;
     }

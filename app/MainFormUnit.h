@@ -94,7 +94,7 @@ public:
     std::optional<std::string> chooseDestinationFile(const std::string &initial) override;
     std::optional<std::string> chooseSaveAsFile(const std::string &initial) override;
     bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) override;
-    void reportRecoveryProblem(const std::string &path, RecoveryProblem problem) override;
+    void reportRecoveryProblem(const std::string &path, RecoveryFileStatus problem) override;
 
     // DocumentListener
     void linesReplaced() override;

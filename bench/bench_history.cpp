@@ -25,7 +25,7 @@ public:
     std::optional<std::string> chooseDestinationFile(const std::string &) override { return {}; }
     std::optional<std::string> chooseSaveAsFile(const std::string &) override { return {}; }
     bool askRestoreRecovery(std::chrono::system_clock::time_point) override { return false; }
-    void reportRecoveryProblem(const std::string &, RecoveryProblem) override {}
+    void reportRecoveryProblem(const std::string &, RecoveryFileStatus) override {}
 };
 
 // A new translation of a source file of count lines, loaded once per size.

@@ -188,11 +188,8 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
     const std::u16string_view sourceLine = m_sourceLines.line(index); // throws before a change
     std::u16string line = typedLine(sourceLine, typed);
     if (m_destLines.line(index) != line) {
-        EditStep step;
-        step.changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(line)});
-        step.name = stepName("edit", step.changes);
-        applyChanges(step, LineChangeCause::Edit);
-        pushStep(std::move(step));
+        makeStep("edit", {{index, std::u16string(m_destLines.line(index)), std::move(line)}},
+                 LineChangeCause::Edit);
     }
     return isTranslated(index, sourceLine, m_destLines.line(index));
 }
@@ -205,17 +202,13 @@ void Document::changeLines(const std::string &verb,
         if (index < 0 || index >= m_destLines.count() || index >= m_sourceLines.count())
             throw Error(listIndexErrorText(index));
     }
-    EditStep step;
+    std::vector<LineChange> changes;
     for (auto &[index, text] : lines) {
-        if (m_destLines.line(index) == text)
-            continue;
-        step.changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(text)});
+        if (m_destLines.line(index) != text)
+            changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(text)});
     }
-    if (step.changes.empty())
-        return;
-    step.name = stepName(verb, step.changes);
-    applyChanges(step, LineChangeCause::Change);
-    pushStep(std::move(step));
+    if (!changes.empty())
+        makeStep(verb, std::move(changes), LineChangeCause::Change);
 }
 
 bool Document::undo()
@@ -238,8 +231,11 @@ bool Document::redo()
     return true;
 }
 
-void Document::pushStep(EditStep step)
+void Document::makeStep(const std::string &verb, std::vector<LineChange> changes,
+                        LineChangeCause cause)
 {
+    EditStep step{stepName(verb, changes), std::move(changes)};
+    applyChanges(step, cause);
     m_changesDeclined = false; // a new change: the next command asks anew
     m_history.push(std::move(step));
     historyMoved();

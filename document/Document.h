@@ -5,7 +5,6 @@
 #include "document/EditHistory.h"
 #include "document/LineList.h"
 #include "document/RecoveryFile.h"
-#include "document/RecoveryProblem.h"
 #include "document/TranslationProgress.h"
 
 #include <chrono>
@@ -39,8 +38,9 @@ public:
 
     // "Restore unsaved changes from <savedAt>?" — true for Yes.
     virtual bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) = 0;
-    // The recovery file at path was found but not applied, for the reason given.
-    virtual void reportRecoveryProblem(const std::string &path, RecoveryProblem problem) = 0;
+    // The recovery file at path was found but not applied, for the reason given (Damaged,
+    // Unreadable, TooLarge, NotRegular or ForeignOwner).
+    virtual void reportRecoveryProblem(const std::string &path, RecoveryFileStatus problem) = 0;
 };
 
 // Why a step changed lines.
@@ -166,8 +166,8 @@ private:
     // stay when null), with a new history.
     void replaceDocument(LineList *source, LineList *comment, LineList dest,
                          const std::string &recoveryDocument, bool forDestination);
-    // Records a step made of changes whose lines are already in place.
-    void pushStep(EditStep step);
+    // Makes the changes one step named after verb, and records it.
+    void makeStep(const std::string &verb, std::vector<LineChange> changes, LineChangeCause cause);
     // Puts lines in place (before when undoing, else after) and tells the listener.
     void applyChanges(const EditStep &step, LineChangeCause cause);
     void historyMoved();

@@ -5,31 +5,12 @@
 #include "document/AtomicFile.h"
 #include "document/RecoveryFile.h"
 
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 
 namespace verbalis
 {
-
-namespace
-{
-
-RecoveryProblem problemOf(RecoveryFileStatus status)
-{
-    switch (status) {
-    case RecoveryFileStatus::Unreadable:
-        return RecoveryProblem::Unreadable;
-    case RecoveryFileStatus::TooLarge:
-        return RecoveryProblem::TooLarge;
-    case RecoveryFileStatus::NotRegular:
-        return RecoveryProblem::NotRegular;
-    case RecoveryFileStatus::ForeignOwner:
-        return RecoveryProblem::ForeignOwner;
-    default:
-        return RecoveryProblem::Damaged;
-    }
-}
-
-} // namespace
 
 std::uint64_t Document::recoveryLimit() const
 {
@@ -105,6 +86,14 @@ void Document::offerRecovery()
     const std::string path = recoveryPath();
     if (path.empty())
         return;
+    // Most New and Open find no file: the limit, a pass over every line, is worked out only
+    // when there is one to read.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
+        m_recoveryOurs = true;
+        return;
+    }
     RecoveryFileState found = readRecoveryFile(path, recoveryLimit());
     if (!found.exists()) {
         m_recoveryOurs = true;
@@ -112,7 +101,7 @@ void Document::offerRecovery()
     }
     if (found.status != RecoveryFileStatus::Found) {
         // Never read, or never applied in part: the file is left as it is for the user.
-        m_prompts.reportRecoveryProblem(path, problemOf(found.status));
+        m_prompts.reportRecoveryProblem(path, found.status);
         return;
     }
     // A destination saved after the recovery file was written already holds what it could add.
@@ -130,7 +119,7 @@ void Document::offerRecovery()
         fits = fits && line.index < m_destLines.count() && line.index < m_sourceLines.count();
     if (!fits) {
         // Never applied in part: a damaged file is left as it is for the user to look at.
-        m_prompts.reportRecoveryProblem(path, RecoveryProblem::Damaged);
+        m_prompts.reportRecoveryProblem(path, RecoveryFileStatus::Damaged);
         return;
     }
     const bool restore = m_prompts.askRestoreRecovery(found.modified);

@@ -67,9 +67,9 @@ public:
         restoreOffers.push_back(savedAt);
         return next(restoreAnswers);
     }
-    void reportRecoveryProblem(const std::string &path, RecoveryProblem problem) override
+    void reportRecoveryProblem(const std::string &path, RecoveryFileStatus problem) override
     {
-        if (problem == RecoveryProblem::Damaged)
+        if (problem == RecoveryFileStatus::Damaged)
             damagedReports.push_back(path);
     }
     void linesReplaced() override

@@ -59,7 +59,7 @@ public:
         return std::nullopt;
     }
     bool askRestoreRecovery(std::chrono::system_clock::time_point) override { return false; }
-    void reportRecoveryProblem(const std::string &, RecoveryProblem) override {}
+    void reportRecoveryProblem(const std::string &, RecoveryFileStatus) override {}
 
 private:
     std::string write(const QString &name, const QStringList &texts)
