@@ -44,9 +44,7 @@ int main(int argc, char **argv)
     // From here on SIGTERM, SIGHUP and SIGINT end the run cleanly: what was typed is kept and
     // the settings are written, also while a question at start-up is open.
     TerminationSignals termination;
-    bool terminated = false;
-    QObject::connect(&termination, &TerminationSignals::received, [&terminated] {
-        terminated = true;
+    QObject::connect(&termination, &TerminationSignals::received, [] {
         QCoreApplication::exit(0); // leaves every event loop, a modal dialog's too
     });
 
@@ -74,7 +72,7 @@ int main(int argc, char **argv)
     splash->close();
     splash->deleteLater();
 
-    if (!terminated) {
+    if (!termination.pending()) {
         MainForm->show();
         if (const std::optional<QString> file = commandLine.file)
             QTimer::singleShot(0, MainForm, [file] { MainForm->OpenFile(*file); });
