@@ -58,6 +58,15 @@ inline bool isUntranslated(int index, std::u16string_view sourceLine, std::u16st
            !isTranslated(index, sourceLine, destLine);
 }
 
+// An entry past the header lines with source and destination text that does not count as
+// translated: its destination marker lies below the source's. The translator marked it for
+// review, or a translation tool left it as a guess.
+inline bool needsReview(int index, std::u16string_view sourceLine, std::u16string_view destLine)
+{
+    return !isHeaderLine(index) && hasText(sourceLine) && hasText(destLine) &&
+           !isTranslated(index, sourceLine, destLine);
+}
+
 // The colour of the entry's grid row; nullopt when the row has no colour of its own.
 inline std::optional<std::uint32_t> rowColor(int index, std::u16string_view sourceLine,
                                              std::u16string_view destLine)
