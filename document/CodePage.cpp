@@ -2,6 +2,7 @@
 #include "document/CodePage.h"
 
 #include "document/Normalization.h"
+#include "document/Utf8.h"
 #include "document/generated/CodePageData.h"
 #include "document/generated/NormalizationData.h"
 
@@ -277,12 +278,14 @@ void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
         const std::uint16_t *index = m_data.unitIndex;
         const std::uint16_t *blocks = m_data.unitBlocks;
         unsigned seen = 0;
+        bool surrogates = false;
         for (const char16_t unit : text) {
             const unsigned value = blocks[std::size_t(index[unit >> 8]) * 256 + (unit & 0xff)];
             seen |= value;
+            surrogates |= isSurrogate(unit);
             *target++ = static_cast<char>(value); // the low byte
         }
-        if (!(seen & attentionFlag)) [[likely]]
+        if (!(seen & attentionFlag) && !surrogates) [[likely]]
             return;
         out.resize(start);
     }
@@ -301,11 +304,12 @@ void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
         const bool attention = m_data.doubleByte ? needsAttention(unit) : (raw & attentionFlag);
         const std::uint16_t value = m_data.doubleByte ? raw : raw & 0xff;
         if (!attention) [[likely]] {
-            // Exact, or replaced by a best fit or the default character.
+            // Exact, or replaced by a best fit or the default character; a surrogate pair is
+            // one character the page lacks, replaced once, as replacedCount counts it.
             if (value > 0xff)
                 buffer[length++] = static_cast<char>(value >> 8);
             buffer[length++] = static_cast<char>(value & 0xff);
-            ++i;
+            i += isSurrogatePair(text, i) ? 2 : 1;
             continue;
         }
         out.append(buffer, length);
@@ -313,7 +317,7 @@ void CodePage::appendFileBytes(std::u16string_view text, std::string &out) const
         const Equivalent equivalent = findEquivalent(text, i, searched, form);
         if (equivalent.end == i) {
             appendValue(value, out); // best fit or default
-            ++i;
+            i += isSurrogatePair(text, i) ? 2 : 1;
             continue;
         }
         // A combining sequence is written anew from its starter on.
@@ -351,11 +355,7 @@ std::size_t CodePage::replacedCount(std::u16string_view text) const
             }
         }
         ++count;
-        ++i;
-        // Both halves of a pair are replaced, but the user sees one character.
-        if (unit >= 0xd800 && unit <= 0xdbff && i < text.size() && text[i] >= 0xdc00 &&
-            text[i] <= 0xdfff)
-            ++i;
+        i += isSurrogatePair(text, i) ? 2 : 1; // one character, replaced once
     }
     return count;
 }

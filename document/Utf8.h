@@ -24,6 +24,12 @@ inline bool isSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// Whether text[i] and text[i + 1] are a high and a low surrogate: one character.
+inline bool isSurrogatePair(std::u16string_view text, std::size_t i)
+{
+    return isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
+}
+
 // The UTF-8 form of text[i], which is not ASCII; i moves past a surrogate pair. Returns
 // nullptr, writing nothing, for a lone surrogate.
 inline char *putNonAscii(char *to, std::u16string_view text, std::size_t &i)

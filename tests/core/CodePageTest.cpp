@@ -185,9 +185,12 @@ TEST(CodePage, FileBytesKeepTheTextCanonicallyEquivalent)
         {932, u"\u00c5", "\x81\xf0"},
         // Forms that are not normal still find the page's character for their normal form.
         {1252, u"\u212b\u212a", "\xc5K"},
-        // No equivalent form: best fit, else the default character, per code unit.
+        // No equivalent form: best fit, else the default character, once for a surrogate pair
+        // as for any other character (as replacedCount counts them); a lone half is one too.
         {1252, u"\u0100", "A"},
-        {1252, u"\u4e00\U0001F600", "???"},
+        {1252, u"\u4e00\U0001F600", "??"},
+        {1252, u"\U0001F600\U0001F600" + std::u16string(1, char16_t(0xd800)) + u"x", "???x"},
+        {932, u"\uac00\U0001F600", "??"},
         // A best fit onto a control byte would break the line; the default character is written.
         {874, u"\u266a\u25d9\u2642\u2640\u00a7", "?????"},
         {874, u"\r\n\x15", "\r\n\x15"},

@@ -119,18 +119,20 @@ TEST(KvlExchange, AnsiDestinationRefusesToLoseCharactersUnlessAsked)
     ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
     std::string text = readFile(po);
     replaceOnce(text, "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\"",
-                "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\xD0\x96\xD0\x96 sichern\"");
+                "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\xD0\x96\xD0\x96 sichern "
+                "\xF0\x9F\x98\x80\"");
     writeFile(po, text);
 
+    // The emoji is one character: counted once and written as one default character.
     CommandRun run = kvl("import --format po " + po + " " + document.files() + out);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("2 characters cannot be stored in code page 1252"), std::string::npos)
+    EXPECT_NE(run.out.find("3 characters cannot be stored in code page 1252"), std::string::npos)
         << run.out;
     EXPECT_FALSE(std::filesystem::exists(out));
 
     run = kvl("import --format po --replace-unstorable " + po + " " + document.files() + out);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "A?? sichern\r\n");
+    EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "A?? sichern ?\r\n");
 }
 
 TEST(KvlExchange, MalformedFileIsNamedWithItsLineAndChangesNothing)
