@@ -1,4 +1,4 @@
-// Reading a whole regular file with one read.
+// Reading a whole regular file with one read, or a pipe to its end.
 #include "document/WholeFile.h"
 
 #include "document/FileDescriptor.h"
@@ -15,9 +15,9 @@ namespace verbalis
 namespace
 {
 
-int notRegularFileError(const struct stat &info)
+int unreadableFileError(const struct stat &info, const WholeFileRules &rules)
 {
-    if (S_ISREG(info.st_mode))
+    if (S_ISREG(info.st_mode) || (rules.readPipes && S_ISFIFO(info.st_mode)))
         return 0;
     return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
 }
@@ -28,24 +28,25 @@ int readWholeFile(const std::string &path, FileContent &content, const WholeFile
                   struct stat *opened)
 {
     content.byteCount = 0;
-    // Only a regular file is read: a pipe would block and a device may never end. Looked at
-    // before it is opened, so that opening has no effect on a device; opened without blocking
-    // in case it was replaced in between, and looked at again.
+    // Only a regular file is read, and a pipe when asked: a device may never end. Looked at
+    // before it is opened, so that opening has no effect on a device; a regular file is opened
+    // without blocking in case it was replaced in between, and looked at again. A pipe is
+    // opened as it is, since opening it without blocking would not wait for its writer.
     struct stat info;
     if ((rules.followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) != 0)
         return errno;
     if (S_ISLNK(info.st_mode))
         return ELOOP;
-    if (const int code = notRegularFileError(info))
+    if (const int code = unreadableFileError(info, rules))
         return code;
-    const int flags =
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (rules.followLinks ? 0 : O_NOFOLLOW);
+    const int flags = O_RDONLY | (S_ISFIFO(info.st_mode) ? 0 : O_NONBLOCK) | O_NOCTTY | O_CLOEXEC |
+                      (rules.followLinks ? 0 : O_NOFOLLOW);
     const FileDescriptor file(open(path.c_str(), flags));
     if (file.get() < 0)
         return errno;
     if (fstat(file.get(), &info) != 0)
         return errno;
-    if (const int code = notRegularFileError(info))
+    if (const int code = unreadableFileError(info, rules))
         return code;
     if (static_cast<std::uint64_t>(info.st_size) > rules.maxBytes)
         return EFBIG;
@@ -73,7 +74,7 @@ int readWholeFile(const std::string &path, FileContent &content, const WholeFile
             break;
         content.byteCount += static_cast<std::size_t>(got);
         if (content.byteCount == capacity) {
-            // The file grew while it was read.
+            // The file grew while it was read, or the pipe holds more.
             if (content.byteCount > rules.maxBytes) {
                 content.byteCount = 0;
                 return EFBIG;

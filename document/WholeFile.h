@@ -1,4 +1,5 @@
-// Reading a whole file into memory in one go, for the line list and the settings.
+// Reading a whole file into memory in one go, for the line list, the settings, the recovery
+// file and kvl's exchange files.
 #pragma once
 
 #include "document/PodBuffer.h"
@@ -30,13 +31,15 @@ struct WholeFileRules {
     bool followLinks = true;
     // A larger file is refused with EFBIG; no more than one byte beyond it is ever read.
     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
+    // true: a pipe is read to its end, waiting for its writer as long as it takes.
+    bool readPipes = false;
 };
 
 // Reads the file at path whole into content. Returns 0, or the errno of the call that failed
 // (ENOENT for a missing file, EISDIR for a folder, EINVAL for anything else that is not a
-// regular file, such as a pipe or a device, which is never blocked on; ELOOP and EFBIG as the
-// rules say); content then holds no bytes. opened, when given, receives the status of the file
-// read. Throws std::bad_alloc when the file does not fit in memory.
+// regular file, such as a device or a pipe the rules do not ask for, which is never blocked on;
+// ELOOP and EFBIG as the rules say); content then holds no bytes. opened, when given, receives the
+// status of the file read. Throws std::bad_alloc when the file does not fit in memory.
 int readWholeFile(const std::string &path, FileContent &content, const WholeFileRules &rules = {},
                   struct stat *opened = nullptr);
 

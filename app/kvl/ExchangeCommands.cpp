@@ -1,20 +1,16 @@
 // kvl export and kvl import: a translation to XLIFF or PO and back.
 #include "app/kvl/ExchangeCommands.h"
 
+#include "app/kvl/KvlFiles.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <iostream>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace verbalis
 {
@@ -117,52 +113,6 @@ std::string modificationDate(const std::string &path)
     return buffer;
 }
 
-// The exchange file, mapped rather than read: a file of a million units is hundreds of
-// megabytes, and the mapping shares the system's cache instead of copying it.
-class MappedFile
-{
-public:
-    explicit MappedFile(const std::string &path)
-    {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {
-        };
-        if (fd < 0 || ::fstat(fd, &status) != 0) {
-            int code = errno;
-            if (fd >= 0)
-                ::close(fd);
-            throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
-        }
-        if (S_ISDIR(status.st_mode)) {
-            ::close(fd);
-            throw Error("kvl: " + path + " cannot be read: " + std::strerror(EISDIR));
-        }
-        m_size = static_cast<std::size_t>(status.st_size);
-        if (m_size > 0) {
-            m_data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (m_data == MAP_FAILED) {
-                int code = errno;
-                ::close(fd);
-                throw Error("kvl: " + path + " cannot be read: " + std::strerror(code));
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile()
-    {
-        if (m_size > 0)
-            ::munmap(m_data, m_size);
-    }
-    MappedFile(const MappedFile &) = delete;
-    MappedFile &operator=(const MappedFile &) = delete;
-
-    std::string_view view() const { return {static_cast<const char *>(m_data), m_size}; }
-
-private:
-    void *m_data = nullptr;
-    std::size_t m_size = 0;
-};
-
 } // namespace
 
 int exchangeOptionValues(const std::string &option)
@@ -193,8 +143,8 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
 
     LineList source(codePage), dest(codePage), comments(codePage);
     bool haveComments = true;
-    source.loadFromFile(sourcePath);
-    dest.loadFromFile(destPath);
+    loadLineFile(source, sourcePath);
+    loadLineFile(dest, destPath);
     try {
         comments.loadFromFile(commentPathFor(sourcePath));
     } catch (const Error &) {
@@ -225,10 +175,10 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
                           usage);
     const std::string &exchangePath = parsed.files[0];
 
-    const MappedFile file(exchangePath);
+    const ExchangeFile file(exchangePath);
     LineList source(codePage), dest(codePage);
-    source.loadFromFile(parsed.files[1]);
-    dest.loadFromFile(parsed.files[2]);
+    loadLineFile(source, parsed.files[1]);
+    loadLineFile(dest, parsed.files[2]);
 
     // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();

@@ -1,8 +1,9 @@
 // kvl: language files from the command line — dump, resave, stats, check, export, import.
 #include "app/kvl/ExchangeCommands.h"
-#include "document/EscapedText.h"
+#include "app/kvl/KvlFiles.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
+#include "document/EscapedText.h"
 #include "document/IntegerText.h"
 #include "document/LineList.h"
 #include "document/TranslationChecks.h"
@@ -46,7 +47,7 @@ int dump(const std::vector<std::string> &args, int codePage)
     if (args.size() != 1)
         return usageError("dump takes one file");
     LineList lines(codePage);
-    lines.loadFromFile(args[0]);
+    loadLineFile(lines, args[0]);
     std::string out;
     for (int i = 0; i < lines.count(); ++i) {
         out += std::to_string(i);
@@ -72,7 +73,7 @@ int resave(const std::vector<std::string> &args, int codePage)
     if (args.size() != 2)
         return usageError("resave takes an input and an output file");
     LineList lines(codePage);
-    lines.loadFromFile(args[0]);
+    loadLineFile(lines, args[0]);
     if (std::size_t lossy = lines.unmappableCount(); lossy > 0)
         std::cerr << "kvl: " << lossy << " characters cannot be stored in code page " << codePage
                   << " and are replaced.\n";
@@ -90,8 +91,8 @@ struct Pair {
 Pair loadPair(const std::vector<std::string> &args, int codePage)
 {
     Pair pair{LineList(codePage), LineList(codePage)};
-    pair.source.loadFromFile(args[0]);
-    pair.dest.loadFromFile(args[1]);
+    loadLineFile(pair.source, args[0]);
+    loadLineFile(pair.dest, args[1]);
     pair.dest.padTo(pair.source.count());
     return pair;
 }

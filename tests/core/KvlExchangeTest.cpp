@@ -1,12 +1,16 @@
 // kvl export and kvl import from the outside: files, exit statuses and messages.
 #include "TestFiles.h"
 
+#include "document/Error.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
 
+using verbalis::systemErrorText;
 using verbalis::test::CommandRun;
 using verbalis::test::readFile;
 using verbalis::test::runCommand;
@@ -174,4 +178,59 @@ TEST(KvlExchange, UsageErrorsExitWithTwo)
         EXPECT_EQ(run.status, 2) << run.out;
         EXPECT_NE(run.out.find("usage:"), std::string::npos);
     }
+}
+
+// A file that cannot be read is named before the system's text, whichever file it is and
+// whichever command reads it; nothing is written.
+TEST(KvlExchange, FilesThatCannotBeReadAreNamed)
+{
+    AnsiDocument document;
+    const TempDir &dir = document.dir;
+    const std::string po = dir.file("German.po");
+    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    const std::string source = dir.file("English.kvl") + " ";
+    const std::string dest = dir.file("German.kvl") + " ";
+    const std::string missing = dir.file("missing.kvl");
+    const std::string out = dir.file("out");
+    const struct {
+        std::string arguments;
+        std::string named;
+        int code;
+    } cases[] = {
+        {"export --format po " + missing + " " + dest + out, missing, ENOENT},
+        {"export --format xliff " + source + missing + " " + out, missing, ENOENT},
+        {"import --format po " + po + " " + missing + " " + dest + out, missing, ENOENT},
+        {"import --format po " + po + " " + source + missing + " " + out, missing, ENOENT},
+        {"import --format po " + po + " " + source + dir.path() + " " + out, dir.path(), EISDIR},
+        {"import --format po " + missing + " " + document.files() + out, missing, ENOENT},
+        {"import --format xliff " + dir.path() + " " + document.files() + out, dir.path(), EISDIR},
+        {"import --format po /dev/zero " + document.files() + out, "/dev/zero", EINVAL},
+        {"stats " + source + "/dev/zero", "/dev/zero", EINVAL},
+        {"dump " + missing, missing, ENOENT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CommandRun run = kvl(c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, c.named + ": " + systemErrorText(c.code) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+}
+
+// An exchange file may come through a pipe (/dev/stdin, a shell's <(...)): it is read to its end,
+// beyond what one read of a pipe gives.
+TEST(KvlExchange, ImportReadsAPipeToItsEnd)
+{
+    AnsiDocument document;
+    const std::string po = document.dir.file("German.po");
+    const std::string out = document.dir.file("out.kvl");
+    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    std::string text = readFile(po);
+    replaceOnce(text, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Sichern\"");
+    writeFile(po, std::string(20000, '#') + "\n" + std::string(300000, '\n') + text);
+
+    CommandRun run = runCommand("cat " + po + " | " + VERBALIS_KVL + " import --format po " +
+                                "/dev/stdin " + document.files() + out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "ASichern\r\n");
 }

@@ -153,8 +153,8 @@ TEST(KvlTool, ErrorsAndUsage)
     TempDir dir;
     KvlRun missing = runKvl("dump " + dir.file("missing.kvl"), dir);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err,
-              std::string("Systemfehler.  Code: 2.\r\n") + std::strerror(ENOENT) + "\n");
+    EXPECT_EQ(missing.err, dir.file("missing.kvl") + ": Systemfehler.  Code: 2.\r\n" +
+                               std::strerror(ENOENT) + "\n");
 
     writeFile(dir.file("a.kvl"), "x");
     KvlRun unwritable = runKvl("resave " + dir.file("a.kvl") + " " + dir.path(), dir);

@@ -1,0 +1,80 @@
+// Line files and exchange files for kvl, named in their errors.
+#include "app/kvl/KvlFiles.h"
+
+#include "document/Error.h"
+#include "document/FileDescriptor.h"
+#include "document/LineList.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+namespace verbalis
+{
+
+namespace
+{
+
+// The editor's text for a file it could not read, after the file's name: the editor asks for
+// one file at a time, kvl is given several at once.
+[[noreturn]] void throwNamed(const std::string &path, const std::string &text)
+{
+    throw Error(path + ": " + text);
+}
+
+} // namespace
+
+void loadLineFile(LineList &lines, const std::string &path)
+{
+    try {
+        lines.loadFromFile(path);
+    } catch (const Error &error) {
+        throwNamed(path, error.text());
+    }
+}
+
+ExchangeFile::ExchangeFile(const std::string &path)
+{
+    struct stat info {
+    };
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        // Missing, a pipe, a folder or a device: the whole-file reader tells them apart.
+        try {
+            if (const int code = readWholeFile(path, m_read, {.readPipes = true}))
+                throwNamed(path, systemErrorText(code));
+        } catch (const std::bad_alloc &) {
+            throwNamed(path, systemErrorText(ENOMEM));
+        }
+        return;
+    }
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file || ::fstat(file.get(), &info) != 0)
+        throwNamed(path, systemErrorText(errno));
+    if (!S_ISREG(info.st_mode))
+        throwNamed(path, systemErrorText(EINVAL)); // replaced since it was looked at
+    m_mappedSize = static_cast<std::size_t>(info.st_size);
+    if (m_mappedSize == 0)
+        return;
+    m_mapped = ::mmap(nullptr, m_mappedSize, PROT_READ, MAP_PRIVATE, file.get(), 0);
+    if (m_mapped == MAP_FAILED) {
+        m_mapped = nullptr;
+        m_mappedSize = 0;
+        throwNamed(path, systemErrorText(errno));
+    }
+}
+
+ExchangeFile::~ExchangeFile()
+{
+    if (m_mapped)
+        ::munmap(m_mapped, m_mappedSize);
+}
+
+std::string_view ExchangeFile::view() const
+{
+    if (m_mapped)
+        return {static_cast<const char *>(m_mapped), m_mappedSize};
+    return m_read.view();
+}
+
+} // namespace verbalis

@@ -1,0 +1,38 @@
+// The files kvl reads, each named in the errors it gives.
+#pragma once
+
+#include "document/WholeFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace verbalis
+{
+
+class LineList;
+
+// Loads the line file at path into lines as the editor does; the Error it throws names the file
+// before the editor's text ("PATH: Systemfehler.  Code: 2. …").
+void loadLineFile(LineList &lines, const std::string &path);
+
+// An exchange file, whole. A regular file is mapped rather than read: a file of a million units
+// is hundreds of megabytes, and the mapping shares the system's cache instead of copying it. A
+// pipe (/dev/stdin, a shell's <(…)) is read to its end. Anything else is refused with the Error
+// a line file gives for it.
+class ExchangeFile
+{
+public:
+    explicit ExchangeFile(const std::string &path);
+    ~ExchangeFile();
+    ExchangeFile(const ExchangeFile &) = delete;
+    ExchangeFile &operator=(const ExchangeFile &) = delete;
+
+    std::string_view view() const;
+
+private:
+    void *m_mapped = nullptr;
+    std::size_t m_mappedSize = 0;
+    FileContent m_read; // what a pipe gave
+};
+
+} // namespace verbalis
