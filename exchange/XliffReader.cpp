@@ -40,6 +40,74 @@ enum class Place {
     Skipped   // in an element whose content does not matter (notes, headers, alternatives)
 };
 
+// The most attributes (namespace declarations included) one element may carry; documents of
+// translation tools carry a handful.
+constexpr std::size_t MaxAttributes = 256;
+
+// Counts the attributes of each start tag in the bytes before the parser is given them. The
+// parser checks an element's attributes against one another, in time that grows with the square
+// of their number, before a callback could stop it; so a tag with too many is found here first.
+// A start tag's attribute values hold no '<': every '<' that may open one begins a count anew, of
+// each '=' outside quotes until its '>'. A comment or CDATA section that holds such a tag is
+// counted too, which no real document notices.
+class AttributeCounter
+{
+public:
+    // The offset in the whole document of the '<' of the first tag in the next bytes that carries
+    // more than MaxAttributes; npos when there is none.
+    std::size_t scan(std::string_view bytes)
+    {
+        const std::size_t base = m_scanned;
+        m_scanned += bytes.size();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const char byte = bytes[i];
+            if (byte == '<') {
+                m_state = State::Opened;
+                m_tagAt = base + i;
+                m_count = 0;
+                continue;
+            }
+            switch (m_state) {
+            case State::Content:
+                if (const void *next = std::memchr(bytes.data() + i, '<', bytes.size() - i))
+                    i = std::size_t(static_cast<const char *>(next) - bytes.data()) - 1;
+                else
+                    i = bytes.size();
+                break;
+            case State::Opened:
+                // Not an end tag, a comment, a CDATA section, a declaration or an instruction.
+                m_state = byte == '/' || byte == '!' || byte == '?' ? State::Content : State::Tag;
+                if (m_state == State::Tag)
+                    --i; // the name's first byte is the tag's too
+                break;
+            case State::Tag:
+                if (byte == '>') {
+                    m_state = State::Content;
+                } else if (byte == '"' || byte == '\'') {
+                    m_quote = byte;
+                    m_state = State::Quoted;
+                } else if (byte == '=' && ++m_count > MaxAttributes) {
+                    return m_tagAt;
+                }
+                break;
+            case State::Quoted:
+                if (byte == m_quote)
+                    m_state = State::Tag;
+                break;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    enum class State { Content, Opened, Tag, Quoted };
+    State m_state = State::Content;
+    char m_quote = '"';
+    std::size_t m_count = 0;
+    std::size_t m_tagAt = 0;
+    std::size_t m_scanned = 0;
+};
+
 class XliffReader
 {
 public:
@@ -61,10 +129,25 @@ public:
         handler.ignorableWhitespace = onCharacters;
         handler.cdataBlock = onCharacters;
         handler.reference = onReference;
+        handler.entityDecl = onEntityDeclaration;
+        handler.attributeDecl = onAttributeDeclaration;
         handler.serror = onError;
-        // No network, no entities of a document type (this handler keeps none); the parser works
-        // through the bytes in slices so that no size limit of its own applies.
+        // No network, and no declarations of a document type: entities are refused, and so are
+        // attribute lists, whose defaults would give elements attributes the file does not show.
+        // The parser works through the bytes in slices so that no size limit of its own applies;
+        // each slice is counted before the parser is given it.
+        AttributeCounter counter;
+        auto overLimit = [&](std::size_t at, std::size_t size) {
+            const std::size_t tag = counter.scan(bytes.substr(at, size));
+            if (tag == std::string_view::npos)
+                return false;
+            m_error =
+                "an element carries more than " + std::to_string(MaxAttributes) + " attributes";
+            m_errorLine = 1 + long(std::count(bytes.begin(), bytes.begin() + long(tag), '\n'));
+            return true;
+        };
         const std::size_t first = std::min<std::size_t>(bytes.size(), 4);
+        counter.scan(bytes.substr(0, first)); // too short to hold an attribute
         m_parser =
             xmlCreatePushParserCtxt(&handler, this, bytes.data(), int(first), m_fileName.c_str());
         if (!m_parser)
@@ -74,6 +157,8 @@ public:
         for (std::size_t at = first; m_error.empty() && !m_failure; at += Slice) {
             const std::size_t size = std::min(Slice, bytes.size() - at);
             const bool last = at + size >= bytes.size();
+            if (overLimit(at, size))
+                break;
             xmlParseChunk(m_parser, bytes.data() + at, int(size), last);
             if (last)
                 break;
@@ -130,6 +215,21 @@ private:
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
             message.pop_back();
         self(context).fail(message, error->line > 0 ? error->line : 0);
+    }
+
+    static void onEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *,
+                                    const xmlChar *, xmlChar *)
+    {
+        self(context).fail("entity declarations are not accepted");
+    }
+
+    static void onAttributeDeclaration(void *context, const xmlChar *, const xmlChar *, int, int,
+                                       const xmlChar *, xmlEnumerationPtr values)
+    {
+        // The callback owns the list of an enumerated type.
+        if (values)
+            xmlFreeEnumeration(values);
+        self(context).fail("attribute-list declarations are not accepted");
     }
 
     static void onReference(void *context, const xmlChar *)
@@ -216,7 +316,7 @@ private:
             } else if (ours && (equal(name, "g") || equal(name, "mrk"))) {
                 next = Place::Text; // only marks up the text inside
             } else {
-                fail(std::string("the inline element <") + c(name) + "> is not supported");
+                fail("the inline element <" + std::string(c(name)) + "> is not supported");
             }
             break;
         case Place::CodeUnit:
@@ -267,8 +367,8 @@ private:
         if (place == Place::CodeUnit) {
             int unit = parseHex4(m_digits);
             if (unit < 0)
-                fail("a code unit placeholder holds four hexadecimal digits, not \"" + m_digits +
-                     "\"");
+                fail("a code unit placeholder holds four hexadecimal digits, not \"" +
+                     m_digits + "\"");
             m_text->push_back(static_cast<char16_t>(unit));
         } else if (place == Place::Text && parent == Place::Unit && equal(uri, XliffNamespace) &&
                    equal(name, "target")) {

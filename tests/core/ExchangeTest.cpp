@@ -362,7 +362,7 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
          "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e \"v\">]>\n<xliff "
          "xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file><body>\n"
          "<trans-unit id=\"0\"><source>&e;</source></trans-unit></body></file></xliff>",
-         "in.xlf:4:", "Entity 'e'"},
+         "in.xlf:2:", "entity declarations are not accepted"},
         {ExchangeFormat::Po, "msgctxt \"0\"\nmsgid \"a\nmsgstr \"b\"\n",
          "in.po:2:", "closing double quote"},
         {ExchangeFormat::Po, "\n\nmsgid \"a\"\nmsgstr \"\\q\"\n", "in.po:4:", "\\q"},

@@ -234,3 +234,54 @@ TEST(KvlExchange, ImportReadsAPipeToItsEnd)
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "ASichern\r\n");
 }
+
+// What the XLIFF reader refuses before it costs more than a pass over the bytes: declarations of
+// a document type, and an element that carries more attributes than any document needs.
+TEST(KvlExchange, XliffRefusesEntitiesAndElementsWithTooManyAttributes)
+{
+    AnsiDocument document;
+    const std::string out = document.dir.file("out.kvl");
+    const std::string xliff = document.dir.file("in.xlf");
+    auto attributes = [](int count, const std::string &prefix) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " " + prefix + std::to_string(i) + "=\"v\"";
+        return text;
+    };
+    auto unit = [](const std::string &attributes) {
+        return "<file><body>\n<trans-unit id=\"11\"" + attributes +
+               "><source>Save</source><target>Sichern</target></trans-unit>\n"
+               "</body></file></xliff>\n";
+    };
+    const std::string root = "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">";
+    const struct {
+        std::string content;
+        std::string message; // empty: the unit is stored
+    } cases[] = {
+        {"<!DOCTYPE xliff [\n<!ENTITY % p \"\">\n]>\n" + root + unit(""),
+         ":2: entity declarations are not accepted"},
+        {"<!DOCTYPE xliff [\n<!ATTLIST target state CDATA \"final\">\n]>\n" + root + unit(""),
+         ":2: attribute-list declarations are not accepted"},
+        // With its id, the unit carries 256 attributes, then 257.
+        {root + unit(attributes(255, "a")), ""},
+        {root + unit(attributes(256, "a")), ":2: an element carries more than 256 attributes"},
+        {root + unit(attributes(300, "xmlns:p")),
+         ":2: an element carries more than 256 attributes"},
+        {root + unit(" a='>'" + attributes(300, "b")),
+         ":2: an element carries more than 256 attributes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove(out);
+        writeFile(xliff, c.content);
+        CommandRun run = kvl("import --format xliff " + xliff + " " + document.files() + out);
+        if (c.message.empty()) {
+            EXPECT_EQ(run.status, 0) << run.out;
+            EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "ASichern\r\n");
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, xliff + c.message + "\n");
+            EXPECT_FALSE(std::filesystem::exists(out));
+        }
+    }
+}
