@@ -40,6 +40,34 @@ void appendEscapedText(std::string &out, std::u16string_view text)
     appendUtf8(out, text.substr(runStart));
 }
 
+void appendShownText(std::string &out, std::string_view utf8, std::size_t maxCharacters)
+{
+    std::u16string text;
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    for (; i < utf8.size() && characters < maxCharacters; ++characters) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::size_t before = text.size();
+        if (appendUtf16(text, utf8.substr(i, length))) {
+            i += length;
+        } else {
+            text.resize(before);
+            text += u'\uFFFD';
+            ++i;
+        }
+    }
+    appendEscapedText(out, text);
+    if (i < utf8.size()) {
+        // The rest is only counted: every byte but a continuation byte begins a character.
+        characters += static_cast<std::size_t>(
+            std::count_if(utf8.begin() + std::ptrdiff_t(i), utf8.end(), [](char byte) {
+                return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+            }));
+        out += "\xE2\x80\xA6 (" + std::to_string(characters) + " characters)";
+    }
+}
+
 std::optional<std::u16string> parseEscapedText(std::string_view escaped)
 {
     std::u16string out;

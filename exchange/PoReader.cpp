@@ -6,6 +6,7 @@
 #include "exchange/Po.h"
 
 #include "document/Error.h"
+#include "document/EscapedText.h"
 #include "document/Utf8.h"
 
 #include <cctype>
@@ -176,7 +177,7 @@ private:
                         value = value * 8 + (text[i++] - '0');
                     out.push_back(static_cast<char>(value & 0xFF));
                 } else {
-                    fail(std::string("unknown escape sequence \\") + escape);
+                    fail("unknown escape sequence \\" + shownText(std::string_view(&escape, 1)));
                 }
             }
         }
@@ -333,7 +334,7 @@ private:
             } else if (keyword == "msgid_plural" || keyword.substr(0, 7) == "msgstr[") {
                 fail("plural forms are not supported");
             } else {
-                fail("unexpected \"" + std::string(keyword) + "\"");
+                fail("unexpected \"" + shownText(keyword) + "\"");
             }
         }
         if (!context && !id && !translation)
@@ -369,7 +370,7 @@ private:
             charset.push_back(
                 static_cast<char>(std::toupper(static_cast<unsigned char>(header[at]))));
         if (charset != "UTF-8" && charset != "CHARSET")
-            fail("only UTF-8 PO files can be read, not charset " + charset, line);
+            fail("only UTF-8 PO files can be read, not charset " + shownText(charset), line);
     }
 
     std::string_view m_bytes;

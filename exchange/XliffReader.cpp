@@ -2,6 +2,7 @@
 #include "exchange/Xliff.h"
 
 #include "document/Error.h"
+#include "document/EscapedText.h"
 #include "document/Utf8.h"
 
 #include <libxml/parser.h>
@@ -211,10 +212,11 @@ private:
     {
         if (!error || error->level == XML_ERR_WARNING)
             return;
-        std::string message = error->message ? error->message : "malformed XML";
+        std::string_view message = error->message ? error->message : "malformed XML";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-            message.pop_back();
-        self(context).fail(message, error->line > 0 ? error->line : 0);
+            message.remove_suffix(1);
+        // The parser's messages quote names and text of the file.
+        self(context).fail(shownText(message), error->line > 0 ? error->line : 0);
     }
 
     static void onEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *,
@@ -316,7 +318,7 @@ private:
             } else if (ours && (equal(name, "g") || equal(name, "mrk"))) {
                 next = Place::Text; // only marks up the text inside
             } else {
-                fail("the inline element <" + std::string(c(name)) + "> is not supported");
+                fail("the inline element <" + shownText(c(name)) + "> is not supported");
             }
             break;
         case Place::CodeUnit:
@@ -348,7 +350,7 @@ private:
     {
         int unit = parseHex4(value);
         if (unit < 0)
-            fail("a marker must be four hexadecimal digits, not \"" + std::string(value) + "\"");
+            fail("a marker must be four hexadecimal digits, not \"" + shownText(value) + "\"");
         return static_cast<char16_t>(unit);
     }
 
@@ -368,14 +370,14 @@ private:
             int unit = parseHex4(m_digits);
             if (unit < 0)
                 fail("a code unit placeholder holds four hexadecimal digits, not \"" +
-                     m_digits + "\"");
+                     shownText(m_digits) + "\"");
             m_text->push_back(static_cast<char16_t>(unit));
         } else if (place == Place::Text && parent == Place::Unit && equal(uri, XliffNamespace) &&
                    equal(name, "target")) {
             m_hasTarget = true;
         } else if (place == Place::Unit) {
             if (!m_hasSource)
-                fail("the unit \"" + m_unit.id + "\" has no <source>", m_unit.fileLine);
+                fail("the unit \"" + shownText(m_unit.id) + "\" has no <source>", m_unit.fileLine);
             if (m_hasTarget && m_approvedState && !m_unit.destination.empty())
                 m_unit.approved = *m_approvedState;
             m_approvedState.reset();

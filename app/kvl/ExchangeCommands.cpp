@@ -4,6 +4,7 @@
 #include "app/kvl/KvlFiles.h"
 #include "document/Document.h"
 #include "document/Error.h"
+#include "document/EscapedText.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
 
@@ -184,8 +185,16 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     const std::size_t lossyBefore = dest.unmappableCount();
     std::vector<SkippedUnit> skipped =
         importTranslation(*parsed.format, file.view(), exchangePath, source, dest);
-    for (const SkippedUnit &unit : skipped)
-        std::cerr << unit.id << '\t' << outcomeText(unit.outcome) << '\n';
+    // An id is the file's text: escaped, so that it can neither end its line nor reach the
+    // terminal as a control sequence, and cut when long.
+    std::string report;
+    for (const SkippedUnit &unit : skipped) {
+        appendShownText(report, unit.id);
+        report += '\t';
+        report += outcomeText(unit.outcome);
+        report += '\n';
+    }
+    std::cerr << report;
 
     const std::size_t lossyAfter = dest.unmappableCount();
     if (std::size_t lossy = lossyAfter > lossyBefore ? lossyAfter - lossyBefore : 0;

@@ -40,4 +40,29 @@ TEST(EscapedText, EscapesWhatATerminalCannotShowAndReadsItBack)
     EXPECT_EQ(parseEscapedText("\\u00e4\\u00C4"), u"\u00e4\u00c4"); // either case of digits
 }
 
+// A file's text in a message: escaped as a line is, bytes that are not UTF-8 as U+FFFD, and cut
+// after a number of characters (a surrogate pair is one, never split) with the full length.
+TEST(EscapedText, ShownTextIsEscapedAndCut)
+{
+    const std::string x199(199, 'x');
+    const struct {
+        std::string utf8;
+        std::string shown;
+    } cases[] = {
+        {"", ""},
+        {"a\tb\x1B[2J\\", "a\\u0009b\\u001B[2J\\\\"},
+        {"\xC3\xA4\xFF\xC3(\xE2\x80", "\xC3\xA4\xEF\xBF\xBD\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {x199 + "y", x199 + "y"},
+        {x199 + "yz", x199 + "y\xE2\x80\xA6 (201 characters)"},
+        {x199 + "\xF0\x9F\x98\x80\xC3\xA4\xC3\xA4",
+         x199 + "\xF0\x9F\x98\x80\xE2\x80\xA6 (202 characters)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::string out = "kept ";
+        appendShownText(out, c.utf8);
+        EXPECT_EQ(out, "kept " + c.shown);
+    }
+}
+
 } // namespace

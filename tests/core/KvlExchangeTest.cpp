@@ -285,3 +285,48 @@ TEST(KvlExchange, XliffRefusesEntitiesAndElementsWithTooManyAttributes)
         }
     }
 }
+
+// Ids and other texts of the file reach standard error as kvl dump shows a line: control
+// characters escaped, so that no text can move the cursor or pass for a line of its own, and
+// cut when long.
+TEST(KvlExchange, TextsOfTheFileAreShownEscapedAndCut)
+{
+    AnsiDocument document;
+    const std::string out = document.dir.file("out.kvl");
+    const std::string longId(1000, 'x');
+    const std::string shortened = std::string(200, 'x') + "\xE2\x80\xA6 (1000 characters)";
+    const std::string po = document.dir.file("in.po");
+    const std::string xliff = document.dir.file("in.xlf");
+    const std::string root =
+        "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\"><file><body>\n";
+    const struct {
+        std::string format;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {"po",
+         "msgctxt \"\\033[2J10\\tsource changed\"\nmsgid \"Quit\"\nmsgstr \"Beenden\"\n\n"
+         "msgctxt \"" +
+             longId + "\"\nmsgid \"Quit\"\nmsgstr \"Beenden\"\n",
+         "\\u001B[2J10\\u0009source changed\tunknown id\n" + shortened + "\tunknown id\n"},
+        {"xliff",
+         root + "<trans-unit id=\"&#10;10&#9;source changed\xC2\x9B\"><source>Quit</source>"
+                "</trans-unit>\n</body></file></xliff>\n",
+         "\\u000A10\\u0009source changed\\u009B\tunknown id\n"},
+        {"xliff",
+         root + "<trans-unit id=\"" + longId + "\"></trans-unit>\n</body></file></xliff>\n",
+         xliff + ":2: the unit \"" + shortened + "\" has no <source>\n"},
+        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\x1B[2J" + longId + " \"x\"\n",
+         po + ":4: unexpected \"\\u001B[2J" + std::string(196, 'x') +
+             "\xE2\x80\xA6 (1004 characters)\"\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string &file = c.format == "po" ? po : xliff;
+        writeFile(file, c.content);
+        CommandRun run =
+            kvl("import --format " + c.format + " " + file + " " + document.files() + out);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, c.message);
+    }
+}
