@@ -44,6 +44,7 @@ enum class Place {
 // The most attributes (namespace declarations included) one element may carry; documents of
 // translation tools carry a handful.
 constexpr std::size_t MaxAttributes = 256;
+constexpr std::size_t MaxNamespacesInScope = MaxAttributes;
 
 // Counts the attributes of each start tag in the bytes before the parser is given them. The
 // parser checks an element's attributes against one another, in time that grows with the square
@@ -263,10 +264,27 @@ private:
     }
 
     static void onStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri,
-                        int, const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+                        int namespaceCount, const xmlChar **, int attributeCount, int,
+                        const xmlChar **attributes)
     {
-        self(context).guarded(
-            [&](XliffReader &reader) { reader.start(name, uri, attributeCount, attributes); });
+        self(context).guarded([&](XliffReader &reader) {
+            if (reader.declare(namespaceCount))
+                reader.start(name, uri, attributeCount, attributes);
+        });
+    }
+
+    // The parser looks a prefix up through every namespace declared on the element and those
+    // it lies in: as many of them as there may be attributes on one element. False when there
+    // are more.
+    bool declare(int count)
+    {
+        m_namespaceCounts.push_back(count);
+        m_namespacesInScope += std::size_t(count);
+        if (m_namespacesInScope <= MaxNamespacesInScope)
+            return true;
+        fail("an element and those around it declare more than " +
+             std::to_string(MaxNamespacesInScope) + " namespaces");
+        return false;
     }
 
     void start(const xmlChar *name, const xmlChar *uri, int count, const xmlChar **attributes)
@@ -361,6 +379,10 @@ private:
 
     void end(const xmlChar *name, const xmlChar *uri)
     {
+        if (!m_namespaceCounts.empty()) {
+            m_namespacesInScope -= std::size_t(m_namespaceCounts.back());
+            m_namespaceCounts.pop_back();
+        }
         if (!m_error.empty() || m_places.empty())
             return;
         const Place place = m_places.back();
@@ -412,6 +434,8 @@ private:
     std::exception_ptr m_failure; // thrown by the work of a callback
     bool m_sawRoot = false;
     std::vector<Place> m_places;
+    std::vector<int> m_namespaceCounts; // declared on each open element
+    std::size_t m_namespacesInScope = 0;
     ImportedUnit m_unit; // reused from unit to unit
     std::u16string *m_text = nullptr;
     std::optional<bool> m_approvedState; // what the target's state says, when it has one

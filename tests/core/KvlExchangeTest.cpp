@@ -269,6 +269,10 @@ TEST(KvlExchange, XliffRefusesEntitiesAndElementsWithTooManyAttributes)
          ":2: an element carries more than 256 attributes"},
         {root + unit(" a='>'" + attributes(300, "b")),
          ":2: an element carries more than 256 attributes"},
+        // Namespaces declared around an element count with its own.
+        {root + "<file><body>\n<group" + attributes(200, "xmlns:p") + ">\n<group" +
+             attributes(57, "xmlns:q") + "></group></group></body></file></xliff>\n",
+         ":3: an element and those around it declare more than 256 namespaces"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
