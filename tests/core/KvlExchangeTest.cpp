@@ -63,6 +63,14 @@ struct AnsiDocument {
     {
         return dir.file("English.kvl") + " " + dir.file("German.kvl") + " ";
     }
+    // Exports the document to German.po; returns that file's path.
+    std::string exportPo() const
+    {
+        const std::string po = dir.file("German.po");
+        const CommandRun run = kvl("export --format po " + files() + po);
+        EXPECT_EQ(run.status, 0) << run.out;
+        return po;
+    }
 };
 
 } // namespace
@@ -100,8 +108,7 @@ TEST(KvlExchange, SampleExportsAreAcceptedAndImportToTheSameBytes)
 TEST(KvlExchange, ImportReportsSkippedUnitsAndStoresTheRest)
 {
     AnsiDocument document;
-    const std::string po = document.dir.file("German.po");
-    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    const std::string po = document.exportPo();
     std::string text = readFile(po);
     replaceOnce(text, "msgid \"Open\"", "msgid \"Open file\"");
     replaceOnce(text, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Sichern\"");
@@ -118,9 +125,8 @@ TEST(KvlExchange, ImportReportsSkippedUnitsAndStoresTheRest)
 TEST(KvlExchange, AnsiDestinationRefusesToLoseCharactersUnlessAsked)
 {
     AnsiDocument document;
-    const std::string po = document.dir.file("German.po");
+    const std::string po = document.exportPo();
     const std::string out = document.dir.file("out.kvl");
-    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
     std::string text = readFile(po);
     replaceOnce(text, "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\"",
                 "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"\xD0\x96\xD0\x96 sichern "
@@ -186,8 +192,7 @@ TEST(KvlExchange, FilesThatCannotBeReadAreNamed)
 {
     AnsiDocument document;
     const TempDir &dir = document.dir;
-    const std::string po = dir.file("German.po");
-    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    const std::string po = document.exportPo();
     const std::string source = dir.file("English.kvl") + " ";
     const std::string dest = dir.file("German.kvl") + " ";
     const std::string missing = dir.file("missing.kvl");
@@ -222,9 +227,8 @@ TEST(KvlExchange, FilesThatCannotBeReadAreNamed)
 TEST(KvlExchange, ImportReadsAPipeToItsEnd)
 {
     AnsiDocument document;
-    const std::string po = document.dir.file("German.po");
+    const std::string po = document.exportPo();
     const std::string out = document.dir.file("out.kvl");
-    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
     std::string text = readFile(po);
     replaceOnce(text, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Sichern\"");
     writeFile(po, std::string(20000, '#') + "\n" + std::string(300000, '\n') + text);
