@@ -15,12 +15,10 @@
 namespace verbalis
 {
 
-GridSearchTarget::GridSearchTarget(TStrGridW &grid, QAction &findNext,
-                                   std::function<const CodePage &()> codePage,
-                                   std::function<void(const QString &)> showMessage,
-                                   Document &document,
-                                   std::function<bool(const std::vector<ReplacePreviewEntry> &)>
-                                       confirmReplace)
+GridSearchTarget::GridSearchTarget(
+    TStrGridW &grid, QAction &findNext, std::function<const CodePage &()> codePage,
+    std::function<void(const QString &)> showMessage, Document &document,
+    std::function<bool(const std::vector<ReplacePreviewEntry> &)> confirmReplace)
     : m_grid(grid), m_findNext(findNext), m_codePage(std::move(codePage)),
       m_showMessage(std::move(showMessage)), m_document(document),
       m_confirmReplace(std::move(confirmReplace))

@@ -18,8 +18,7 @@ class TStrGridW;
 class GridSearchTarget : public ReplaceTarget
 {
 public:
-    GridSearchTarget(TStrGridW &grid, QAction &findNext,
-                     std::function<const CodePage &()> codePage,
+    GridSearchTarget(TStrGridW &grid, QAction &findNext, std::function<const CodePage &()> codePage,
                      std::function<void(const QString &)> showMessage, Document &document,
                      std::function<bool(const std::vector<ReplacePreviewEntry> &)> confirmReplace);
 

@@ -58,10 +58,10 @@ public:
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget);
         painter->save();
         painter->setClipRect(area);
-        painter->setPen(item.palette.color(item.state & QStyle::State_Selected
-                                               ? QPalette::HighlightedText
-                                               : QPalette::Text));
-        layout.draw(painter, QPointF(area.left() + 3, area.top() + (area.height() - line.height()) / 2));
+        painter->setPen(item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter,
+                    QPointF(area.left() + 3, area.top() + (area.height() - line.height()) / 2));
         painter->restore();
     }
 };
@@ -111,8 +111,8 @@ QVariant ReplacePreviewModel::data(const QModelIndex &index, int role) const
         return column == BeforeColumn ? entry.before : entry.after;
     }
     if (role == SpansRole && column != LineColumn)
-        return QVariant::fromValue(spanList(column == BeforeColumn ? entry.beforeSpans
-                                                                   : entry.afterSpans));
+        return QVariant::fromValue(
+            spanList(column == BeforeColumn ? entry.beforeSpans : entry.afterSpans));
     if (role == Qt::TextAlignmentRole && column == LineColumn)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};

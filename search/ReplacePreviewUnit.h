@@ -45,8 +45,7 @@ class TReplacePreviewForm : public QDialog
     Q_OBJECT
 
 public:
-    TReplacePreviewForm(const std::vector<ReplacePreviewEntry> &entries,
-                        QWidget *parent = nullptr);
+    TReplacePreviewForm(const std::vector<ReplacePreviewEntry> &entries, QWidget *parent = nullptr);
 
     QTableView *Changes() const { return m_lvChanges; }
 

@@ -39,8 +39,7 @@ TextReplacer::TextReplacer(const QString &findWhat, const QString &replaceWith,
         m_error = QStringLiteral("Nothing to find.");
         return;
     }
-    const QString core =
-        options.regularExpression ? pattern : QRegularExpression::escape(pattern);
+    const QString core = options.regularExpression ? pattern : QRegularExpression::escape(pattern);
     // A word's letters on neither side: the same as \b around a pattern that begins and ends
     // with a letter, and still whole words for one that begins or ends with a sign ("C++").
     const QString prefix = options.wholeWords ? QStringLiteral("(?<!\\w)(?:") : QString();
@@ -131,9 +130,9 @@ std::optional<ReplacedText> TextReplacer::replaceOne(QStringView text, TextSpan 
 {
     if (!isValid() || match.start < 0 || match.end() > text.size())
         return std::nullopt;
-    const QRegularExpressionMatch found = m_regex.match(
-        text, match.start, QRegularExpression::NormalMatch,
-        QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch found =
+        m_regex.match(text, match.start, QRegularExpression::NormalMatch,
+                      QRegularExpression::AnchorAtOffsetMatchOption);
     if (!found.hasMatch() || found.capturedLength() != match.length)
         return std::nullopt;
     ReplacedText replaced;

@@ -86,20 +86,31 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("untranslated"); // line 10 before
         QTest::newRow("plain, any case, in headers too, with the source's marker")
-            << "file" << "Datei" << ""
+            << "file"
+            << "Datei"
+            << ""
             << "XDatei header|X|XOpen Datei||XDatei, Datei||||||||XproDatei|XDatei" << 1;
         QTest::newRow("match case and whole words")
-            << "file" << "Datei" << "cw"
+            << "file"
+            << "Datei"
+            << "cw"
             << "XDatei header|X|XOpen Datei||XDatei, FILE||||||||Xprofile|XDatei" << 1;
         QTest::newRow("empty texts of the rows shown, untranslated and header")
-            << "^$" << "neu" << "r"
-            << "Xfile header|Xneu|ZOpen file||Xfile, FILE||Xneu|Xneu|Xneu|Xneu|Xneu||Xprofile|XDatei"
+            << "^$"
+            << "neu"
+            << "r"
+            << "Xfile header|Xneu|ZOpen file||Xfile, "
+               "FILE||Xneu|Xneu|Xneu|Xneu|Xneu||Xprofile|XDatei"
             << 0;
-        QTest::newRow("groups")
-            << "(\\w+) (\\w+)" << "\\2 \\1" << "r"
-            << "Xheader file|X|Xfile Open||Xfile, FILE||||||||Xprofile|XDatei" << 1;
+        QTest::newRow("groups") << "(\\w+) (\\w+)"
+                                << "\\2 \\1"
+                                << "r"
+                                << "Xheader file|X|Xfile Open||Xfile, FILE||||||||Xprofile|XDatei"
+                                << 1;
         QTest::newRow("line breaks as spaces, in normal form")
-            << "datei" << "Caf\r\ne\u0301\nneu" << ""
+            << "datei"
+            << "Caf\r\ne\u0301\nneu"
+            << ""
             << "Xfile header|X|ZOpen file||Xfile, FILE||||||||Xprofile|XCaf \u00E9 neu" << 1;
     }
     void replaceAllStoresTypedLines()

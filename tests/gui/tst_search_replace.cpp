@@ -146,42 +146,99 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("expected");
         const QString unchanged = QStringLiteral("<unchanged>");
-        QTest::newRow("plain ignores case") << "Open the FILE file" << "file" << "Datei" << ""
+        QTest::newRow("plain ignores case") << "Open the FILE file"
+                                            << "file"
+                                            << "Datei"
+                                            << ""
                                             << "Open the Datei Datei";
-        QTest::newRow("plain ignores the case of any letter")
-            << "\u00D6FFNEN" << "\u00F6ffnen" << "open" << "" << "open";
-        QTest::newRow("match case") << "Open the FILE file" << "file" << "Datei" << "c"
+        QTest::newRow("plain ignores the case of any letter") << "\u00D6FFNEN"
+                                                              << "\u00F6ffnen"
+                                                              << "open"
+                                                              << ""
+                                                              << "open";
+        QTest::newRow("match case") << "Open the FILE file"
+                                    << "file"
+                                    << "Datei"
+                                    << "c"
                                     << "Open the FILE Datei";
-        QTest::newRow("plain takes signs as they are") << "a.b" << "." << "!" << "" << "a!b";
-        QTest::newRow("plain replacement keeps backslashes") << "a" << "a" << "\\1" << ""
+        QTest::newRow("plain takes signs as they are") << "a.b"
+                                                       << "."
+                                                       << "!"
+                                                       << ""
+                                                       << "a!b";
+        QTest::newRow("plain replacement keeps backslashes") << "a"
+                                                             << "a"
+                                                             << "\\1"
+                                                             << ""
                                                              << "\\1";
-        QTest::newRow("whole words") << "file files profile file." << "file" << "Datei" << "w"
+        QTest::newRow("whole words") << "file files profile file."
+                                     << "file"
+                                     << "Datei"
+                                     << "w"
                                      << "Datei files profile Datei.";
-        QTest::newRow("whole words know letters beyond ASCII")
-            << "\u00E4gro\u00DF gro\u00DF" << "gro\u00DF" << "X" << "w" << "\u00E4gro\u00DF X";
-        QTest::newRow("whole words around signs") << "C++ and C++x" << "C++" << "C#" << "w"
+        QTest::newRow("whole words know letters beyond ASCII") << "\u00E4gro\u00DF gro\u00DF"
+                                                               << "gro\u00DF"
+                                                               << "X"
+                                                               << "w"
+                                                               << "\u00E4gro\u00DF X";
+        QTest::newRow("whole words around signs") << "C++ and C++x"
+                                                  << "C++"
+                                                  << "C#"
+                                                  << "w"
                                                   << "C# and C++x";
-        QTest::newRow("expression with groups") << "Save file" << "(\\w+) (\\w+)"
-                                                << "\\2 \\1 (\\0)" << "r"
+        QTest::newRow("expression with groups") << "Save file"
+                                                << "(\\w+) (\\w+)"
+                                                << "\\2 \\1 (\\0)"
+                                                << "r"
                                                 << "file Save (Save file)";
-        QTest::newRow("expression: \\\\ is one backslash") << "ab" << "b" << "\\\\" << "r"
-                                                            << "a\\";
-        QTest::newRow("expression ignores case unless asked") << "ABC" << "b+" << "-" << "r"
+        QTest::newRow("expression: \\\\ is one backslash") << "ab"
+                                                           << "b"
+                                                           << "\\\\"
+                                                           << "r"
+                                                           << "a\\";
+        QTest::newRow("expression ignores case unless asked") << "ABC"
+                                                              << "b+"
+                                                              << "-"
+                                                              << "r"
                                                               << "A-C";
-        QTest::newRow("expression with whole words") << "cat catalog" << "cat\\w*" << "X" << "rw"
+        QTest::newRow("expression with whole words") << "cat catalog"
+                                                     << "cat\\w*"
+                                                     << "X"
+                                                     << "rw"
                                                      << "X X";
-        QTest::newRow("empty matches, once at each place") << "ab" << "x*" << "-" << "r"
+        QTest::newRow("empty matches, once at each place") << "ab"
+                                                           << "x*"
+                                                           << "-"
+                                                           << "r"
                                                            << "-a-b-";
-        QTest::newRow("start of the text") << "Datei" << "^" << "&" << "r" << "&Datei";
-        QTest::newRow("an empty text matches ^$") << "" << "^$" << "neu" << "r" << "neu";
+        QTest::newRow("start of the text") << "Datei"
+                                           << "^"
+                                           << "&"
+                                           << "r"
+                                           << "&Datei";
+        QTest::newRow("an empty text matches ^$") << ""
+                                                  << "^$"
+                                                  << "neu"
+                                                  << "r"
+                                                  << "neu";
         QTest::newRow("line breaks and U+0000 become spaces")
-            << "x" << "x" << QString("a\r\nb\nc") + QChar(0) + "d\u2028e" << ""
+            << "x"
+            << "x" << QString("a\r\nb\nc") + QChar(0) + "d\u2028e"
+            << ""
             << "a b c d e";
-        QTest::newRow("found and stored in normal form")
-            << "caf\u00E9" << "cafe\u0301" << "Cafe\u0301!" << "" << "Caf\u00E9!";
-        QTest::newRow("a replacement that changes nothing") << "aaa" << "a" << "a" << ""
-                                                            << unchanged;
-        QTest::newRow("nothing found") << "Datei" << "file" << "x" << "" << unchanged;
+        QTest::newRow("found and stored in normal form") << "caf\u00E9"
+                                                         << "cafe\u0301"
+                                                         << "Cafe\u0301!"
+                                                         << ""
+                                                         << "Caf\u00E9!";
+        QTest::newRow("a replacement that changes nothing") << "aaa"
+                                                            << "a"
+                                                            << "a"
+                                                            << "" << unchanged;
+        QTest::newRow("nothing found") << "Datei"
+                                       << "file"
+                                       << "x"
+                                       << "" << unchanged;
     }
     void replacesInOneText()
     {
@@ -203,14 +260,28 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("error");
         QTest::newRow("unclosed group")
-            << "(abc" << "" << "r" << "Invalid expression: missing closing parenthesis (at character 5).";
+            << "(abc"
+            << ""
+            << "r"
+            << "Invalid expression: missing closing parenthesis (at character 5).";
         QTest::newRow("error place within whole words")
-            << "a[" << "" << "rw"
+            << "a["
+            << ""
+            << "rw"
             << "Invalid expression: missing terminating ] for character class (at character 3).";
         QTest::newRow("a group the expression lacks")
-            << "(a)" << "\\2" << "r" << "The replacement names group \\2; the expression has one group.";
-        QTest::newRow("nothing to find") << "" << "x" << "" << "Nothing to find.";
-        QTest::newRow("plain text is never an invalid expression") << "(abc" << "\\2" << "" << "";
+            << "(a)"
+            << "\\2"
+            << "r"
+            << "The replacement names group \\2; the expression has one group.";
+        QTest::newRow("nothing to find") << ""
+                                         << "x"
+                                         << ""
+                                         << "Nothing to find.";
+        QTest::newRow("plain text is never an invalid expression") << "(abc"
+                                                                   << "\\2"
+                                                                   << ""
+                                                                   << "";
     }
     void reportsWhatIsWrongWithASearch()
     {
@@ -252,11 +323,15 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Replace"));
         QVERIFY(!form.isModal());
         const QList<QPair<const char *, QString>> texts = {
-            {"Label1", "Find what"},           {"Label2", "Replace with"},
-            {"cbMatchCase", "Match case"},     {"cbWholeWords", "Whole words"},
+            {"Label1", "Find what"},
+            {"Label2", "Replace with"},
+            {"cbMatchCase", "Match case"},
+            {"cbWholeWords", "Whole words"},
             {"cbRegularExpression", "Regular expression"},
-            {"btnFindNext", "Find next"},      {"btnReplace", "Replace"},
-            {"btnReplaceAll", "Replace All"},  {"btnClose", "Close"}};
+            {"btnFindNext", "Find next"},
+            {"btnReplace", "Replace"},
+            {"btnReplaceAll", "Replace All"},
+            {"btnClose", "Close"}};
         for (const auto &[name, text] : texts)
             QCOMPARE(child<QWidget>(form, name)->property("text").toString(), text);
         const char *const buttons[] = {"btnFindNext", "btnReplace", "btnReplaceAll"};
@@ -264,8 +339,9 @@ private slots:
             QVERIFY(!child<QPushButton>(form, button)->isEnabled());
 
         setSearch(form, "(abc", "", "r");
-        QCOMPARE(status(form),
-                 QStringLiteral("Invalid expression: missing closing parenthesis (at character 5)."));
+        QCOMPARE(
+            status(form),
+            QStringLiteral("Invalid expression: missing closing parenthesis (at character 5)."));
         for (const char *button : buttons)
             QVERIFY(!child<QPushButton>(form, button)->isEnabled());
         child<QCheckBox>(form, "cbRegularExpression")->setChecked(false);
@@ -284,8 +360,8 @@ private slots:
             click(form, "btnFindNext");
             seen << qMakePair(form.MatchRow(), form.MatchSpan());
         }
-        QCOMPARE(seen, (QList<QPair<int, TextSpan>>{
-                           {0, {2, 4}}, {2, {0, 4}}, {2, {6, 4}}, {0, {2, 4}}}));
+        QCOMPARE(seen,
+                 (QList<QPair<int, TextSpan>>{{0, {2, 4}}, {2, {0, 4}}, {2, {6, 4}}, {0, {2, 4}}}));
         QCOMPARE(status(form), QStringLiteral("Line 10"));
         QVERIFY(target.editsEnded >= 4);
 
@@ -391,7 +467,8 @@ private slots:
     void aFailedStoreIsShownInTheDialog()
     {
         FakeTarget target({"file"});
-        target.failWith = "Listenindex \xC3\xBC" "berschreitet das Maximum (7)";
+        target.failWith = "Listenindex \xC3\xBC"
+                          "berschreitet das Maximum (7)";
         TReplaceForm form(&target);
         setSearch(form, "file", "Datei");
         click(form, "btnReplaceAll");
