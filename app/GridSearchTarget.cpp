@@ -1,5 +1,9 @@
-// The grid as the Find and Go-to dialogs search it.
+// The grid as the Find, Go-to and Replace dialogs search it.
 #include "app/GridSearchTarget.h"
+
+#include "document/Document.h"
+#include "document/TypedLine.h"
+#include "qttext/QtText.h"
 
 #include "grid/FlashRow.h"
 #include "grid/TStrGridW.h"
@@ -11,11 +15,13 @@
 namespace verbalis
 {
 
-GridSearchTarget::GridSearchTarget(TStrGridW &grid, QAction &findNext,
-                                   std::function<const CodePage &()> codePage,
-                                   std::function<void(const QString &)> showMessage)
+GridSearchTarget::GridSearchTarget(
+    TStrGridW &grid, QAction &findNext, std::function<const CodePage &()> codePage,
+    std::function<void(const QString &)> showMessage, Document &document,
+    std::function<bool(const std::vector<ReplacePreviewEntry> &)> confirmReplace)
     : m_grid(grid), m_findNext(findNext), m_codePage(std::move(codePage)),
-      m_showMessage(std::move(showMessage))
+      m_showMessage(std::move(showMessage)), m_document(document),
+      m_confirmReplace(std::move(confirmReplace))
 {
 }
 
@@ -72,6 +78,29 @@ void GridSearchTarget::SetMenuFindNextEnabled(bool enabled)
 void GridSearchTarget::ShowMessage(const QString &text)
 {
     m_showMessage(text);
+}
+
+void GridSearchTarget::EndCellEdit()
+{
+    m_grid.EndEdit();
+}
+
+void GridSearchTarget::ReplaceTexts(const std::vector<RowText> &texts)
+{
+    // Each text becomes the line a typed edit of the row would make, all in one step.
+    std::vector<std::pair<int, std::u16string>> lines;
+    lines.reserve(texts.size());
+    for (const RowText &text : texts) {
+        const int entry = m_grid.CellInt(IndexColumn, text.row);
+        lines.emplace_back(entry,
+                           typedLine(m_document.sourceLines().line(entry), u16View(text.text)));
+    }
+    m_document.changeLines("replace", std::move(lines));
+}
+
+bool GridSearchTarget::ConfirmReplace(const std::vector<ReplacePreviewEntry> &entries)
+{
+    return m_confirmReplace(entries);
 }
 
 } // namespace verbalis

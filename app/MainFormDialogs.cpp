@@ -1,6 +1,8 @@
 // The platform's dialogs and message boxes for the main window.
 #include "app/MainFormDialogs.h"
 
+#include "search/ReplacePreviewUnit.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -85,6 +87,13 @@ std::optional<FontChoice> MainFormDialogs::fontAndColor(QWidget *parent, const F
     if (!chosen)
         return std::nullopt;
     return FontChoice{*chosen, initial.color};
+}
+
+bool MainFormDialogs::replacePreview(QWidget *parent,
+                                     const std::vector<ReplacePreviewEntry> &entries)
+{
+    TReplacePreviewForm dialog(entries, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace verbalis

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/SelectFontUnit.h"
+#include "search/ReplaceTarget.h"
 
 #include <QFont>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     // The font with its effects and the text colour; nullopt when cancelled. Unless replaced,
     // the font dialog alone, keeping the colour.
     virtual std::optional<FontChoice> fontAndColor(QWidget *parent, const FontChoice &initial);
+    // The lines Replace All would change, and "Replace in N lines?"; true for Yes. Unless
+    // replaced, the preview dialog.
+    virtual bool replacePreview(QWidget *parent, const std::vector<ReplacePreviewEntry> &entries);
 };
 
 // The real dialogs of the platform.

@@ -17,6 +17,7 @@
 #include "qttext/QtText.h"
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"
+#include "search/ReplaceUnit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -127,6 +128,7 @@ void TMainForm::createActions()
     action(miFind, "miFind", "Find ...", ":/images/find.png", &TMainForm::miFindClick);
     action(miFindnext, "miFindnext", "Find next", nullptr, &TMainForm::miFindnextClick);
     action(miGoto, "miGoto", "Goto ...", ":/images/goto.png", &TMainForm::miGotoClick);
+    action(miReplace, "miReplace", "Replace ...", nullptr, &TMainForm::miReplaceClick);
     action(Selectfont1, "Selectfont1", "Select font...", nullptr, &TMainForm::Selectfont1Click);
     action(miShowIndex, "miShowIndex", "Show Index", nullptr, &TMainForm::miShowIndexClick);
     action(ShowEmptyLines, "ShowEmptyLines", "Show Empty Lines", nullptr,
@@ -135,6 +137,7 @@ void TMainForm::createActions()
 
     miFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     miFindnext->setShortcut(QKeySequence(Qt::Key_F3));
+    miReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     miFindnext->setEnabled(false);
     miShowIndex->setCheckable(true);
     ShowEmptyLines->setCheckable(true);
@@ -170,6 +173,7 @@ void TMainForm::createMenus()
     edit->addSeparator();
     edit->addAction(miFind);
     edit->addAction(miFindnext);
+    edit->addAction(miReplace);
     edit->addSeparator();
     edit->addAction(miGoto);
     edit->addSeparator();
@@ -229,7 +233,10 @@ void TMainForm::FormCreate()
     m_documentRows = std::make_unique<DocumentRows>(*m_document);
     m_searchTarget = std::make_unique<GridSearchTarget>(
         *Grid, *miFindnext, [this]() -> const CodePage & { return AnsiCodePage(); },
-        [this](const QString &text) { ShowMessage(text); });
+        [this](const QString &text) { ShowMessage(text); }, *m_document,
+        [this](const std::vector<ReplacePreviewEntry> &entries) {
+            return m_dialogs->replacePreview(this, entries);
+        });
     m_session = new SessionKeeper(
         *m_document,
         {[this] { endCellEdit(); }, [this](const QString &text) { ShowErrorBox(text); },
@@ -482,6 +489,17 @@ void TMainForm::miFindnextClick()
     endCellEdit();
     if (FindForm)
         guarded([] { FindForm->FindNext(); });
+}
+
+void TMainForm::miReplaceClick()
+{
+    endCellEdit();
+    // Made at its first use and kept, beside the grid, until the window goes.
+    if (!m_replaceForm)
+        m_replaceForm = new TReplaceForm(m_searchTarget.get(), this);
+    m_replaceForm->show();
+    m_replaceForm->raise();
+    m_replaceForm->activateWindow();
 }
 
 void TMainForm::miGotoClick()

@@ -28,6 +28,7 @@ namespace verbalis
 class DocumentRows;
 class GridSearchTarget;
 class TerminationSignals;
+class TReplaceForm;
 class TStrGridW;
 
 // Where the program lives and which dialogs it shows; tests give their own.
@@ -59,7 +60,8 @@ public:
     QToolBar *ToolBar1 = nullptr;
     QAction *miNew = nullptr, *miOpen = nullptr, *miSave = nullptr, *miSaveAs = nullptr,
             *miExit = nullptr, *miFind = nullptr, *miFindnext = nullptr, *miGoto = nullptr,
-            *Selectfont1 = nullptr, *miShowIndex = nullptr, *ShowEmptyLines = nullptr;
+            *Selectfont1 = nullptr, *miShowIndex = nullptr, *ShowEmptyLines = nullptr,
+            *miReplace = nullptr;
     QAction *tbSave = nullptr; // the toolbar's Save button: the same action as miSave
     QAction *miUndo = nullptr, *miRedo = nullptr, *miNextUntranslated = nullptr,
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
@@ -122,6 +124,7 @@ public slots:
     void miFindClick();
     void miFindnextClick();
     void miGotoClick();
+    void miReplaceClick();
     void Selectfont1Click();
     void miShowIndexClick();
     void ShowEmptyLinesClick();
@@ -181,6 +184,7 @@ private:
     std::unique_ptr<Document> m_document;
     std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
     std::unique_ptr<GridSearchTarget> m_searchTarget;
+    TReplaceForm *m_replaceForm = nullptr; // a child, made by the first Replace
     SessionKeeper *m_session = nullptr; // a child
     bool m_startupCancelled = false;
     bool m_shownOnce = false;

@@ -43,4 +43,14 @@ inline void fitLabelToText(QLabel *label, QDialog *dialog)
         dialog->setFixedWidth(right);
 }
 
+// A control of a dialog's declared layout: its name and its place in the parent.
+template <typename Widget>
+Widget *makeControl(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
 } // namespace verbalis

@@ -39,15 +39,6 @@ private:
     SearchTarget &m_target;
 };
 
-template <typename Widget>
-Widget *makeControl(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
 } // namespace
 
 TFindForm::TFindForm(SearchTarget *target, QWidget *parent)

@@ -9,7 +9,9 @@
 # opens German.kvl through the toolbar and the file dialog, types one translation into a
 # clicked Destination Language cell and another into the row that Find lands on, saves with
 # the toolbar button, then goes to the next untranslated row with Ctrl+J, types, undoes and
-# redoes the edit and saves again, leaves through File > Exit, and then checks the saved file
+# redoes the edit and saves again, replaces a word in two lines with Ctrl+H and Replace All
+# (checking that the preview marks the changes), saves, undoes it with Ctrl+Z and saves again,
+# leaves through File > Exit, and then checks the saved file
 # byte for byte and the settings file key by key. Then it starts the program with German.kvl on
 # the command line, types one more translation, ends the run with SIGTERM once the recovery file
 # holds it, and starts again to answer Yes to restoring it and save.
@@ -64,6 +66,12 @@ FIND_PATTERN=quokka FIND_ROW=17 FIND_LINE=18 FIND_TEXT='Info für Quokka Ä'
 # source's accelerator, so that no problem marker covers the Index cell. Line 15 stays
 # untranslated for the recovery run below.
 NEXT_FROM_ROW=15 NEXT_ROW=16 NEXT_LINE=17 NEXT_TEXT='&Weitersuchen'
+
+# Replace All of a word in lines 13 and 14: the dialog's Replace All button, and the colours
+# the preview marks matches and replacements with.
+REPLACE_FIND=Speichern REPLACE_WITH=Sichern
+REPLACE_ALL_X=365 REPLACE_ALL_Y=92
+MATCH_MARK=FFC0C0 REPLACED_MARK=B8ECB8
 
 LIGHT_RED=FF8080  # rows of lines 0 to 9
 TRANSLATED=8080C0 # translated rows
@@ -289,6 +297,45 @@ with_lines "$XS_TMP/expected.kvl" "$XS_TMP/expected.kvl" "$NEXT_LINE" "A$NEXT_TE
 STEP="Save after Redo"
 save_and_expect "German.kvl does not hold the redone edit"
 
+STEP="Replace All through Ctrl+H"
+# Lines 13 (typed above) and 14 hold the word; the preview lists both, their matches marked.
+cp "$XS_TMP/expected.kvl" "$XS_TMP/before-replace.kvl"
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+xdotool key ctrl+h
+REPLACE=$(xs_wait_window Replace 10) || fail "Ctrl+H did not open the Replace dialog"
+xdotool windowfocus --sync "$REPLACE" 2>/dev/null
+type_text "$REPLACE_FIND"
+xdotool key Tab
+type_text "$REPLACE_WITH"
+# Replace All is the third button of the column on the right.
+xs_click "$REPLACE" "$REPLACE_ALL_X" "$REPLACE_ALL_Y" || fail "click failed"
+PREVIEW=$(xs_wait_window "Replace All" 10) || fail "Replace All showed no preview"
+preview_marks() {
+    import -window "$PREVIEW" -depth 8 txt:- 2>/dev/null | grep -ciE "#$1( |\))" || true
+}
+deadline=$((SECONDS + 5))
+while { [ "$(preview_marks "$MATCH_MARK")" -lt 20 ] || [ "$(preview_marks "$REPLACED_MARK")" -lt 20 ]; } &&
+    [ "$SECONDS" -le "$deadline" ]; do
+    sleep 0.2
+done
+[ "$(preview_marks "$MATCH_MARK")" -ge 20 ] || fail "the preview marks no match in the Before column"
+[ "$(preview_marks "$REPLACED_MARK")" -ge 20 ] || fail "the preview marks no replacement in the After column"
+xdotool windowfocus --sync "$PREVIEW" 2>/dev/null
+xdotool key Return # Yes
+xs_wait_window_gone "Replace All" 10 || fail "the preview stayed open after Yes"
+xdotool windowfocus --sync "$REPLACE" 2>/dev/null
+xdotool key Escape
+xs_wait_window_gone Replace 10 || fail "Escape did not close the Replace dialog"
+with_lines "$XS_TMP/before-replace.kvl" "$XS_TMP/expected.kvl" \
+    "$EDIT_LINE" "A${EDIT_TEXT//$REPLACE_FIND/$REPLACE_WITH}" 14 "A${REPLACE_WITH} &unter..."
+save_and_expect "German.kvl does not hold the replaced lines"
+
+STEP="Ctrl+Z takes Replace All back"
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+xdotool key ctrl+z
+cp "$XS_TMP/before-replace.kvl" "$XS_TMP/expected.kvl"
+save_and_expect "German.kvl does not hold the lines from before Replace All after Ctrl+Z"
+
 STEP="File > Exit"
 xs_click "$MAIN" 20 "$MENU_Y" || fail "click failed"
 wait_popup || fail "the File menu did not open"
@@ -417,5 +464,5 @@ kill -TERM "$XS_APP_PID"
 xs_wait_app_exit 20 || fail "the program did not end after SIGTERM"
 [ "$XS_APP_RC" = 0 ] || fail "the program ended with exit code $XS_APP_RC after SIGTERM"
 
-echo "PASS e2e: opened, edited by click, by Find and after Next Untranslated, undone, redone, saved, exited; German.kvl and Verbalis.ini as expected; a file from the command line, its edit kept through SIGTERM and restored at the next start"
+echo "PASS e2e: opened, edited by click, by Find and after Next Untranslated, undone, redone, saved, replaced in two lines and undone, exited; German.kvl and Verbalis.ini as expected; a file from the command line, its edit kept through SIGTERM and restored at the next start"
 exit 0

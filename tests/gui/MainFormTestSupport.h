@@ -6,6 +6,7 @@
 #include "app/MainFormUnit.h"
 #include "grid/TStrGridW.h"
 #include "qttext/QtText.h"
+#include "search/ReplacePreviewUnit.h"
 
 #include <QAction>
 #include <QFile>
@@ -76,6 +77,14 @@ public:
     }
     QList<std::optional<FontChoice>> fontChoiceAnswers;
     FontChoice offeredChoice;
+    // Replace All's preview: logged with its question, kept, and answered from answers.
+    bool replacePreview(QWidget *, const std::vector<ReplacePreviewEntry> &entries) override
+    {
+        log << QStringLiteral("replacePreview|") + replaceQuestion(entries.size());
+        previewed = entries;
+        return take(answers, false);
+    }
+    std::vector<ReplacePreviewEntry> previewed;
 
 private:
     template <typename T> T take(QList<T> &queue, T fallback)

@@ -98,7 +98,8 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
                           "Save As...", "-", "Exit"}));
     QCOMPARE(describe(menus.at(1)->menu()->actions()),
              QStringList({"Undo\tCtrl+Z (disabled)", "Redo\tCtrl+Y, Ctrl+Shift+Z (disabled)", "-",
-                          "Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)", "-",
+                          "Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)",
+                          "Replace ...\tCtrl+H", "-",
                           "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
                           "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
                           "Select font..."}));
