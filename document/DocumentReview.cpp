@@ -19,8 +19,8 @@ std::optional<char16_t> Document::reviewMarkerFor(int index, std::u16string_view
 
 bool Document::isWorkEntry(int index) const
 {
-    return !isHeaderLine(index) && index < m_sourceLines.count() &&
-           index < m_destLines.count() && hasText(m_sourceLines.line(index));
+    return !isHeaderLine(index) && index < m_sourceLines.count() && index < m_destLines.count() &&
+           hasText(m_sourceLines.line(index));
 }
 
 bool Document::canMarkForReview(int index) const

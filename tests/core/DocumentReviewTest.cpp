@@ -32,8 +32,8 @@ std::vector<std::u16string> reviewDestination()
 {
     std::vector<std::u16string> lines(10, u"");
     lines[3] = u"Akopf";
-    lines.insert(lines.end(), {u"Bten", u"@eleven", u"Atwelve", u"\u0001thirteen",
-                               u"\u20ACfourteen", u""});
+    lines.insert(lines.end(),
+                 {u"Bten", u"@eleven", u"Atwelve", u"\u0001thirteen", u"\u20ACfourteen", u""});
     return lines;
 }
 
@@ -109,12 +109,8 @@ TEST(ReviewMark, ImpossibleMarksChangeNothing)
         int index;
     };
     const Case cases[] = {
-        {"header line with text", 3},
-        {"no source text", 12},
-        {"lowest source marker", 13},
-        {"no destination text", 15},
-        {"before the first line", -1},
-        {"past the last line", 16},
+        {"header line with text", 3}, {"no source text", 12},        {"lowest source marker", 13},
+        {"no destination text", 15},  {"before the first line", -1}, {"past the last line", 16},
     };
     ReviewFixture f;
     for (const Case &c : cases) {
@@ -143,7 +139,7 @@ TEST(ReviewMark, AnAnsiFileGetsAMarkerItsCodePageHolds)
     std::string ansi;
     for (int i = 0; i < 14; ++i)
         ansi += "\r\n";
-    ansi += "\x80" "fourteen\r\n";
+    ansi += std::string("\x80") + "fourteen\r\n";
     writeFile(f.dir.file("ansi.kvl"), ansi);
     f.ui.openChoices = {f.dir.file("ansi.kvl")};
     f.doc.open();
@@ -151,7 +147,8 @@ TEST(ReviewMark, AnAnsiFileGetsAMarkerItsCodePageHolds)
     // U+20AB is not in 1252; the nearest unit below the euro sign that it holds is U+203A.
     EXPECT_EQ(f.dest(14), u"\u203Afourteen");
     EXPECT_EQ(f.doc.save(), SaveResult::Saved);
-    EXPECT_NE(readFile(f.dir.file("ansi.kvl")).find("\r\n\x9B" "fourteen\r\n"), std::string::npos);
+    const std::string marked = std::string("\r\n\x9B") + "fourteen\r\n";
+    EXPECT_NE(readFile(f.dir.file("ansi.kvl")).find(marked), std::string::npos);
 
     // Read back, the entry still needs review.
     f.ui.openChoices = {f.dir.file("ansi.kvl")};

@@ -431,30 +431,31 @@ void TestWorkflow::statusBarShowsTheLineAndTheProgress()
     auto *progress = m_form->findChild<QLabel *>("lblProgress");
     QVERIFY(line && progress);
     QVERIFY(line->isVisible() && progress->isVisible());
-    // Work: lines 10, 11, 13, 14, 15; translated: 10 and 13.
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 \u00B7 Problems: 1"));
+    // Work: lines 10, 11, 13, 14, 15; translated: 10 and 13; line 15 has a text that needs
+    // review.
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 1"));
     QVERIFY(progress->geometry().left() > line->geometry().left());
 
     m_form->Grid->setCurrentIndex(m_form->Grid->model()->index(RowOfLine14, 1));
     QCOMPARE(line->text(), QStringLiteral("Line 14"));
 
     typeIntoRow(RowOfLine11, "&Sichern");
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 \u00B7 Problems: 1"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 1"));
     typeIntoRow(RowOfLine13, "Fertig.");
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 \u00B7 Problems: 0"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 0"));
     m_form->miUndo->trigger();
     m_form->miUndo->trigger();
     QCOMPARE(line->text(), QStringLiteral("Line 11"));
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 \u00B7 Problems: 1"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 1"));
 
     m_dialogs->answers << false;
     m_form->miNew->trigger();
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 0 of 5 (0%) \u00B7 Untranslated: 5 \u00B7 Problems: 0"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 0 of 5 (0%) \u00B7 Untranslated: 5 "
+                                              "\u00B7 Needs review: 0 \u00B7 Problems: 0"));
 }
 
 QTEST_MAIN(TestWorkflow)
