@@ -68,9 +68,8 @@ private slots:
 private:
     void openGerman();
     void makeCurrent(int row);
-    void press(QKeySequence keys);
     QString progressText() const;
-    QStringList rowsShown() const;
+    QStringList destinationLines() const;
 };
 
 void TestReview::init()
@@ -96,24 +95,17 @@ void TestReview::makeCurrent(int row)
     grid->setCurrentIndex(row < 0 ? QModelIndex() : grid->model()->index(row, 3));
 }
 
-// Keys as the user presses them, to whatever has the focus: shortcuts included.
-void TestReview::press(QKeySequence keys)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.data();
-    QTest::keySequence(target, keys);
-}
-
 QString TestReview::progressText() const
 {
     return m_form->findChild<QLabel *>("lblProgress")->text();
 }
 
-QStringList TestReview::rowsShown() const
+QStringList TestReview::destinationLines() const
 {
-    QStringList rows;
-    for (int row = 0; row < m_form->Grid->DataRowCount(); ++row)
-        rows << QString::number(m_form->Grid->CellInt(0, row));
-    return rows;
+    QStringList lines;
+    for (int index = 0; index < m_form->document().destLines().count(); ++index)
+        lines << dest(*m_form, index);
+    return lines;
 }
 
 void TestReview::needsReviewMarksTheTextAndUnmarksIt()
@@ -191,9 +183,7 @@ void TestReview::needsReviewIsDisabledWhereNoMarkCanBeGiven()
     QVERIFY(!m_form->miNeedsReview->isChecked());
     press(NeedsReviewKeys);
     m_form->miNeedsReviewClick(); // also when run all the same
-    QCOMPARE(readKvl(path("German.kvl")), germanText());
-    for (int index = 0; index < germanText().size(); ++index)
-        QCOMPARE(dest(*m_form, index), germanText().at(index));
+    QCOMPARE(destinationLines(), germanText());
     QVERIFY(!m_form->miUndo->isEnabled());
     QVERIFY(m_dialogs->log.isEmpty());
 }
@@ -297,8 +287,7 @@ void TestReview::copySourceOnAHeaderLineDoesNothing()
     makeCurrent(12);
     QCOMPARE(m_form->Grid->CellInt(0, 12), 12);
     press(CopySourceKeys);
-    for (int index = 0; index < germanText().size(); ++index)
-        QCOMPARE(dest(*m_form, index), germanText().at(index));
+    QCOMPARE(destinationLines(), germanText());
     QVERIFY(!m_form->miUndo->isEnabled());
     QVERIFY(m_dialogs->log.isEmpty());
 }

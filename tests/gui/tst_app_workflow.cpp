@@ -75,8 +75,6 @@ private:
     // The window on sourceText() with German.kvl open, shown and active.
     void openGerman(int recoveryQuietMs = RecoveryTimer::QuietMs);
     void typeIntoRow(int row, const QString &text);
-    void press(QKeySequence keys);
-    QStringList rowsShown() const;
 };
 
 void TestWorkflow::init()
@@ -103,21 +101,6 @@ void TestWorkflow::openGerman(int recoveryQuietMs)
 void TestWorkflow::typeIntoRow(int row, const QString &text)
 {
     typeInto(m_form->Grid->CellInt(0, row), text);
-}
-
-// Keys as the user presses them, to whatever has the focus: shortcuts included.
-void TestWorkflow::press(QKeySequence keys)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.data();
-    QTest::keySequence(target, keys);
-}
-
-QStringList TestWorkflow::rowsShown() const
-{
-    QStringList rows;
-    for (int row = 0; row < m_form->Grid->DataRowCount(); ++row)
-        rows << QString::number(m_form->Grid->CellInt(0, row));
-    return rows;
 }
 
 void TestWorkflow::nextAndPreviousUntranslatedWrapOnceAroundTheGrid_data()
