@@ -10,6 +10,18 @@
 namespace verbalis
 {
 
+namespace
+{
+
+// Whether the entry a row shows has a text that needs review; false for no entry (-1).
+bool entryNeedsReview(const Document &document, int entry)
+{
+    const TranslationProgress &progress = document.progress();
+    return entry >= 0 && entry < progress.entryCount() && progress.needsReview(entry);
+}
+
+} // namespace
+
 void TMainForm::createReviewActions()
 {
     miNeedsReview = new QAction("Needs Review", this);
@@ -39,9 +51,7 @@ void TMainForm::miNeedsReviewClick()
     endCellEdit();
     if (const int row = Grid->CurrentDataRow(); row >= 0) {
         const int entry = entryOfRow(row);
-        const TranslationProgress &progress = m_document->progress();
-        const bool marked = entry < progress.entryCount() && progress.needsReview(entry);
-        guarded([&] { m_document->setNeedsReview(entry, !marked); });
+        guarded([&] { m_document->setNeedsReview(entry, !entryNeedsReview(*m_document, entry)); });
     }
     updateReviewAction();
 }
@@ -71,9 +81,7 @@ void TMainForm::updateReviewAction()
         return;
     const int row = Grid->CurrentDataRow();
     const int entry = row >= 0 ? entryOfRow(row) : -1;
-    const TranslationProgress &progress = m_document->progress();
-    miNeedsReview->setChecked(entry >= 0 && entry < progress.entryCount() &&
-                              progress.needsReview(entry));
+    miNeedsReview->setChecked(entryNeedsReview(*m_document, entry));
     // While the cell is open, its shortcut must reach the handler, which writes the edit back
     // before it marks: what counts then is whether a typed text could be marked.
     miNeedsReview->setEnabled(Grid->IsEditing() ? m_document->canMarkTypedText(entry)
