@@ -92,6 +92,7 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
 
     createActions();
     createWorkflowActions();
+    createReviewActions();
     createMenus();
     createToolBar();
     createStatusBar();
@@ -180,6 +181,9 @@ void TMainForm::createMenus()
     edit->addAction(miNextUntranslated);
     edit->addAction(miPreviousUntranslated);
     edit->addAction(miNextProblem);
+    edit->addSeparator();
+    edit->addAction(miNeedsReview);
+    edit->addAction(miCopySource);
     edit->addSeparator();
     edit->addAction(Selectfont1);
 

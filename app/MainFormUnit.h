@@ -66,6 +66,7 @@ public:
     QAction *miUndo = nullptr, *miRedo = nullptr, *miNextUntranslated = nullptr,
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
             *miUntranslatedOnly = nullptr;
+    QAction *miNeedsReview = nullptr, *miCopySource = nullptr;
     // The status bar's two parts: the current entry on the left, the progress on the right.
     QLabel *lblLine = nullptr, *lblProgress = nullptr;
 
@@ -137,6 +138,8 @@ public slots:
     void miPreviousUntranslatedClick();
     void miNextProblemClick();
     void miUntranslatedOnlyClick();
+    void miNeedsReviewClick();
+    void miCopySourceClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -149,6 +152,8 @@ private:
     // The undo stack, the commands that move between entries, Untranslated Only and the status
     // bar (MainFormWorkflow.cpp).
     void createWorkflowActions();
+    // Needs Review and Copy Source, which act on the current entry (MainFormReview.cpp).
+    void createReviewActions();
     void createStatusBar();
     // The entry a grid row shows, and the row of an entry (-1 when not shown).
     int entryOfRow(int row);
@@ -162,6 +167,8 @@ private:
     // After an undo or redo step: the entry's row, brought into view if the grid did not show
     // it, becomes current.
     void showChangedEntry(int entry);
+    // Needs Review checked and enabled as the current entry has it.
+    void updateReviewAction();
     // Save, Undo and Redo as the history has them.
     void updateHistoryActions();
     void updateStatusBar();

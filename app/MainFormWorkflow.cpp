@@ -238,17 +238,19 @@ void TMainForm::GridCurrentChanged()
 {
     const int row = Grid->CurrentDataRow();
     lblLine->setText(row >= 0 ? QStringLiteral("Line %1").arg(entryOfRow(row)) : QString());
+    updateReviewAction();
 }
 
 void TMainForm::updateStatusBar()
 {
     const TranslationProgress &progress = m_document->progress();
     lblProgress->setText(QStringLiteral("Translated: %1 of %2 (%3%) \u00B7 Untranslated: %4 "
-                                        "\u00B7 Problems: %5")
+                                        "\u00B7 Needs review: %5 \u00B7 Problems: %6")
                              .arg(progress.translatedCount())
                              .arg(progress.workCount())
                              .arg(progress.percentTranslated())
                              .arg(progress.untranslatedCount())
+                             .arg(progress.needsReviewCount())
                              .arg(progress.problemCount()));
     GridCurrentChanged();
 }

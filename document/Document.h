@@ -136,6 +136,16 @@ public:
     // step is made when none changes. Throws Error, before any change, for an index outside
     // the list.
     void changeLines(const std::string &verb, std::vector<std::pair<int, std::u16string>> lines);
+    // Marks entry index as needing review (its destination line takes the marker reviewMarker
+    // gives) or, with review false, as translated again (the source line's marker), keeping the
+    // text; one step "review mark of line 42". Nothing happens when the entry already is as
+    // asked. False, changing nothing, when it cannot be: a header line, no source or destination
+    // text, or no marker below the source's that the file can store.
+    bool setNeedsReview(int index, bool review);
+    // Whether entry index can be marked as needing review, or already is.
+    bool canMarkForReview(int index) const;
+    // Whether a text typed into entry index could be marked as needing review.
+    bool canMarkTypedText(int index) const;
     // Takes back (makes again) the history's last (next) step; false when there is none.
     bool undo();
     bool redo();
@@ -173,6 +183,11 @@ private:
     void historyMoved();
     void removeRecovery();
     void offerRecovery();
+    // Whether entry index lies past the header lines and within the lists, with source text.
+    bool isWorkEntry(int index) const;
+    // The marker that makes entry index need review with destLine as its line; nullopt when
+    // none can.
+    std::optional<char16_t> reviewMarkerFor(int index, std::u16string_view destLine) const;
     // The largest recovery file the document's lines allow.
     std::uint64_t recoveryLimit() const;
 

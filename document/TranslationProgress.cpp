@@ -12,24 +12,42 @@ namespace verbalis
 std::uint8_t TranslationProgress::judge(int index, std::u16string_view sourceLine,
                                         std::u16string_view destLine)
 {
-    EntryStatus status = EntryStatus::Header;
-    if (!isHeaderLine(index)) {
-        if (!hasText(sourceLine))
-            status = EntryStatus::NoText;
-        else if (isTranslated(index, sourceLine, destLine))
-            status = EntryStatus::Translated;
+    // A header line is stored as NoText: status() tells it by its index.
+    State state = State::NoText;
+    if (!isHeaderLine(index) && hasText(sourceLine)) {
+        if (isTranslated(index, sourceLine, destLine))
+            state = State::Translated;
+        else if (verbalis::needsReview(index, sourceLine, destLine))
+            state = State::NeedsReview;
         else
-            status = EntryStatus::Untranslated;
+            state = State::Untranslated;
     }
-    return static_cast<std::uint8_t>(static_cast<unsigned>(status) << StatusShift) |
+    return static_cast<std::uint8_t>(static_cast<unsigned>(state) << StateShift) |
            entryProblemMask(sourceLine, destLine);
+}
+
+EntryStatus TranslationProgress::status(int index) const
+{
+    if (isHeaderLine(index))
+        return EntryStatus::Header;
+    switch (stateOf(m_entries[index])) {
+    case State::NoText:
+        return EntryStatus::NoText;
+    case State::Translated:
+        return EntryStatus::Translated;
+    case State::Untranslated:
+    case State::NeedsReview:
+        break;
+    }
+    return EntryStatus::Untranslated;
 }
 
 void TranslationProgress::count(std::uint8_t entry, int sign)
 {
-    const EntryStatus status = statusOf(entry);
-    m_translated += sign * (status == EntryStatus::Translated);
-    m_untranslated += sign * (status == EntryStatus::Untranslated);
+    const State state = stateOf(entry);
+    m_translated += sign * (state == State::Translated);
+    m_untranslated += sign * (state == State::Untranslated || state == State::NeedsReview);
+    m_needsReview += sign * (state == State::NeedsReview);
     m_problems += sign * std::popcount(static_cast<unsigned>(entry & ProblemBits));
 }
 
@@ -57,7 +75,7 @@ void TranslationProgress::update(int index, std::u16string_view sourceLine,
 void TranslationProgress::clear()
 {
     m_entries.clear();
-    m_translated = m_untranslated = m_problems = 0;
+    m_translated = m_untranslated = m_needsReview = m_problems = 0;
 }
 
 int TranslationProgress::percentTranslated() const

@@ -383,11 +383,23 @@ void TStrGridW::commitData(QWidget *editor)
     QTableView::commitData(editor);
 }
 
+bool TStrGridW::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool wasEditing = IsEditing();
+    const bool handled = QTableView::edit(index, trigger, event);
+    if (!wasEditing && IsEditing())
+        emit OnEditingChanged();
+    return handled;
+}
+
 void TStrGridW::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    const bool wasEditing = IsEditing();
     if (editor == m_editor)
         m_editor = nullptr;
     QTableView::closeEditor(editor, hint);
+    if (wasEditing && !IsEditing())
+        emit OnEditingChanged();
 }
 
 void TStrGridW::shareOutWidth()

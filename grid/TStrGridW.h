@@ -92,6 +92,7 @@ public:
     void SelectDataRow(int row);
     void EndEdit();
     bool IsEditing() const;
+    using QTableView::edit; // edit(index) stays public beside the override below
 
     Column &Columns(int dataColumn);
     const Column &Columns(int dataColumn) const;
@@ -112,6 +113,8 @@ signals:
     // An edit ended in the grid's editor changed the cell's text.
     void OnChange(int x, int y, const QString &oldValue);
     void OnColumnClick(int x);
+    // The grid's editor opened or closed: IsEditing() has changed.
+    void OnEditingChanged();
     // An edit ended in the grid's editor could not be stored (text: the rows' error); the cell
     // and the rows keep the text they had.
     void OnEditFailed(const QString &text);
@@ -123,6 +126,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     // Typing in a read-only cell does nothing: it neither edits nor jumps to another row.
     void keyboardSearch(const QString &search) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 protected slots:
     void commitData(QWidget *editor) override;

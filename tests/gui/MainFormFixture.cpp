@@ -118,6 +118,20 @@ void MainFormFixture::typeInto(int index, const QString &text, bool finish)
     }
 }
 
+void MainFormFixture::press(const QKeySequence &keys)
+{
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.data();
+    QTest::keySequence(target, keys);
+}
+
+QStringList MainFormFixture::rowsShown() const
+{
+    QStringList rows;
+    for (int row = 0; row < m_form->Grid->DataRowCount(); ++row)
+        rows << QString::number(m_form->Grid->CellInt(0, row));
+    return rows;
+}
+
 void MainFormFixture::openDestination(const QString &file, const QStringList &lines)
 {
     writeFile(file, kvl(lines));

@@ -53,6 +53,10 @@ protected:
     // Opens the Destination Language cell of the row with the given Index and types into it;
     // finish: presses Enter and checks that the edit ended.
     void typeInto(int index, const QString &text, bool finish = true);
+    // Keys as the user presses them, to whatever has the focus: shortcuts included.
+    void press(const QKeySequence &keys);
+    // The Index of every row the grid shows, in order.
+    QStringList rowsShown() const;
     // Writes lines as a language file and opens it through File > Open.
     void openDestination(const QString &file, const QStringList &lines);
     // A value of the program folder's "Verbalis.ini" as it is on disk; "<missing>" without one.

@@ -102,6 +102,7 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
                           "Replace ...\tCtrl+H", "-",
                           "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
                           "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
+                          "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B", "-",
                           "Select font..."}));
     // Start-up runs Show Index once, so it begins checked.
     QCOMPARE(describe(menus.at(2)->menu()->actions()),

@@ -75,8 +75,6 @@ private:
     // The window on sourceText() with German.kvl open, shown and active.
     void openGerman(int recoveryQuietMs = RecoveryTimer::QuietMs);
     void typeIntoRow(int row, const QString &text);
-    void press(QKeySequence keys);
-    QStringList rowsShown() const;
 };
 
 void TestWorkflow::init()
@@ -103,21 +101,6 @@ void TestWorkflow::openGerman(int recoveryQuietMs)
 void TestWorkflow::typeIntoRow(int row, const QString &text)
 {
     typeInto(m_form->Grid->CellInt(0, row), text);
-}
-
-// Keys as the user presses them, to whatever has the focus: shortcuts included.
-void TestWorkflow::press(QKeySequence keys)
-{
-    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.data();
-    QTest::keySequence(target, keys);
-}
-
-QStringList TestWorkflow::rowsShown() const
-{
-    QStringList rows;
-    for (int row = 0; row < m_form->Grid->DataRowCount(); ++row)
-        rows << QString::number(m_form->Grid->CellInt(0, row));
-    return rows;
 }
 
 void TestWorkflow::nextAndPreviousUntranslatedWrapOnceAroundTheGrid_data()
@@ -431,30 +414,31 @@ void TestWorkflow::statusBarShowsTheLineAndTheProgress()
     auto *progress = m_form->findChild<QLabel *>("lblProgress");
     QVERIFY(line && progress);
     QVERIFY(line->isVisible() && progress->isVisible());
-    // Work: lines 10, 11, 13, 14, 15; translated: 10 and 13.
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 \u00B7 Problems: 1"));
+    // Work: lines 10, 11, 13, 14, 15; translated: 10 and 13; line 15 has a text that needs
+    // review.
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 1"));
     QVERIFY(progress->geometry().left() > line->geometry().left());
 
     m_form->Grid->setCurrentIndex(m_form->Grid->model()->index(RowOfLine14, 1));
     QCOMPARE(line->text(), QStringLiteral("Line 14"));
 
     typeIntoRow(RowOfLine11, "&Sichern");
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 \u00B7 Problems: 1"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 1"));
     typeIntoRow(RowOfLine13, "Fertig.");
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 \u00B7 Problems: 0"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 3 of 5 (60%) \u00B7 Untranslated: 2 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 0"));
     m_form->miUndo->trigger();
     m_form->miUndo->trigger();
     QCOMPARE(line->text(), QStringLiteral("Line 11"));
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 \u00B7 Problems: 1"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 2 of 5 (40%) \u00B7 Untranslated: 3 "
+                                              "\u00B7 Needs review: 1 \u00B7 Problems: 1"));
 
     m_dialogs->answers << false;
     m_form->miNew->trigger();
-    QCOMPARE(progress->text(),
-             QStringLiteral("Translated: 0 of 5 (0%) \u00B7 Untranslated: 5 \u00B7 Problems: 0"));
+    QCOMPARE(progress->text(), QStringLiteral("Translated: 0 of 5 (0%) \u00B7 Untranslated: 5 "
+                                              "\u00B7 Needs review: 0 \u00B7 Problems: 0"));
 }
 
 QTEST_MAIN(TestWorkflow)
