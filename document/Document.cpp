@@ -4,6 +4,7 @@
 #include "document/AtomicFile.h"
 #include "document/Error.h"
 #include "document/LineBreaks.h"
+#include "document/Normalization.h"
 #include "document/TranslationRules.h"
 #include "document/TypedLine.h"
 
@@ -187,6 +188,8 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
 {
     const std::u16string_view sourceLine = m_sourceLines.line(index); // throws before a change
     std::u16string line = typedLine(sourceLine, typed);
+    // Compared as the list stores it, so that a text differing only in normal form is no change.
+    normalize(line);
     if (m_destLines.line(index) != line) {
         makeStep("edit", {{index, std::u16string(m_destLines.line(index)), std::move(line)}},
                  LineChangeCause::Edit);
@@ -204,6 +207,7 @@ void Document::changeLines(const std::string &verb,
     }
     std::vector<LineChange> changes;
     for (auto &[index, text] : lines) {
+        normalize(text); // the step keeps the lines as stored
         if (m_destLines.line(index) != text)
             changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(text)});
     }

@@ -265,3 +265,21 @@ TEST(History, RestoredRecoveryLinesAreOneStepThatUndoTakesBack)
     EXPECT_FALSE(next.modified());
     EXPECT_FALSE(std::filesystem::exists(next.recoveryPath()));
 }
+
+TEST(History, TextsThatDifferOnlyInNormalFormMakeNoStep)
+{
+    HistoryFixture f;
+    f.doc.setDestinationText(10, u"caf\u00E9");
+    f.doc.save();
+    // The same text decomposed, typed and as a whole line: the stored line stays as it is.
+    f.doc.setDestinationText(10, u"cafe\u0301");
+    f.doc.changeLines("replace", {{10, u"Acafe\u0301"}});
+    EXPECT_FALSE(f.doc.modified());
+    EXPECT_EQ(f.doc.history().undoName(), Edit10);
+    // A step's lines are those stored, so that undo and the saved position agree with the file.
+    f.doc.changeLines("replace", {{10, u"Ane\u0301"}, {11, u"Aelf"}});
+    EXPECT_EQ(f.doc.destLines().line(10), u"An\u00E9");
+    EXPECT_EQ(f.doc.history().undoName(), "replace of line 10");
+    f.doc.undo();
+    EXPECT_FALSE(f.doc.modified());
+}
