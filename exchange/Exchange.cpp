@@ -46,14 +46,20 @@ void exportTranslationToFile(const ExportLists &lists, const ExportSettings &set
 
 std::vector<SkippedUnit> importTranslation(ExchangeFormat format, std::string_view bytes,
                                            const std::string &fileName, const LineList &source,
-                                           LineList &destination)
+                                           LineList &destination,
+                                           std::vector<std::string> *warnings)
 {
     std::vector<SkippedUnit> skipped;
     ImportMerge merge(source, destination);
     UnitSink sink = [&](const ImportedUnit &unit) {
         UnitOutcome outcome = merge.apply(unit);
-        if (outcome != UnitOutcome::Stored)
+        if (outcome == UnitOutcome::StoredTranslated) {
+            if (warnings)
+                warnings->push_back(fileName + ":" + std::to_string(unit.fileLine) +
+                                    ": warning: entry " + unit.id + " " + outcomeText(outcome));
+        } else if (outcome != UnitOutcome::Stored) {
             skipped.push_back({unit.id, outcome});
+        }
     };
     if (format == ExchangeFormat::Xliff)
         readXliff(bytes, fileName, sink);

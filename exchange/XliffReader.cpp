@@ -154,10 +154,15 @@ private:
         return std::nullopt;
     }
 
-    // Whether a target's state says the translation is finished.
-    static bool isApprovedState(std::string_view state)
+    // What a target's state says: true for a finished translation, false for one that needs
+    // work or review, nullopt for a state of a tool's own ("x-...").
+    static std::optional<bool> stateVerdict(std::string_view state)
     {
-        return state == "translated" || state == "final" || state == "signed-off";
+        if (state == "translated" || state == "final" || state == "signed-off")
+            return true;
+        if (state == "new" || state.substr(0, 6) == "needs-")
+            return false;
+        return std::nullopt;
     }
 
     static void onStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri,
@@ -200,9 +205,9 @@ private:
                 next = Place::Text;
             } else if (ours && equal(name, "target")) {
                 if (auto state = attribute(count, attributes, "state"))
-                    m_approvedState = isApprovedState(*state);
+                    m_stateVerdict = stateVerdict(*state);
                 else
-                    m_approvedState.reset();
+                    m_stateVerdict.reset();
                 m_text = &m_unit.destination;
                 next = Place::Text;
             }
@@ -235,6 +240,8 @@ private:
         m_unit.id = attribute(count, attributes, "id").value_or(std::string_view());
         m_hasSource = false;
         m_hasTarget = false;
+        m_approvedUnit = attribute(count, attributes, "approved") ==
+                         std::optional<std::string_view>("yes");
         if (auto marker = attribute(count, attributes, "source-marker", VerbalisNamespace)) {
             EntryMarkers markers;
             markers.source = markerValue(*marker);
@@ -276,9 +283,10 @@ private:
         } else if (place == Place::Unit) {
             if (!m_hasSource)
                 fail("the unit \"" + m_unit.id + "\" has no <source>", m_unit.fileLine);
-            if (m_hasTarget && m_approvedState && !m_unit.destination.empty())
-                m_unit.approved = *m_approvedState;
-            m_approvedState.reset();
+            // approved="yes" is the unit's sign-off: it outweighs what the target's state says.
+            if (m_hasTarget && !m_unit.destination.empty())
+                m_unit.approved = m_approvedUnit ? std::optional<bool>(true) : m_stateVerdict;
+            m_stateVerdict.reset();
             if (m_error.empty())
                 m_sink(m_unit);
         }
@@ -312,7 +320,8 @@ private:
     std::vector<Place> m_places;
     ImportedUnit m_unit; // reused from unit to unit
     std::u16string *m_text = nullptr;
-    std::optional<bool> m_approvedState; // what the target's state says, when it has one
+    std::optional<bool> m_stateVerdict; // what the target's state says, when it has one
+    bool m_approvedUnit = false;        // the unit carries approved="yes"
     std::string m_digits;
     bool m_hasSource = false;
     bool m_hasTarget = false;

@@ -232,8 +232,11 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
 
     // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();
+    std::vector<std::string> warnings;
     std::vector<SkippedUnit> skipped =
-        importTranslation(*parsed.format, file.view(), exchangePath, source, dest);
+        importTranslation(*parsed.format, file.view(), exchangePath, source, dest, &warnings);
+    for (const std::string &warning : warnings)
+        std::cerr << warning << '\n';
     for (const SkippedUnit &unit : skipped)
         std::cerr << unit.id << '\t' << outcomeText(unit.outcome) << '\n';
 

@@ -130,6 +130,20 @@ GeneratedDocument generate(unsigned seed, bool utf16Dest)
     return document;
 }
 
+std::string utf8(std::u16string_view text)
+{
+    std::string out;
+    appendUtf8(out, text);
+    return out;
+}
+
+std::string hex4(char16_t unit)
+{
+    char digits[4];
+    putHex4(digits, unit);
+    return std::string(digits, 4);
+}
+
 std::string shellQuote(const std::string &text)
 {
     return "'" + text + "'";
@@ -253,6 +267,125 @@ TEST(Exchange, ImportStoresEachChangedTextAsTheEditorWould)
     ImportedUnit composed{"12", 0, u"Close", u"Schlie\u00DFe\u0301", std::nullopt, true};
     EXPECT_EQ(merge.apply(composed), UnitOutcome::Stored);
     EXPECT_EQ(dest.line(12), u"BSchlie\u00DF\u00E9");
+}
+
+// The file's verdict on an entry, as each format gives it, decides whether its text counts as
+// translated or needs review; a verdict that did not change leaves the exported line as it was.
+TEST(Exchange, ImportKeepsTheFilesVerdict)
+{
+    std::vector<std::u16string> sourceLines(10, u"Ahead"), destLines(10, u"Akopf");
+    sourceLines.push_back(u"BSave");
+    const LineList source = utf16Lines(sourceLines);
+    const auto Po = ExchangeFormat::Po, Xliff = ExchangeFormat::Xliff;
+    struct Case {
+        ExchangeFormat format;
+        // PO: the flags line. XLIFF: the unit's attributes, "|", the target's attributes.
+        std::string verdict;
+        bool markers;           // the file carries the markers of the line before
+        std::u16string before;  // entry 10 in the destination
+        std::u16string text;    // the unit's target
+        std::u16string after;   // entry 10 afterwards
+    };
+    // 'B' is the source's marker: a destination marker below it ('A', '!') means review.
+    const Case cases[] = {
+        {Po, "", true, u"BSichern", u"Sichern", u"BSichern"},
+        {Po, "#, fuzzy", true, u"BSichern", u"Sichern", u"ASichern"},
+        {Po, "#, fuzzy", false, u"BSichern", u"Sichern", u"ASichern"},
+        {Po, "#, fuzzy", true, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Po, "#, c-format, fuzzy", false, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Po, "#, fuzzy", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Po, "#, fuzzy", false, u"!Sichern", u"Speichern", u"!Speichern"},
+        {Po, "", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Po, "", false, u"!Sichern", u"Speichern", u"BSpeichern"},
+        {Po, "", false, u"", u"Speichern", u"BSpeichern"},
+        {Po, "#, fuzzy", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"translated\"", true, u"BSichern", u"Sichern", u"BSichern"},
+        {Xliff, "|state=\"needs-review-translation\"", true, u"BSichern", u"Sichern",
+         u"ASichern"},
+        {Xliff, "|state=\"new\"", false, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-translation\"", true, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-adaptation\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-l10n\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-review-adaptation\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-review-l10n\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-review-translation\"", true, u"!Sichern", u"Sichern",
+         u"!Sichern"},
+        {Xliff, "|state=\"final\"", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "|state=\"signed-off\"", false, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"yes\"|", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"yes\"|state=\"needs-review-translation\"", true, u"!Sichern",
+         u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"no\"|state=\"translated\"", true, u"!Sichern", u"Sichern",
+         u"BSichern"},
+        {Xliff, "approved=\"no\"|state=\"new\"", false, u"BSichern", u"Sichern", u"ASichern"},
+        // No verdict: an unchanged text keeps its line, a changed one is typed.
+        {Xliff, "|", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Xliff, "|state=\"x-checked\"", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Xliff, "|", false, u"!Sichern", u"Speichern", u"BSpeichern"},
+    };
+    for (const Case &c : cases) {
+        const std::string text = utf8(c.text);
+        const std::string destMarker = c.before.empty() ? "-" : hex4(c.before.front());
+        const std::string markers = "0042 " + destMarker;
+        std::string file;
+        if (c.format == Po) {
+            file = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" +
+                   (c.markers ? "#. verbalis-markers: " + markers + "\n" : std::string()) +
+                   c.verdict + "\nmsgctxt \"10\"\nmsgid \"Save\"\nmsgstr \"" + text + "\"\n";
+        } else {
+            const std::size_t bar = c.verdict.find('|');
+            std::string attributes = c.verdict.substr(0, bar);
+            if (c.markers) {
+                attributes += " vb:source-marker=\"0042\"";
+                if (!c.before.empty())
+                    attributes += " vb:target-marker=\"" + destMarker + "\"";
+            }
+            file = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" "
+                   "xmlns:vb=\"urn:x-verbalis:kvl:1\"><file><body><trans-unit id=\"10\" " +
+                   attributes + "><source>Save</source><target " + c.verdict.substr(bar + 1) +
+                   ">" + text + "</target></trans-unit></body></file></xliff>";
+        }
+        SCOPED_TRACE(file);
+        std::vector<std::u16string> lines = destLines;
+        lines.push_back(c.before);
+        LineList dest = utf16Lines(lines);
+        EXPECT_TRUE(importTranslation(c.format, file, "in", source, dest).empty());
+        EXPECT_EQ(dest.line(10), c.after);
+    }
+
+    // The export says so in turn: approved="yes" on a translated unit, and on no other.
+    for (const std::u16string line : {u"BSichern", u"!Sichern"}) {
+        std::vector<std::u16string> lines = destLines;
+        lines.push_back(line);
+        const std::string file = exported(Xliff, source, utf16Lines(lines));
+        EXPECT_EQ(file.find("approved=") != std::string::npos, line.front() == u'B');
+        EXPECT_EQ(file.find("approved=\"yes\"") == std::string::npos, line.front() != u'B');
+        EXPECT_NE(file.find("<trans-unit id=\"10\" resname=\"10\"" +
+                            std::string(line.front() == u'B' ? " approved=\"yes\"" : "") +
+                            " xml:space"),
+                  std::string::npos);
+    }
+}
+
+// Where no code unit below the source's marker can mark a text for review, it is stored as
+// translated and the import says so; header lines are never judged and take the typed form.
+TEST(Exchange, ReviewWithoutAMarkerBelowTheSourcesIsAWarning)
+{
+    std::vector<std::u16string> sourceLines(10, u"Ahead"), destLines(10, u"Akopf");
+    sourceLines.push_back(u"\x01Quit");
+    destLines.push_back(u"\x01" u"Ende");
+    const LineList source = utf16Lines(sourceLines);
+    LineList dest = utf16Lines(destLines);
+    const std::string file = "msgid \"\"\nmsgstr \"\"\n\n"
+                             "#, fuzzy\nmsgctxt \"3\"\nmsgid \"head\"\nmsgstr \"Kopf\"\n\n"
+                             "#, fuzzy\nmsgctxt \"10\"\nmsgid \"Quit\"\nmsgstr \"Beenden\"\n";
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest, &warnings)
+                    .empty());
+    EXPECT_EQ(dest.line(3), u"AKopf");
+    EXPECT_EQ(dest.line(10), u"\x01" u"Beenden");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("in.po:9: warning: entry 10 ", 0), 0u) << warnings[0];
 }
 
 TEST(Exchange, UnitsThatNoLongerFitAreSkipped)

@@ -111,6 +111,43 @@ TEST(KvlExchange, ImportReportsSkippedUnitsAndStoresTheRest)
     EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "ASichern\r\n");
 }
 
+TEST(KvlExchange, WhatGettextMarksFuzzyComesBackForReview)
+{
+    AnsiDocument document;
+    const std::string po = document.dir.file("German.po");
+    const std::string out = document.dir.file("out.kvl");
+    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    const std::string dest = readFile(document.dir.file("German.kvl"));
+
+    // Every entry set fuzzy: the translated one keeps its text below the source's marker 'A'.
+    const std::string fuzzy = document.dir.file("fuzzy.po");
+    ASSERT_EQ(runCommand("msgattrib --set-fuzzy -o " + fuzzy + " " + po).status, 0);
+    CommandRun run = kvl("import --format po " + fuzzy + " " + document.files() + out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::string expected = dest;
+    replaceOnce(expected, "\r\nA\xD6" "ffnen", "\r\n@\xD6" "ffnen");
+    EXPECT_EQ(readFile(out), expected);
+
+    // Two translators' files joined: msgcat writes the conflict as one fuzzy text.
+    std::string alice = readFile(po), bob = alice;
+    replaceOnce(alice, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Sichern\"");
+    replaceOnce(bob, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Speichern\"");
+    writeFile(document.dir.file("alice.po"), alice);
+    writeFile(document.dir.file("bob.po"), bob);
+    const std::string joined = document.dir.file("joined.po");
+    ASSERT_EQ(runCommand("msgcat -o " + joined + " " + document.dir.file("alice.po") + " " +
+                         document.dir.file("bob.po"))
+                  .status,
+              0);
+    run = kvl("import --format po " + joined + " " + document.files() + out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string merged = readFile(out);
+    ASSERT_EQ(merged.rfind(dest, 0), 0u);
+    const std::string entry11 = merged.substr(dest.size());
+    EXPECT_EQ(entry11.substr(0, 11), "@#-#-#-#-# ") << entry11;
+    EXPECT_NE(entry11.find("Speichern"), std::string::npos) << entry11;
+}
+
 TEST(KvlExchange, AnsiDestinationRefusesToLoseCharactersUnlessAsked)
 {
     AnsiDocument document;
