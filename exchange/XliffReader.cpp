@@ -199,7 +199,11 @@ private:
             }
             break;
         case Place::Unit:
-            if (ours && equal(name, "source")) {
+            if (ours && (equal(name, "source") || equal(name, "target")) &&
+                (equal(name, "source") ? m_hasSource : m_hasTarget)) {
+                fail("the unit \"" + m_unit.id + "\" has more than one <" + c(name) + ">",
+                     m_unit.fileLine);
+            } else if (ours && equal(name, "source")) {
                 m_hasSource = true;
                 m_text = &m_unit.source;
                 next = Place::Text;
@@ -208,6 +212,7 @@ private:
                     m_stateVerdict = stateVerdict(*state);
                 else
                     m_stateVerdict.reset();
+                m_hasTarget = true;
                 m_text = &m_unit.destination;
                 next = Place::Text;
             }
@@ -256,30 +261,29 @@ private:
         int unit = parseHex4(value);
         if (unit < 0)
             fail("a marker must be four hexadecimal digits, not \"" + std::string(value) + "\"");
+        else if (!canStartLine(static_cast<char16_t>(unit)))
+            fail("a marker must be a character a line can start with, not a line break or "
+                 "U+0000: \"" + std::string(value) + "\"");
         return static_cast<char16_t>(unit);
     }
 
-    static void onEnd(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri)
+    static void onEnd(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
     {
-        self(context).guarded([&](XliffReader &reader) { reader.end(name, uri); });
+        self(context).guarded([&](XliffReader &reader) { reader.end(); });
     }
 
-    void end(const xmlChar *name, const xmlChar *uri)
+    void end()
     {
         if (!m_error.empty() || m_places.empty())
             return;
         const Place place = m_places.back();
         m_places.pop_back();
-        const Place parent = m_places.empty() ? Place::Skipped : m_places.back();
         if (place == Place::CodeUnit) {
             int unit = parseHex4(m_digits);
             if (unit < 0)
                 fail("a code unit placeholder holds four hexadecimal digits, not \"" + m_digits +
                      "\"");
             m_text->push_back(static_cast<char16_t>(unit));
-        } else if (place == Place::Text && parent == Place::Unit && equal(uri, XliffNamespace) &&
-                   equal(name, "target")) {
-            m_hasTarget = true;
         } else if (place == Place::Unit) {
             if (!m_hasSource)
                 fail("the unit \"" + m_unit.id + "\" has no <source>", m_unit.fileLine);

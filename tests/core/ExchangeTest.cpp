@@ -208,6 +208,16 @@ TEST(Exchange, GettextAndTheXliffSchemaAcceptTheExports)
                                                                shellQuote(dir.file("out.po")));
         EXPECT_EQ(poStatus, 0) << poOutput;
         EXPECT_EQ(poOutput, "") << "seed " << seed;
+        // The file as gettext's own tools save it again imports back to the same bytes.
+        auto [catStatus, catOutput] = verbalis::test::runCommand(
+            "msgcat -o " + shellQuote(dir.file("resaved.po")) + " " + shellQuote(dir.file("out.po")));
+        EXPECT_EQ(catStatus, 0) << catOutput;
+        const std::string expected = document.dest.toBytes();
+        EXPECT_TRUE(importTranslation(ExchangeFormat::Po,
+                                      verbalis::test::readFile(dir.file("resaved.po")), "resaved.po",
+                                      document.source, document.dest)
+                        .empty());
+        EXPECT_EQ(document.dest.toBytes(), expected) << "seed " << seed;
 
         auto [xmlStatus, xmlOutput] =
             verbalis::test::runCommand("xmllint --noout --nonet --schema " + shellQuote(schema) +
@@ -447,6 +457,13 @@ TEST(Exchange, TranslationsFromOtherToolsAreRead)
          "<trans-unit id='2'><source>Close</source><seg-source>Close</seg-source>"
          "<target state='final'>Z&#x75;</target><note>n</note></trans-unit>"
          "</body></file></xliff>"},
+        // gettext allows blanks before keywords and comments, and raw control characters.
+        {ExchangeFormat::Po, "  msgid \"\"\n\tmsgstr \"Content-Type: text/plain; charset=utf8\\n\"\n\n"
+                             "  #, c-format\n  msgctxt \"0\"\n\tmsgid \"Op\"\n  \"en\"\n"
+                             "  msgstr \"\"\n    \"Auf\t\\\"x\\\"\"\n"
+                             " msgctxt \"1\"\n msgid \"Save\"\n msgstr \" \"\n"
+                             "\t#. a note\n\tmsgctxt \"2\"\n\tmsgid \"Close\"\n\tmsgstr \"Zu\"\n"
+                             "  #~ msgctxt \"1\"\n  #~ msgid \"Save\"\n  #~ msgstr \"alt\"\n"},
     };
     for (const auto &[format, file] : files) {
         SCOPED_TRACE(nameOf(format));
@@ -509,6 +526,30 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
         {ExchangeFormat::Po, "#. verbalis-markers: 41 0041\nmsgid \"a\"\nmsgstr \"\"\n",
          "in.po:1:", "markers"},
         {ExchangeFormat::Po, "msgstr \"a\"\n", "in.po:1:", "msgstr"},
+        // A marker that would end the line, which would shift every line after it.
+        {ExchangeFormat::Po, "\n#. verbalis-markers: 0041 000A\nmsgctxt \"0\"\nmsgid \"a\"\n"
+                             "msgstr \"b\"\n",
+         "in.po:2:", "line break"},
+        {ExchangeFormat::Po, "#. verbalis-markers: 2029 -\nmsgctxt \"0\"\nmsgid \"a\"\nmsgstr \"\"\n",
+         "in.po:1:", "line break"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\" xmlns:vb=\"urn:x-verbalis:kvl:1\"\n" +
+             "vb:source-marker=\"0041\" vb:target-marker=\"0000\"><source>a</source>" +
+             "<target>b</target></trans-unit>" + xliffTail,
+         "in.xlf:5:", "line break"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\" xmlns:vb=\"urn:x-verbalis:kvl:1\"\n" +
+             "vb:source-marker=\"000D\"><source>a</source></trans-unit>" + xliffTail,
+         "in.xlf:5:", "line break"},
+        // Two texts of one kind in a unit are not joined.
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\"><source>a</source>\n<target>b</target>" +
+             "<target>c</target></trans-unit>" + xliffTail,
+         "in.xlf:4:", "more than one <target>"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\"><source>a</source>\n<source>a</source>" +
+             "</trans-unit>" + xliffTail,
+         "in.xlf:4:", "more than one <source>"},
     };
     LineList source = utf16Lines({u"Aa"});
     for (const Case &c : cases) {
@@ -523,6 +564,81 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
             EXPECT_NE(error.text().find(c.expectedPart), std::string::npos) << error.text();
         }
     }
+}
+
+TEST(Exchange, PoCharsetNamesForUtf8AreReadInAnyCase)
+{
+    LineList source = utf16Lines({u"AOpen"});
+    for (const char *charset : {"UTF-8", "utf-8", "utf8", "UTF8", "US-ASCII", "ascii", "CHARSET"}) {
+        SCOPED_TRACE(charset);
+        LineList dest = utf16Lines({u"A"});
+        const std::string file = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                                             "charset=") +
+                                 charset + "\\n\"\n\nmsgctxt \"0\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n";
+        EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest).empty());
+        EXPECT_EQ(dest.line(0), u"AAuf");
+    }
+}
+
+// Control characters go into a PO file as gettext's tools write them, raw but for the seven with
+// a letter escape, so that a PO editor saves them back as they were; octal escapes still read.
+TEST(Exchange, PoControlCharactersAreWrittenAsGettextWritesThem)
+{
+    LineList source = utf16Lines({u"AColour \x1B[0m\t\x01\x7F"});
+    LineList dest = utf16Lines({u"AFarbe \x1B[0m\a\b"});
+    const std::string file = exported(ExchangeFormat::Po, source, dest);
+    EXPECT_NE(file.find("msgid \"Colour \x1B[0m\\t\x01\x7F\"\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("msgstr \"Farbe \x1B[0m\\a\\b\"\n"), std::string::npos) << file;
+
+    std::string octal = file;
+    octal.replace(octal.find("Farbe \x1B"), 7, "Farbe \\033");
+    const std::string expected = dest.toBytes();
+    for (const std::string &form : {file, octal}) {
+        EXPECT_TRUE(importTranslation(ExchangeFormat::Po, form, "in.po", source, dest).empty());
+        EXPECT_EQ(dest.toBytes(), expected);
+    }
+}
+
+// A note is written as an extracted comment too; the markers are the entry's last one, so a note
+// that looks like them is only a note.
+TEST(Exchange, PoNoteThatLooksLikeTheMarkersIsANote)
+{
+    LineList source = utf16Lines({u"AOpen", u"BSave"});
+    LineList dest = utf16Lines({u"BAuf", u"ASichern"});
+    LineList comments = utf16Lines({u"verbalis-markers: 000A 0041", u"verbalis-markers: see the manual"});
+    const std::string expected = dest.toBytes();
+    const std::string file = exported(ExchangeFormat::Po, source, dest, &comments);
+    EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest).empty());
+    EXPECT_EQ(dest.toBytes(), expected);
+}
+
+// File names are bytes; XML and a PO header carry only characters.
+TEST(Exchange, FileNamesThatAreNotUtf8AreWrittenEscaped)
+{
+    verbalis::test::TempDir dir;
+    LineList source = utf16Lines({u"AOpen"}), dest = utf16Lines({u"AAuf"});
+    ExportSettings settings;
+    settings.sourceName = "Engl\xFFish\x01%.kvl";
+    settings.destinationName = "Deutsch\xC3\xA4\xE2\x82.kvl";
+    std::string out;
+    auto sink = [&out](std::string_view bytes) { out += bytes; };
+
+    settings.format = ExchangeFormat::Xliff;
+    exportTranslation({source, dest, nullptr}, settings, sink);
+    EXPECT_NE(out.find("original=\"Deutsch\xC3\xA4%E2%82.kvl\""), std::string::npos) << out;
+    verbalis::test::writeFile(dir.file("out.xlf"), out);
+    auto [xmlStatus, xmlOutput] =
+        verbalis::test::runCommand("xmllint --noout --nonet " + shellQuote(dir.file("out.xlf")));
+    EXPECT_EQ(xmlStatus, 0) << xmlOutput;
+
+    out.clear();
+    settings.format = ExchangeFormat::Po;
+    exportTranslation({source, dest, nullptr}, settings, sink);
+    EXPECT_NE(out.find("Project-Id-Version: Engl%FFish%01%25.kvl\\n"), std::string::npos) << out;
+    verbalis::test::writeFile(dir.file("out.po"), out);
+    auto [poStatus, poOutput] =
+        verbalis::test::runCommand("msgfmt --check -o /dev/null " + shellQuote(dir.file("out.po")));
+    EXPECT_EQ(poStatus, 0) << poOutput;
 }
 
 TEST(Exchange, Utf8IsReadStrictly)
