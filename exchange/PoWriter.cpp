@@ -78,31 +78,16 @@ char *putPoString(char *to, std::u16string_view text, bool careful, bool escaped
         case u'\\':
             to = escaped ? putText(to, "\\\\\\\\") : putText(to, "\\\\");
             break;
-        case u'\t':
-            to = putText(to, "\\t");
-            break;
-        case u'\a':
-            to = putText(to, "\\a");
-            break;
-        case u'\b':
-            to = putText(to, "\\b");
-            break;
-        case u'\f':
-            to = putText(to, "\\f");
-            break;
-        case u'\n':
-            to = putText(to, "\\n");
-            break;
-        case u'\r':
-            to = putText(to, "\\r");
-            break;
-        case u'\v':
-            to = putText(to, "\\v");
-            break;
         default:
-            // Other controls and DEL as the bytes themselves, as gettext writes them: an octal
-            // escape comes back from some PO editors with its backslash doubled.
-            *to++ = static_cast<char>(c);
+            // U+0007 to U+000D have letter escapes; other controls and DEL go as the bytes
+            // themselves, as gettext writes them: an octal escape comes back from some PO
+            // editors with its backslash doubled.
+            if (c >= u'\a' && c <= u'\r') {
+                *to++ = '\\';
+                *to++ = "abtnvfr"[c - u'\a'];
+            } else {
+                *to++ = static_cast<char>(c);
+            }
         }
     }
     *to++ = '"';
