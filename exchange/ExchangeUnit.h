@@ -80,7 +80,8 @@ struct ImportedUnit {
     std::u16string destination;
     std::optional<EntryMarkers> markers;
     // The file's own verdict where it gives one: true for a finished translation, false for one
-    // that needs review; nullopt when the file says nothing (no target, no state).
+    // that needs review; nullopt when the file says nothing (no target text, no state or one of a
+    // tool's own).
     std::optional<bool> approved;
 
     // Empties the unit, keeping its buffers.

@@ -199,8 +199,9 @@ private:
             }
             break;
         case Place::Unit:
-            if (ours && (equal(name, "source") || equal(name, "target")) &&
-                (equal(name, "source") ? m_hasSource : m_hasTarget)) {
+            // A second text of either kind is refused rather than joined to the first.
+            if (ours && ((m_hasSource && equal(name, "source")) ||
+                         (m_hasTarget && equal(name, "target")))) {
                 fail("the unit \"" + m_unit.id + "\" has more than one <" + c(name) + ">",
                      m_unit.fileLine);
             } else if (ours && equal(name, "source")) {
