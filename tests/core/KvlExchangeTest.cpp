@@ -175,22 +175,30 @@ TEST(KvlExchange, MalformedFileIsNamedWithItsLineAndChangesNothing)
     AnsiDocument document;
     const std::string out = document.dir.file("out.kvl");
     writeFile(out, "previous");
-    const std::pair<std::string, std::string> cases[] = {
+    struct Case {
+        std::string format, content, line;
+    };
+    const Case cases[] = {
         {"xliff",
          "<?xml version=\"1.0\"?>\n<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
          "<file><body><trans-unit id=\"10\"><source>Open</source>\n"
-         "<target>Auf</targt></trans-unit></body></file></xliff>\n"},
-        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n"},
+         "<target>Auf</targt></trans-unit></body></file></xliff>\n",
+         "4"},
+        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n", "6"},
+        // A line break as the marker would have split the line and shifted all after it.
+        {"po",
+         "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\n#. verbalis-markers: 0041 2028\n"
+         "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"Sichern\"\n",
+         "5"},
     };
-    for (const auto &[format, content] : cases) {
-        SCOPED_TRACE(format);
-        const std::string file = document.dir.file("in." + format);
-        writeFile(file, content);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string file = document.dir.file("in." + c.format);
+        writeFile(file, c.content);
         CommandRun run =
-            kvl("import --format " + format + " " + file + " " + document.files() + out);
+            kvl("import --format " + c.format + " " + file + " " + document.files() + out);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out.rfind(file + ":" + (format == "po" ? "6" : "4") + ": ", 0), 0u)
-            << run.out;
+        EXPECT_EQ(run.out.rfind(file + ":" + c.line + ": ", 0), 0u) << run.out;
         EXPECT_EQ(readFile(out), "previous");
     }
 }
