@@ -12,7 +12,7 @@ namespace verbalis
 class CodePage;
 
 enum class UnitOutcome {
-    Stored,        // the line now holds the unit's text
+    Stored, // the line now holds the unit's text
     // Stored as translated although the file says it needs review: no code unit below the source
     // line's marker can mark it so (a source marker U+0001, or none the code page holds).
     StoredTranslated,

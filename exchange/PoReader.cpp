@@ -389,8 +389,8 @@ private:
         }
         // The names gettext knows for UTF-8 and for ASCII, which is part of it, in any case;
         // "CHARSET" is the placeholder of a template nobody has filled in.
-        static constexpr std::string_view Readable[] = {
-            "UTF-8", "UTF8", "ASCII", "US-ASCII", "ANSI_X3.4-1968", "CHARSET"};
+        static constexpr std::string_view Readable[] = {"UTF-8",    "UTF8",           "ASCII",
+                                                        "US-ASCII", "ANSI_X3.4-1968", "CHARSET"};
         if (std::find(std::begin(Readable), std::end(Readable), charset) == std::end(Readable))
             fail("only UTF-8 PO files can be read, not charset " + original, line);
     }

@@ -246,8 +246,8 @@ private:
         m_unit.id = attribute(count, attributes, "id").value_or(std::string_view());
         m_hasSource = false;
         m_hasTarget = false;
-        m_approvedUnit = attribute(count, attributes, "approved") ==
-                         std::optional<std::string_view>("yes");
+        m_approvedUnit =
+            attribute(count, attributes, "approved") == std::optional<std::string_view>("yes");
         if (auto marker = attribute(count, attributes, "source-marker", VerbalisNamespace)) {
             EntryMarkers markers;
             markers.source = markerValue(*marker);
@@ -264,7 +264,8 @@ private:
             fail("a marker must be four hexadecimal digits, not \"" + std::string(value) + "\"");
         else if (!canStartLine(static_cast<char16_t>(unit)))
             fail("a marker must be a character a line can start with, not a line break or "
-                 "U+0000: \"" + std::string(value) + "\"");
+                 "U+0000: \"" +
+                 std::string(value) + "\"");
         return static_cast<char16_t>(unit);
     }
 

@@ -209,13 +209,14 @@ TEST(Exchange, GettextAndTheXliffSchemaAcceptTheExports)
         EXPECT_EQ(poStatus, 0) << poOutput;
         EXPECT_EQ(poOutput, "") << "seed " << seed;
         // The file as gettext's own tools save it again imports back to the same bytes.
-        auto [catStatus, catOutput] = verbalis::test::runCommand(
-            "msgcat -o " + shellQuote(dir.file("resaved.po")) + " " + shellQuote(dir.file("out.po")));
+        auto [catStatus, catOutput] =
+            verbalis::test::runCommand("msgcat -o " + shellQuote(dir.file("resaved.po")) + " " +
+                                       shellQuote(dir.file("out.po")));
         EXPECT_EQ(catStatus, 0) << catOutput;
         const std::string expected = document.dest.toBytes();
         EXPECT_TRUE(importTranslation(ExchangeFormat::Po,
-                                      verbalis::test::readFile(dir.file("resaved.po")), "resaved.po",
-                                      document.source, document.dest)
+                                      verbalis::test::readFile(dir.file("resaved.po")),
+                                      "resaved.po", document.source, document.dest)
                         .empty());
         EXPECT_EQ(document.dest.toBytes(), expected) << "seed " << seed;
 
@@ -291,10 +292,10 @@ TEST(Exchange, ImportKeepsTheFilesVerdict)
         ExchangeFormat format;
         // PO: the flags line. XLIFF: the unit's attributes, "|", the target's attributes.
         std::string verdict;
-        bool markers;           // the file carries the markers of the line before
-        std::u16string before;  // entry 10 in the destination
-        std::u16string text;    // the unit's target
-        std::u16string after;   // entry 10 afterwards
+        bool markers;          // the file carries the markers of the line before
+        std::u16string before; // entry 10 in the destination
+        std::u16string text;   // the unit's target
+        std::u16string after;  // entry 10 afterwards
     };
     // 'B' is the source's marker: a destination marker below it ('A', '!') means review.
     const Case cases[] = {
@@ -310,23 +311,20 @@ TEST(Exchange, ImportKeepsTheFilesVerdict)
         {Po, "", false, u"", u"Speichern", u"BSpeichern"},
         {Po, "#, fuzzy", false, u"", u"Speichern", u"ASpeichern"},
         {Xliff, "|state=\"translated\"", true, u"BSichern", u"Sichern", u"BSichern"},
-        {Xliff, "|state=\"needs-review-translation\"", true, u"BSichern", u"Sichern",
-         u"ASichern"},
+        {Xliff, "|state=\"needs-review-translation\"", true, u"BSichern", u"Sichern", u"ASichern"},
         {Xliff, "|state=\"new\"", false, u"BSichern", u"Speichern", u"ASpeichern"},
         {Xliff, "|state=\"needs-translation\"", true, u"BSichern", u"Speichern", u"ASpeichern"},
         {Xliff, "|state=\"needs-adaptation\"", false, u"", u"Speichern", u"ASpeichern"},
         {Xliff, "|state=\"needs-l10n\"", false, u"", u"Speichern", u"ASpeichern"},
         {Xliff, "|state=\"needs-review-adaptation\"", false, u"", u"Speichern", u"ASpeichern"},
         {Xliff, "|state=\"needs-review-l10n\"", false, u"", u"Speichern", u"ASpeichern"},
-        {Xliff, "|state=\"needs-review-translation\"", true, u"!Sichern", u"Sichern",
-         u"!Sichern"},
+        {Xliff, "|state=\"needs-review-translation\"", true, u"!Sichern", u"Sichern", u"!Sichern"},
         {Xliff, "|state=\"final\"", true, u"!Sichern", u"Sichern", u"BSichern"},
         {Xliff, "|state=\"signed-off\"", false, u"!Sichern", u"Sichern", u"BSichern"},
         {Xliff, "approved=\"yes\"|", true, u"!Sichern", u"Sichern", u"BSichern"},
         {Xliff, "approved=\"yes\"|state=\"needs-review-translation\"", true, u"!Sichern",
          u"Sichern", u"BSichern"},
-        {Xliff, "approved=\"no\"|state=\"translated\"", true, u"!Sichern", u"Sichern",
-         u"BSichern"},
+        {Xliff, "approved=\"no\"|state=\"translated\"", true, u"!Sichern", u"Sichern", u"BSichern"},
         {Xliff, "approved=\"no\"|state=\"new\"", false, u"BSichern", u"Sichern", u"ASichern"},
         // No verdict: an unchanged text keeps its line, a changed one is typed.
         {Xliff, "|", true, u"!Sichern", u"Sichern", u"!Sichern"},
@@ -352,8 +350,8 @@ TEST(Exchange, ImportKeepsTheFilesVerdict)
             }
             file = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" "
                    "xmlns:vb=\"urn:x-verbalis:kvl:1\"><file><body><trans-unit id=\"10\" " +
-                   attributes + "><source>Save</source><target " + c.verdict.substr(bar + 1) +
-                   ">" + text + "</target></trans-unit></body></file></xliff>";
+                   attributes + "><source>Save</source><target " + c.verdict.substr(bar + 1) + ">" +
+                   text + "</target></trans-unit></body></file></xliff>";
         }
         SCOPED_TRACE(file);
         std::vector<std::u16string> lines = destLines;
@@ -383,17 +381,17 @@ TEST(Exchange, ReviewWithoutAMarkerBelowTheSourcesIsAWarning)
 {
     std::vector<std::u16string> sourceLines(10, u"Ahead"), destLines(10, u"Akopf");
     sourceLines.push_back(u"\x01Quit");
-    destLines.push_back(u"\x01" u"Ende");
+    destLines.push_back(u"\001Ende");
     const LineList source = utf16Lines(sourceLines);
     LineList dest = utf16Lines(destLines);
     const std::string file = "msgid \"\"\nmsgstr \"\"\n\n"
                              "#, fuzzy\nmsgctxt \"3\"\nmsgid \"head\"\nmsgstr \"Kopf\"\n\n"
                              "#, fuzzy\nmsgctxt \"10\"\nmsgid \"Quit\"\nmsgstr \"Beenden\"\n";
     std::vector<std::string> warnings;
-    EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest, &warnings)
-                    .empty());
+    EXPECT_TRUE(
+        importTranslation(ExchangeFormat::Po, file, "in.po", source, dest, &warnings).empty());
     EXPECT_EQ(dest.line(3), u"AKopf");
-    EXPECT_EQ(dest.line(10), u"\x01" u"Beenden");
+    EXPECT_EQ(dest.line(10), u"\001Beenden");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("in.po:9: warning: entry 10 ", 0), 0u) << warnings[0];
 }
@@ -458,12 +456,13 @@ TEST(Exchange, TranslationsFromOtherToolsAreRead)
          "<target state='final'>Z&#x75;</target><note>n</note></trans-unit>"
          "</body></file></xliff>"},
         // gettext allows blanks before keywords and comments, and raw control characters.
-        {ExchangeFormat::Po, "  msgid \"\"\n\tmsgstr \"Content-Type: text/plain; charset=utf8\\n\"\n\n"
-                             "  #, c-format\n  msgctxt \"0\"\n\tmsgid \"Op\"\n  \"en\"\n"
-                             "  msgstr \"\"\n    \"Auf\t\\\"x\\\"\"\n"
-                             " msgctxt \"1\"\n msgid \"Save\"\n msgstr \" \"\n"
-                             "\t#. a note\n\tmsgctxt \"2\"\n\tmsgid \"Close\"\n\tmsgstr \"Zu\"\n"
-                             "  #~ msgctxt \"1\"\n  #~ msgid \"Save\"\n  #~ msgstr \"alt\"\n"},
+        {ExchangeFormat::Po,
+         "  msgid \"\"\n\tmsgstr \"Content-Type: text/plain; charset=utf8\\n\"\n\n"
+         "  #, c-format\n  msgctxt \"0\"\n\tmsgid \"Op\"\n  \"en\"\n"
+         "  msgstr \"\"\n    \"Auf\t\\\"x\\\"\"\n"
+         " msgctxt \"1\"\n msgid \"Save\"\n msgstr \" \"\n"
+         "\t#. a note\n\tmsgctxt \"2\"\n\tmsgid \"Close\"\n\tmsgstr \"Zu\"\n"
+         "  #~ msgctxt \"1\"\n  #~ msgid \"Save\"\n  #~ msgstr \"alt\"\n"},
     };
     for (const auto &[format, file] : files) {
         SCOPED_TRACE(nameOf(format));
@@ -527,10 +526,12 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
          "in.po:1:", "markers"},
         {ExchangeFormat::Po, "msgstr \"a\"\n", "in.po:1:", "msgstr"},
         // A marker that would end the line, which would shift every line after it.
-        {ExchangeFormat::Po, "\n#. verbalis-markers: 0041 000A\nmsgctxt \"0\"\nmsgid \"a\"\n"
-                             "msgstr \"b\"\n",
+        {ExchangeFormat::Po,
+         "\n#. verbalis-markers: 0041 000A\nmsgctxt \"0\"\nmsgid \"a\"\n"
+         "msgstr \"b\"\n",
          "in.po:2:", "line break"},
-        {ExchangeFormat::Po, "#. verbalis-markers: 2029 -\nmsgctxt \"0\"\nmsgid \"a\"\nmsgstr \"\"\n",
+        {ExchangeFormat::Po,
+         "#. verbalis-markers: 2029 -\nmsgctxt \"0\"\nmsgid \"a\"\nmsgstr \"\"\n",
          "in.po:1:", "line break"},
         {ExchangeFormat::Xliff,
          std::string(xliffHead) + "<trans-unit id=\"0\" xmlns:vb=\"urn:x-verbalis:kvl:1\"\n" +
@@ -574,7 +575,8 @@ TEST(Exchange, PoCharsetNamesForUtf8AreReadInAnyCase)
         LineList dest = utf16Lines({u"A"});
         const std::string file = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
                                              "charset=") +
-                                 charset + "\\n\"\n\nmsgctxt \"0\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n";
+                                 charset +
+                                 "\\n\"\n\nmsgctxt \"0\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n";
         EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest).empty());
         EXPECT_EQ(dest.line(0), u"AAuf");
     }
@@ -605,7 +607,8 @@ TEST(Exchange, PoNoteThatLooksLikeTheMarkersIsANote)
 {
     LineList source = utf16Lines({u"AOpen", u"BSave"});
     LineList dest = utf16Lines({u"BAuf", u"ASichern"});
-    LineList comments = utf16Lines({u"verbalis-markers: 000A 0041", u"verbalis-markers: see the manual"});
+    LineList comments =
+        utf16Lines({u"verbalis-markers: 000A 0041", u"verbalis-markers: see the manual"});
     const std::string expected = dest.toBytes();
     const std::string file = exported(ExchangeFormat::Po, source, dest, &comments);
     EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest).empty());

@@ -125,7 +125,7 @@ TEST(KvlExchange, WhatGettextMarksFuzzyComesBackForReview)
     CommandRun run = kvl("import --format po " + fuzzy + " " + document.files() + out);
     EXPECT_EQ(run.status, 0) << run.out;
     std::string expected = dest;
-    replaceOnce(expected, "\r\nA\xD6" "ffnen", "\r\n@\xD6" "ffnen");
+    replaceOnce(expected, "\r\nA\326ffnen", "\r\n@\326ffnen");
     EXPECT_EQ(readFile(out), expected);
 
     // Two translators' files joined: msgcat writes the conflict as one fuzzy text.
@@ -184,7 +184,8 @@ TEST(KvlExchange, MalformedFileIsNamedWithItsLineAndChangesNothing)
          "<file><body><trans-unit id=\"10\"><source>Open</source>\n"
          "<target>Auf</targt></trans-unit></body></file></xliff>\n",
          "4"},
-        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n", "6"},
+        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n",
+         "6"},
         // A line break as the marker would have split the line and shifted all after it.
         {"po",
          "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\n#. verbalis-markers: 0041 2028\n"
