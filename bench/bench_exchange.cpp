@@ -118,14 +118,12 @@ BENCHMARK(BM_Export)
     ->Arg(int(ExchangeFormat::Po))
     ->Unit(benchmark::kMillisecond);
 
-// As kvl import of an unchanged export: read it, load both files, merge every unit, save.
-void BM_Import(benchmark::State &state)
+// The runs of an import as kvl import does it: map the file, load both files, merge every unit,
+// save.
+void importRuns(benchmark::State &state, ExchangeFormat format, const std::string &path)
 {
-    prepareFiles();
-    const auto format = static_cast<ExchangeFormat>(state.range(0));
-    exportTo(format, exchangePath(format));
     for (auto _ : state) {
-        const Mapped file(exchangePath(format));
+        const Mapped file(path);
         LineList source(1252), dest(1252);
         loadBoth(source, dest);
         if (!importTranslation(format, file.view(), "bench", source, dest).empty())
@@ -133,6 +131,15 @@ void BM_Import(benchmark::State &state)
         dest.saveToFile("/tmp/verbalis-bench-exchange-out.kvl");
     }
     state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
+}
+
+// As kvl import of an unchanged export: read it, load both files, merge every unit, save.
+void BM_Import(benchmark::State &state)
+{
+    prepareFiles();
+    const auto format = static_cast<ExchangeFormat>(state.range(0));
+    exportTo(format, exchangePath(format));
+    importRuns(state, format, exchangePath(format));
 }
 BENCHMARK(BM_Import)
     ->Arg(int(ExchangeFormat::Xliff))
@@ -167,15 +174,7 @@ void BM_ImportForReview(benchmark::State &state)
         out.write(text);
         out.commit();
     }
-    for (auto _ : state) {
-        const Mapped file(path);
-        LineList source(1252), dest(1252);
-        loadBoth(source, dest);
-        if (!importTranslation(format, file.view(), "bench", source, dest).empty())
-            std::abort();
-        dest.saveToFile("/tmp/verbalis-bench-exchange-out.kvl");
-    }
-    state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
+    importRuns(state, format, path);
 }
 BENCHMARK(BM_ImportForReview)
     ->Arg(int(ExchangeFormat::Xliff))
