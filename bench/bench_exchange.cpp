@@ -1,5 +1,6 @@
 // Export to XLIFF and PO and import back of 1,000,000 entries, beside loading the two line files
 // that both start with.
+#include "document/AtomicFile.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
 #include "support/BenchText.h"
@@ -117,14 +118,12 @@ BENCHMARK(BM_Export)
     ->Arg(int(ExchangeFormat::Po))
     ->Unit(benchmark::kMillisecond);
 
-// As kvl import of an unchanged export: read it, load both files, merge every unit, save.
-void BM_Import(benchmark::State &state)
+// The runs of an import as kvl import does it: map the file, load both files, merge every unit,
+// save.
+void importRuns(benchmark::State &state, ExchangeFormat format, const std::string &path)
 {
-    prepareFiles();
-    const auto format = static_cast<ExchangeFormat>(state.range(0));
-    exportTo(format, exchangePath(format));
     for (auto _ : state) {
-        const Mapped file(exchangePath(format));
+        const Mapped file(path);
         LineList source(1252), dest(1252);
         loadBoth(source, dest);
         if (!importTranslation(format, file.view(), "bench", source, dest).empty())
@@ -133,7 +132,51 @@ void BM_Import(benchmark::State &state)
     }
     state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
 }
+
+// As kvl import of an unchanged export: read it, load both files, merge every unit, save.
+void BM_Import(benchmark::State &state)
+{
+    prepareFiles();
+    const auto format = static_cast<ExchangeFormat>(state.range(0));
+    exportTo(format, exchangePath(format));
+    importRuns(state, format, exchangePath(format));
+}
 BENCHMARK(BM_Import)
+    ->Arg(int(ExchangeFormat::Xliff))
+    ->Arg(int(ExchangeFormat::Po))
+    ->Unit(benchmark::kMillisecond);
+
+// As kvl import of an export another tool sent back for review: every unit's text unchanged but
+// marked fuzzy or needs-review-translation, so that each entry takes the review marker.
+void BM_ImportForReview(benchmark::State &state)
+{
+    prepareFiles();
+    const auto format = static_cast<ExchangeFormat>(state.range(0));
+    const std::string path = exchangePath(format) + ".review";
+    exportTo(format, path);
+    {
+        const Mapped exported(path);
+        const std::string_view from =
+            format == ExchangeFormat::Xliff ? "state=\"translated\"" : "\nmsgctxt";
+        const std::string_view to = format == ExchangeFormat::Xliff
+                                        ? "state=\"needs-review-translation\""
+                                        : "\n#, fuzzy\nmsgctxt";
+        const std::string_view original = exported.view();
+        std::string text;
+        std::size_t done = 0;
+        for (std::size_t at = original.find(from); at != std::string_view::npos;
+             at = original.find(from, done)) {
+            text.append(original.substr(done, at - done)).append(to);
+            done = at + from.size();
+        }
+        text.append(original.substr(done));
+        AtomicFile out(path);
+        out.write(text);
+        out.commit();
+    }
+    importRuns(state, format, path);
+}
+BENCHMARK(BM_ImportForReview)
     ->Arg(int(ExchangeFormat::Xliff))
     ->Arg(int(ExchangeFormat::Po))
     ->Unit(benchmark::kMillisecond);

@@ -41,8 +41,11 @@ struct SkippedUnit {
 
 // Reads every unit of bytes and merges it into destination. Throws Error on malformed input;
 // destination may then hold part of the units, so callers merge into a copy they can drop.
+// Units stored otherwise than the file says go to warnings, when given, as
+// "fileName:LINE: warning: ...".
 std::vector<SkippedUnit> importTranslation(ExchangeFormat format, std::string_view bytes,
                                            const std::string &fileName, const LineList &source,
-                                           LineList &destination);
+                                           LineList &destination,
+                                           std::vector<std::string> *warnings = nullptr);
 
 } // namespace verbalis

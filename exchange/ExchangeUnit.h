@@ -1,6 +1,7 @@
 // What the exchange formats carry per entry, on the way out and on the way back in.
 #pragma once
 
+#include "document/LineBreaks.h"
 #include "document/LineList.h"
 #include "document/TranslationRules.h"
 
@@ -21,6 +22,14 @@ struct EntryMarkers {
 
     bool operator==(const EntryMarkers &) const = default;
 };
+
+// Whether an exchange file's marker can be a line's first code unit: anything but a line break
+// and U+0000, which would end the line. A surrogate can, as it does in a line that begins with a
+// character beyond the BMP.
+inline bool canStartLine(char16_t marker)
+{
+    return !endsLineOrText(marker);
+}
 
 // One entry with source text, as an export writes it. The views point into the line lists.
 struct ExportEntry {
@@ -71,7 +80,8 @@ struct ImportedUnit {
     std::u16string destination;
     std::optional<EntryMarkers> markers;
     // The file's own verdict where it gives one: true for a finished translation, false for one
-    // that needs review; nullopt when the file says nothing (no target, no state).
+    // that needs review; nullopt when the file says nothing (no target text, no state or one of a
+    // tool's own).
     std::optional<bool> approved;
 
     // Empties the unit, keeping its buffers.

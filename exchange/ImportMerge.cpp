@@ -1,7 +1,9 @@
 // Putting imported units into destination lines.
 #include "exchange/ImportMerge.h"
 
+#include "document/CodePage.h"
 #include "document/Normalization.h"
+#include "document/ReviewMarker.h"
 #include "document/TranslationRules.h"
 #include "document/TypedLine.h"
 
@@ -13,6 +15,8 @@ const char *outcomeText(UnitOutcome outcome)
     switch (outcome) {
     case UnitOutcome::Stored:
         return "stored";
+    case UnitOutcome::StoredTranslated:
+        return "stored as translated: no marker below the source's can mark it for review";
     case UnitOutcome::SourceChanged:
         return "source changed";
     case UnitOutcome::UnknownId:
@@ -37,7 +41,10 @@ int entryIndexOf(const std::string &id, int count)
 }
 
 ImportMerge::ImportMerge(const LineList &source, LineList &destination)
-    : m_source(source), m_destination(destination), m_seen(source.count(), false)
+    : m_source(source), m_destination(destination),
+      m_page(destination.saveFormat() == SaveFormat::Ansi ? CodePage::find(destination.codePage())
+                                                          : nullptr),
+      m_seen(source.count(), false)
 {
 }
 
@@ -76,32 +83,40 @@ UnitOutcome ImportMerge::apply(const ImportedUnit &unit)
     if (textUnchanged)
         line.replace(1, std::u16string::npos, visibleText(destLine));
 
-    // When the file carries the markers and the text came back as it was exported, the line is
-    // restored as it was: the exported destination marker and the text, or no line at all for an
-    // entry exported without one (it had no text then and has none now).
+    // When the file carries the markers, the text came back as it was exported and the file
+    // judges the entry as the markers do, the line is restored as it was: the exported
+    // destination marker and the text, or no line at all for an entry exported without one (it
+    // had no text then and has none now). A file that judges the entry otherwise has been
+    // reviewed: the text counts as typed anew.
     bool noLine = false;
-    if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front() &&
-        (unit.markers->destination || line.size() == 1)) {
-        const char16_t typedMarker = line.front();
-        if (unit.markers->destination)
+    bool restored = false;
+    if (textUnchanged && unit.markers && unit.markers->source == sourceLine.front()) {
+        if (!unit.markers->destination) {
+            noLine = restored = line.size() == 1;
+        } else {
+            const char16_t typedMarker = line.front();
             line.front() = *unit.markers->destination;
-        else
-            noLine = true;
-        // A file that now judges the entry otherwise than its markers did has been reviewed:
-        // the text counts as typed anew.
-        const std::u16string_view restored = noLine ? std::u16string_view() : line;
-        if (unit.approved && *unit.approved != isTranslated(index, sourceLine, restored)) {
-            line.front() = typedMarker;
-            noLine = false;
+            restored = !unit.approved || *unit.approved == isTranslated(index, sourceLine, line);
+            if (!restored)
+                line.front() = typedMarker;
         }
+    }
+
+    // A text the file sends back for review keeps a marker below the source's.
+    UnitOutcome outcome = UnitOutcome::Stored;
+    if (!restored && unit.approved == false && !isHeaderLine(index) && hasText(line)) {
+        if (std::optional<char16_t> marker = reviewMarker(sourceLine, destLine, m_page))
+            line.front() = *marker;
+        else
+            outcome = UnitOutcome::StoredTranslated;
     }
     const std::u16string_view stored = noLine ? std::u16string_view() : line;
     if (destLine == stored)
-        return UnitOutcome::Stored;
+        return outcome;
     if (index >= m_destination.count())
         m_destination.padTo(index + 1);
     m_destination.replaceLine(index, stored);
-    return UnitOutcome::Stored;
+    return outcome;
 }
 
 } // namespace verbalis

@@ -9,6 +9,7 @@
 #include "document/EscapedText.h"
 #include "document/Utf8.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace verbalis
@@ -70,6 +71,13 @@ private:
         return true;
     }
     void pushBack() { m_pushedBack = true; }
+
+    static std::string_view trimmedFront(std::string_view text)
+    {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
+        return text;
+    }
 
     static std::string_view trimmed(std::string_view text)
     {
@@ -243,7 +251,7 @@ private:
         return out;
     }
 
-    void readMarkers(std::string_view comment, ImportedUnit &unit)
+    void readMarkers(std::string_view comment, long line, ImportedUnit &unit)
     {
         std::string_view rest = comment.substr(MarkersComment.size());
         auto token = [&rest]() {
@@ -259,10 +267,14 @@ private:
         int destUnit = dest == "-" ? 0 : parseHex4(dest);
         if (sourceUnit < 0 || destUnit < 0 || !(flag.empty() || flag == "escaped") ||
             !trimmed(rest).empty())
-            fail("the markers comment must read \"verbalis-markers: SSSS DDDD\"");
+            fail("the markers comment must read \"verbalis-markers: SSSS DDDD\"", line);
         markers.source = static_cast<char16_t>(sourceUnit);
         if (dest != "-")
             markers.destination = static_cast<char16_t>(destUnit);
+        if (!canStartLine(markers.source) || !canStartLine(markers.destination.value_or(u'-')))
+            fail("a marker must be a character a line can start with, not a line break or "
+                 "U+0000",
+                 line);
         unit.markers = markers;
         m_escaped = flag == "escaped";
     }
@@ -280,9 +292,13 @@ private:
         // Comments first, then the keywords; a blank line or the next comment ends the entry.
         pushBack();
         bool inKeywords = false;
+        // Our markers are the entry's last extracted comment, after any note of the translator's.
+        std::string_view lastComment;
+        long lastCommentLine = 0;
         while (nextLine()) {
-            std::string_view line = m_line;
-            if (isBlank(line))
+            // gettext allows blanks before keywords and comments.
+            std::string_view line = trimmedFront(m_line);
+            if (line.empty())
                 break;
             if (line.front() == '#') {
                 if (inKeywords) {
@@ -300,11 +316,8 @@ private:
                         at = end + 1;
                     }
                 } else if (line.substr(0, 2) == "#.") {
-                    std::string_view comment = line.substr(2);
-                    if (!comment.empty() && comment.front() == ' ')
-                        comment.remove_prefix(1);
-                    if (comment.substr(0, MarkersComment.size()) == MarkersComment)
-                        readMarkers(comment, unit);
+                    lastComment = line.substr(2);
+                    lastCommentLine = m_lineNumber;
                 }
                 continue;
             }
@@ -339,6 +352,10 @@ private:
         }
         if (!context && !id && !translation)
             return; // comments alone: an obsolete entry, or remarks at the end of the file
+        if (!lastComment.empty() && lastComment.front() == ' ')
+            lastComment.remove_prefix(1);
+        if (lastComment.substr(0, MarkersComment.size()) == MarkersComment)
+            readMarkers(lastComment, lastCommentLine, unit);
         if (!id || !translation)
             fail(id ? "the entry has no msgstr" : "the entry has no msgid", unit.fileLine);
         if (!context && idBytes.empty()) {
@@ -363,14 +380,20 @@ private:
         std::size_t at = header.find("charset=");
         if (at == std::string_view::npos)
             return;
-        std::string charset;
+        std::string charset, original;
         for (at += 8;
              at < header.size() && header[at] != '\n' && header[at] != ' ' && header[at] != ';';
-             ++at)
+             ++at) {
+            original.push_back(header[at]);
             charset.push_back(
                 static_cast<char>(std::toupper(static_cast<unsigned char>(header[at]))));
-        if (charset != "UTF-8" && charset != "CHARSET")
-            fail("only UTF-8 PO files can be read, not charset " + shownText(charset), line);
+        }
+        // The names gettext knows for UTF-8 and for ASCII, which is part of it, in any case;
+        // "CHARSET" is the placeholder of a template nobody has filled in.
+        static constexpr std::string_view Readable[] = {"UTF-8",    "UTF8",           "ASCII",
+                                                        "US-ASCII", "ANSI_X3.4-1968", "CHARSET"};
+        if (std::find(std::begin(Readable), std::end(Readable), charset) == std::end(Readable))
+            fail("only UTF-8 PO files can be read, not charset " + shownText(original), line);
     }
 
     std::string_view m_bytes;

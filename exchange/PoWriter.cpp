@@ -44,12 +44,12 @@ constexpr bool isPlainAscii(char16_t c)
     return c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\';
 }
 
-// A C string literal of gettext's syntax; with escaped, lone surrogates become \uXXXX and a
-// backslash is doubled once more, so that the reader can tell the two apart. careful: what
-// needsCare() says of text.
+// A C string literal of gettext's syntax, escaped as gettext's own tools write it: \a \b \f \n
+// \r \t \v, quote and backslash; other controls as they are. With escaped, lone surrogates
+// become \uXXXX and a backslash is doubled once more, so that the reader can tell the two
+// apart. careful: what needsCare() says of text.
 char *putPoString(char *to, std::u16string_view text, bool careful, bool escaped)
 {
-    static const char Octal[] = "01234567";
     *to++ = '"';
     if (!careful) {
         to = putUtf8(to, text);
@@ -78,33 +78,29 @@ char *putPoString(char *to, std::u16string_view text, bool careful, bool escaped
         case u'\\':
             to = escaped ? putText(to, "\\\\\\\\") : putText(to, "\\\\");
             break;
-        case u'\t':
-            to = putText(to, "\\t");
-            break;
-        case u'\a':
-            to = putText(to, "\\a");
-            break;
-        case u'\b':
-            to = putText(to, "\\b");
-            break;
         default:
-            to[0] = '\\';
-            to[1] = Octal[c >> 6];
-            to[2] = Octal[(c >> 3) & 7];
-            to[3] = Octal[c & 7];
-            to += 4;
+            // U+0007 to U+000D have letter escapes; other controls and DEL go as the bytes
+            // themselves, as gettext writes them: an octal escape comes back from some PO
+            // editors with its backslash doubled.
+            if (c >= u'\a' && c <= u'\r') {
+                *to++ = '\\';
+                *to++ = "abtnvfr"[c - u'\a'];
+            } else {
+                *to++ = static_cast<char>(c);
+            }
         }
     }
     *to++ = '"';
     return to;
 }
 
-// A comment line shows the note as it is; what UTF-8 cannot hold is written \uXXXX.
+// A comment line shows the note as it is; what UTF-8 cannot hold is written \uXXXX, and so is a
+// backslash at its end, which gettext would take as joining the next line to the comment.
 char *putCommentText(char *to, std::u16string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c < 0x80) {
+        if (c < 0x80 && !(c == u'\\' && i + 1 == text.size())) {
             *to++ = static_cast<char>(c);
         } else if (char *end = putNonAscii(to, text, i)) {
             to = end;

@@ -257,10 +257,15 @@ private:
         return std::nullopt;
     }
 
-    // Whether a target's state says the translation is finished.
-    static bool isApprovedState(std::string_view state)
+    // What a target's state says: true for a finished translation, false for one that needs
+    // work or review, nullopt for a state of a tool's own ("x-...").
+    static std::optional<bool> stateVerdict(std::string_view state)
     {
-        return state == "translated" || state == "final" || state == "signed-off";
+        if (state == "translated" || state == "final" || state == "signed-off")
+            return true;
+        if (state == "new" || state.substr(0, 6) == "needs-")
+            return false;
+        return std::nullopt;
     }
 
     static void onStart(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri,
@@ -314,15 +319,21 @@ private:
             }
             break;
         case Place::Unit:
-            if (ours && equal(name, "source")) {
+            // A second text of either kind is refused rather than joined to the first.
+            if (ours && ((m_hasSource && equal(name, "source")) ||
+                         (m_hasTarget && equal(name, "target")))) {
+                fail("the unit \"" + m_unit.id + "\" has more than one <" + c(name) + ">",
+                     m_unit.fileLine);
+            } else if (ours && equal(name, "source")) {
                 m_hasSource = true;
                 m_text = &m_unit.source;
                 next = Place::Text;
             } else if (ours && equal(name, "target")) {
                 if (auto state = attribute(count, attributes, "state"))
-                    m_approvedState = isApprovedState(*state);
+                    m_stateVerdict = stateVerdict(*state);
                 else
-                    m_approvedState.reset();
+                    m_stateVerdict.reset();
+                m_hasTarget = true;
                 m_text = &m_unit.destination;
                 next = Place::Text;
             }
@@ -355,6 +366,8 @@ private:
         m_unit.id = attribute(count, attributes, "id").value_or(std::string_view());
         m_hasSource = false;
         m_hasTarget = false;
+        m_approvedUnit =
+            attribute(count, attributes, "approved") == std::optional<std::string_view>("yes");
         if (auto marker = attribute(count, attributes, "source-marker", VerbalisNamespace)) {
             EntryMarkers markers;
             markers.source = markerValue(*marker);
@@ -369,15 +382,19 @@ private:
         int unit = parseHex4(value);
         if (unit < 0)
             fail("a marker must be four hexadecimal digits, not \"" + shownText(value) + "\"");
+        else if (!canStartLine(static_cast<char16_t>(unit)))
+            fail("a marker must be a character a line can start with, not a line break or "
+                 "U+0000: \"" +
+                 shownText(value) + "\"");
         return static_cast<char16_t>(unit);
     }
 
-    static void onEnd(void *context, const xmlChar *name, const xmlChar *, const xmlChar *uri)
+    static void onEnd(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
     {
-        self(context).guarded([&](XliffReader &reader) { reader.end(name, uri); });
+        self(context).guarded([&](XliffReader &reader) { reader.end(); });
     }
 
-    void end(const xmlChar *name, const xmlChar *uri)
+    void end()
     {
         if (!m_namespaceCounts.empty()) {
             m_namespacesInScope -= std::size_t(m_namespaceCounts.back());
@@ -387,22 +404,19 @@ private:
             return;
         const Place place = m_places.back();
         m_places.pop_back();
-        const Place parent = m_places.empty() ? Place::Skipped : m_places.back();
         if (place == Place::CodeUnit) {
             int unit = parseHex4(m_digits);
             if (unit < 0)
                 fail("a code unit placeholder holds four hexadecimal digits, not \"" +
                      shownText(m_digits) + "\"");
             m_text->push_back(static_cast<char16_t>(unit));
-        } else if (place == Place::Text && parent == Place::Unit && equal(uri, XliffNamespace) &&
-                   equal(name, "target")) {
-            m_hasTarget = true;
         } else if (place == Place::Unit) {
             if (!m_hasSource)
                 fail("the unit \"" + shownText(m_unit.id) + "\" has no <source>", m_unit.fileLine);
-            if (m_hasTarget && m_approvedState && !m_unit.destination.empty())
-                m_unit.approved = *m_approvedState;
-            m_approvedState.reset();
+            // approved="yes" is the unit's sign-off: it outweighs what the target's state says.
+            if (m_hasTarget && !m_unit.destination.empty())
+                m_unit.approved = m_approvedUnit ? std::optional<bool>(true) : m_stateVerdict;
+            m_stateVerdict.reset();
             if (m_error.empty())
                 m_sink(m_unit);
         }
@@ -438,7 +452,8 @@ private:
     std::size_t m_namespacesInScope = 0;
     ImportedUnit m_unit; // reused from unit to unit
     std::u16string *m_text = nullptr;
-    std::optional<bool> m_approvedState; // what the target's state says, when it has one
+    std::optional<bool> m_stateVerdict; // what the target's state says, when it has one
+    bool m_approvedUnit = false;        // the unit carries approved="yes"
     std::string m_digits;
     bool m_hasSource = false;
     bool m_hasTarget = false;

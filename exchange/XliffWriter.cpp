@@ -214,6 +214,8 @@ void writeXliff(const ExportLists &lists, const XliffHeader &header,
         to = putText(to, idText);
         to = putText(to, "\" resname=\"");
         to = putText(to, idText);
+        if (entry.translated)
+            to = putText(to, "\" approved=\"yes");
         to = putText(to, "\" xml:space=\"preserve\" vb:source-marker=\"");
         to = putHex4(to, entry.markers.source);
         if (entry.markers.destination) {

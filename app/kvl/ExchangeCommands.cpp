@@ -183,8 +183,11 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
 
     // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();
+    std::vector<std::string> warnings;
     std::vector<SkippedUnit> skipped =
-        importTranslation(*parsed.format, file.view(), exchangePath, source, dest);
+        importTranslation(*parsed.format, file.view(), exchangePath, source, dest, &warnings);
+    for (const std::string &warning : warnings)
+        std::cerr << warning << '\n';
     // An id is the file's text: escaped, so that it can neither end its line nor reach the
     // terminal as a control sequence, and cut when long.
     std::string report;

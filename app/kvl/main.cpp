@@ -7,10 +7,10 @@
 #include "document/IntegerText.h"
 #include "document/LineList.h"
 #include "document/TranslationChecks.h"
+#include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 
-#include <bit>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -103,20 +103,17 @@ int stats(const std::vector<std::string> &args, int codePage)
         return usageError("stats takes a source and a destination file");
     const Pair pair = loadPair(args, codePage);
 
-    long long withText = 0, translated = 0, untranslated = 0, problems = 0;
-    for (int i = 0; i < pair.source.count(); ++i) {
-        const std::u16string_view s = pair.source.line(i);
-        const std::u16string_view d = pair.dest.line(i);
-        withText += hasText(s);
-        translated += isTranslated(i, s, d);
-        untranslated += isUntranslated(i, s, d);
-        problems += std::popcount(static_cast<unsigned>(entryProblemMask(s, d)));
-    }
+    // Counted as the editor's status bar counts them.
+    TranslationProgress progress;
+    progress.rebuild(pair.source, pair.dest);
+    long long withText = 0;
+    for (int i = 0; i < pair.source.count(); ++i)
+        withText += hasText(pair.source.line(i));
     std::cout << "entries: " << pair.source.count() << "\n"
               << "with text: " << withText << "\n"
-              << "translated: " << translated << "\n"
-              << "untranslated: " << untranslated << "\n"
-              << "problems: " << problems << "\n";
+              << "translated: " << progress.translatedCount() << "\n"
+              << "untranslated: " << progress.untranslatedCount() << "\n"
+              << "problems: " << progress.problemCount() << "\n";
     return 0;
 }
 

@@ -130,6 +130,20 @@ GeneratedDocument generate(unsigned seed, bool utf16Dest)
     return document;
 }
 
+std::string utf8(std::u16string_view text)
+{
+    std::string out;
+    appendUtf8(out, text);
+    return out;
+}
+
+std::string hex4(char16_t unit)
+{
+    char digits[4];
+    putHex4(digits, unit);
+    return std::string(digits, 4);
+}
+
 std::string shellQuote(const std::string &text)
 {
     return "'" + text + "'";
@@ -194,6 +208,17 @@ TEST(Exchange, GettextAndTheXliffSchemaAcceptTheExports)
                                                                shellQuote(dir.file("out.po")));
         EXPECT_EQ(poStatus, 0) << poOutput;
         EXPECT_EQ(poOutput, "") << "seed " << seed;
+        // The file as gettext's own tools save it again imports back to the same bytes.
+        auto [catStatus, catOutput] =
+            verbalis::test::runCommand("msgcat -o " + shellQuote(dir.file("resaved.po")) + " " +
+                                       shellQuote(dir.file("out.po")));
+        EXPECT_EQ(catStatus, 0) << catOutput;
+        const std::string expected = document.dest.toBytes();
+        EXPECT_TRUE(importTranslation(ExchangeFormat::Po,
+                                      verbalis::test::readFile(dir.file("resaved.po")),
+                                      "resaved.po", document.source, document.dest)
+                        .empty());
+        EXPECT_EQ(document.dest.toBytes(), expected) << "seed " << seed;
 
         auto [xmlStatus, xmlOutput] =
             verbalis::test::runCommand("xmllint --noout --nonet --schema " + shellQuote(schema) +
@@ -255,6 +280,122 @@ TEST(Exchange, ImportStoresEachChangedTextAsTheEditorWould)
     EXPECT_EQ(dest.line(12), u"BSchlie\u00DF\u00E9");
 }
 
+// The file's verdict on an entry, as each format gives it, decides whether its text counts as
+// translated or needs review; a verdict that did not change leaves the exported line as it was.
+TEST(Exchange, ImportKeepsTheFilesVerdict)
+{
+    std::vector<std::u16string> sourceLines(10, u"Ahead"), destLines(10, u"Akopf");
+    sourceLines.push_back(u"BSave");
+    const LineList source = utf16Lines(sourceLines);
+    const auto Po = ExchangeFormat::Po, Xliff = ExchangeFormat::Xliff;
+    struct Case {
+        ExchangeFormat format;
+        // PO: the flags line. XLIFF: the unit's attributes, "|", the target's attributes.
+        std::string verdict;
+        bool markers;          // the file carries the markers of the line before
+        std::u16string before; // entry 10 in the destination
+        std::u16string text;   // the unit's target
+        std::u16string after;  // entry 10 afterwards
+    };
+    // 'B' is the source's marker: a destination marker below it ('A', '!') means review.
+    const Case cases[] = {
+        {Po, "", true, u"BSichern", u"Sichern", u"BSichern"},
+        {Po, "#, fuzzy", true, u"BSichern", u"Sichern", u"ASichern"},
+        {Po, "#, fuzzy", false, u"BSichern", u"Sichern", u"ASichern"},
+        {Po, "#, fuzzy", true, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Po, "#, c-format, fuzzy", false, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Po, "#, fuzzy", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Po, "#, fuzzy", false, u"!Sichern", u"Speichern", u"!Speichern"},
+        {Po, "", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Po, "", false, u"!Sichern", u"Speichern", u"BSpeichern"},
+        {Po, "", false, u"", u"Speichern", u"BSpeichern"},
+        {Po, "#, fuzzy", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"translated\"", true, u"BSichern", u"Sichern", u"BSichern"},
+        {Xliff, "|state=\"needs-review-translation\"", true, u"BSichern", u"Sichern", u"ASichern"},
+        {Xliff, "|state=\"new\"", false, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-translation\"", true, u"BSichern", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-adaptation\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-l10n\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-review-adaptation\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-review-l10n\"", false, u"", u"Speichern", u"ASpeichern"},
+        {Xliff, "|state=\"needs-review-translation\"", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Xliff, "|state=\"final\"", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "|state=\"signed-off\"", false, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"yes\"|", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"yes\"|state=\"needs-review-translation\"", true, u"!Sichern",
+         u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"no\"|state=\"translated\"", true, u"!Sichern", u"Sichern", u"BSichern"},
+        {Xliff, "approved=\"no\"|state=\"new\"", false, u"BSichern", u"Sichern", u"ASichern"},
+        // No verdict: an unchanged text keeps its line, a changed one is typed.
+        {Xliff, "|", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Xliff, "|state=\"x-checked\"", true, u"!Sichern", u"Sichern", u"!Sichern"},
+        {Xliff, "|", false, u"!Sichern", u"Speichern", u"BSpeichern"},
+    };
+    for (const Case &c : cases) {
+        const std::string text = utf8(c.text);
+        const std::string destMarker = c.before.empty() ? "-" : hex4(c.before.front());
+        const std::string markers = "0042 " + destMarker;
+        std::string file;
+        if (c.format == Po) {
+            file = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" +
+                   (c.markers ? "#. verbalis-markers: " + markers + "\n" : std::string()) +
+                   c.verdict + "\nmsgctxt \"10\"\nmsgid \"Save\"\nmsgstr \"" + text + "\"\n";
+        } else {
+            const std::size_t bar = c.verdict.find('|');
+            std::string attributes = c.verdict.substr(0, bar);
+            if (c.markers) {
+                attributes += " vb:source-marker=\"0042\"";
+                if (!c.before.empty())
+                    attributes += " vb:target-marker=\"" + destMarker + "\"";
+            }
+            file = "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\" "
+                   "xmlns:vb=\"urn:x-verbalis:kvl:1\"><file><body><trans-unit id=\"10\" " +
+                   attributes + "><source>Save</source><target " + c.verdict.substr(bar + 1) + ">" +
+                   text + "</target></trans-unit></body></file></xliff>";
+        }
+        SCOPED_TRACE(file);
+        std::vector<std::u16string> lines = destLines;
+        lines.push_back(c.before);
+        LineList dest = utf16Lines(lines);
+        EXPECT_TRUE(importTranslation(c.format, file, "in", source, dest).empty());
+        EXPECT_EQ(dest.line(10), c.after);
+    }
+
+    // The export says so in turn: approved="yes" on a translated unit, and on no other.
+    for (const std::u16string line : {u"BSichern", u"!Sichern"}) {
+        std::vector<std::u16string> lines = destLines;
+        lines.push_back(line);
+        const std::string file = exported(Xliff, source, utf16Lines(lines));
+        EXPECT_EQ(file.find("approved=") != std::string::npos, line.front() == u'B');
+        EXPECT_EQ(file.find("approved=\"yes\"") == std::string::npos, line.front() != u'B');
+        EXPECT_NE(file.find("<trans-unit id=\"10\" resname=\"10\"" +
+                            std::string(line.front() == u'B' ? " approved=\"yes\"" : "") +
+                            " xml:space"),
+                  std::string::npos);
+    }
+}
+
+// Where no code unit below the source's marker can mark a text for review, it is stored as
+// translated and the import says so; header lines are never judged and take the typed form.
+TEST(Exchange, ReviewWithoutAMarkerBelowTheSourcesIsAWarning)
+{
+    std::vector<std::u16string> sourceLines(10, u"Ahead"), destLines(10, u"Akopf");
+    sourceLines.push_back(u"\x01Quit");
+    destLines.push_back(u"\001Ende");
+    const LineList source = utf16Lines(sourceLines);
+    LineList dest = utf16Lines(destLines);
+    const std::string file = "msgid \"\"\nmsgstr \"\"\n\n"
+                             "#, fuzzy\nmsgctxt \"3\"\nmsgid \"head\"\nmsgstr \"Kopf\"\n\n"
+                             "#, fuzzy\nmsgctxt \"10\"\nmsgid \"Quit\"\nmsgstr \"Beenden\"\n";
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(
+        importTranslation(ExchangeFormat::Po, file, "in.po", source, dest, &warnings).empty());
+    EXPECT_EQ(dest.line(3), u"AKopf");
+    EXPECT_EQ(dest.line(10), u"\001Beenden");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("in.po:9: warning: entry 10 ", 0), 0u) << warnings[0];
+}
+
 TEST(Exchange, UnitsThatNoLongerFitAreSkipped)
 {
     LineList source = utf16Lines({u"AOne", u"ATwo", u"", u"AFour"});
@@ -314,6 +455,14 @@ TEST(Exchange, TranslationsFromOtherToolsAreRead)
          "<trans-unit id='2'><source>Close</source><seg-source>Close</seg-source>"
          "<target state='final'>Z&#x75;</target><note>n</note></trans-unit>"
          "</body></file></xliff>"},
+        // gettext allows blanks before keywords and comments, and raw control characters.
+        {ExchangeFormat::Po,
+         "  msgid \"\"\n\tmsgstr \"Content-Type: text/plain; charset=utf8\\n\"\n\n"
+         "  #, c-format\n  msgctxt \"0\"\n\tmsgid \"Op\"\n  \"en\"\n"
+         "  msgstr \"\"\n    \"Auf\t\\\"x\\\"\"\n"
+         " msgctxt \"1\"\n msgid \"Save\"\n msgstr \" \"\n"
+         "\t#. a note\n\tmsgctxt \"2\"\n\tmsgid \"Close\"\n\tmsgstr \"Zu\"\n"
+         "  #~ msgctxt \"1\"\n  #~ msgid \"Save\"\n  #~ msgstr \"alt\"\n"},
     };
     for (const auto &[format, file] : files) {
         SCOPED_TRACE(nameOf(format));
@@ -376,6 +525,32 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
         {ExchangeFormat::Po, "#. verbalis-markers: 41 0041\nmsgid \"a\"\nmsgstr \"\"\n",
          "in.po:1:", "markers"},
         {ExchangeFormat::Po, "msgstr \"a\"\n", "in.po:1:", "msgstr"},
+        // A marker that would end the line, which would shift every line after it.
+        {ExchangeFormat::Po,
+         "\n#. verbalis-markers: 0041 000A\nmsgctxt \"0\"\nmsgid \"a\"\n"
+         "msgstr \"b\"\n",
+         "in.po:2:", "line break"},
+        {ExchangeFormat::Po,
+         "#. verbalis-markers: 2029 -\nmsgctxt \"0\"\nmsgid \"a\"\nmsgstr \"\"\n",
+         "in.po:1:", "line break"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\" xmlns:vb=\"urn:x-verbalis:kvl:1\"\n" +
+             "vb:source-marker=\"0041\" vb:target-marker=\"0000\"><source>a</source>" +
+             "<target>b</target></trans-unit>" + xliffTail,
+         "in.xlf:5:", "line break"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\" xmlns:vb=\"urn:x-verbalis:kvl:1\"\n" +
+             "vb:source-marker=\"000D\"><source>a</source></trans-unit>" + xliffTail,
+         "in.xlf:5:", "line break"},
+        // Two texts of one kind in a unit are not joined.
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\"><source>a</source>\n<target>b</target>" +
+             "<target>c</target></trans-unit>" + xliffTail,
+         "in.xlf:4:", "more than one <target>"},
+        {ExchangeFormat::Xliff,
+         std::string(xliffHead) + "<trans-unit id=\"0\"><source>a</source>\n<source>a</source>" +
+             "</trans-unit>" + xliffTail,
+         "in.xlf:4:", "more than one <source>"},
     };
     LineList source = utf16Lines({u"Aa"});
     for (const Case &c : cases) {
@@ -390,6 +565,83 @@ TEST(Exchange, MalformedInputIsAnErrorNamingItsLine)
             EXPECT_NE(error.text().find(c.expectedPart), std::string::npos) << error.text();
         }
     }
+}
+
+TEST(Exchange, PoCharsetNamesForUtf8AreReadInAnyCase)
+{
+    LineList source = utf16Lines({u"AOpen"});
+    for (const char *charset : {"UTF-8", "utf-8", "utf8", "UTF8", "US-ASCII", "ascii", "CHARSET"}) {
+        SCOPED_TRACE(charset);
+        LineList dest = utf16Lines({u"A"});
+        const std::string file = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
+                                             "charset=") +
+                                 charset +
+                                 "\\n\"\n\nmsgctxt \"0\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n";
+        EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest).empty());
+        EXPECT_EQ(dest.line(0), u"AAuf");
+    }
+}
+
+// Control characters go into a PO file as gettext's tools write them, raw but for the seven with
+// a letter escape, so that a PO editor saves them back as they were; octal escapes still read.
+TEST(Exchange, PoControlCharactersAreWrittenAsGettextWritesThem)
+{
+    LineList source = utf16Lines({u"AColour \x1B[0m\t\x01\x7F"});
+    LineList dest = utf16Lines({u"AFarbe \x1B[0m\a\b"});
+    const std::string file = exported(ExchangeFormat::Po, source, dest);
+    EXPECT_NE(file.find("msgid \"Colour \x1B[0m\\t\x01\x7F\"\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("msgstr \"Farbe \x1B[0m\\a\\b\"\n"), std::string::npos) << file;
+
+    std::string octal = file;
+    octal.replace(octal.find("Farbe \x1B"), 7, "Farbe \\033");
+    const std::string expected = dest.toBytes();
+    for (const std::string &form : {file, octal}) {
+        EXPECT_TRUE(importTranslation(ExchangeFormat::Po, form, "in.po", source, dest).empty());
+        EXPECT_EQ(dest.toBytes(), expected);
+    }
+}
+
+// A note is written as an extracted comment too; the markers are the entry's last one, so a note
+// that looks like them is only a note.
+TEST(Exchange, PoNoteThatLooksLikeTheMarkersIsANote)
+{
+    LineList source = utf16Lines({u"AOpen", u"BSave"});
+    LineList dest = utf16Lines({u"BAuf", u"ASichern"});
+    LineList comments =
+        utf16Lines({u"verbalis-markers: 000A 0041", u"verbalis-markers: see the manual"});
+    const std::string expected = dest.toBytes();
+    const std::string file = exported(ExchangeFormat::Po, source, dest, &comments);
+    EXPECT_TRUE(importTranslation(ExchangeFormat::Po, file, "in.po", source, dest).empty());
+    EXPECT_EQ(dest.toBytes(), expected);
+}
+
+// File names are bytes; XML and a PO header carry only characters.
+TEST(Exchange, FileNamesThatAreNotUtf8AreWrittenEscaped)
+{
+    verbalis::test::TempDir dir;
+    LineList source = utf16Lines({u"AOpen"}), dest = utf16Lines({u"AAuf"});
+    ExportSettings settings;
+    settings.sourceName = "Engl\xFFish\x01%.kvl";
+    settings.destinationName = "Deutsch\xC3\xA4\xE2\x82.kvl";
+    std::string out;
+    auto sink = [&out](std::string_view bytes) { out += bytes; };
+
+    settings.format = ExchangeFormat::Xliff;
+    exportTranslation({source, dest, nullptr}, settings, sink);
+    EXPECT_NE(out.find("original=\"Deutsch\xC3\xA4%E2%82.kvl\""), std::string::npos) << out;
+    verbalis::test::writeFile(dir.file("out.xlf"), out);
+    auto [xmlStatus, xmlOutput] =
+        verbalis::test::runCommand("xmllint --noout --nonet " + shellQuote(dir.file("out.xlf")));
+    EXPECT_EQ(xmlStatus, 0) << xmlOutput;
+
+    out.clear();
+    settings.format = ExchangeFormat::Po;
+    exportTranslation({source, dest, nullptr}, settings, sink);
+    EXPECT_NE(out.find("Project-Id-Version: Engl%FFish%01%25.kvl\\n"), std::string::npos) << out;
+    verbalis::test::writeFile(dir.file("out.po"), out);
+    auto [poStatus, poOutput] =
+        verbalis::test::runCommand("msgfmt --check -o /dev/null " + shellQuote(dir.file("out.po")));
+    EXPECT_EQ(poStatus, 0) << poOutput;
 }
 
 TEST(Exchange, Utf8IsReadStrictly)

@@ -122,6 +122,43 @@ TEST(KvlExchange, ImportReportsSkippedUnitsAndStoresTheRest)
     EXPECT_EQ(readFile(out), readFile(document.dir.file("German.kvl")) + "ASichern\r\n");
 }
 
+TEST(KvlExchange, WhatGettextMarksFuzzyComesBackForReview)
+{
+    AnsiDocument document;
+    const std::string po = document.dir.file("German.po");
+    const std::string out = document.dir.file("out.kvl");
+    ASSERT_EQ(kvl("export --format po " + document.files() + po).status, 0);
+    const std::string dest = readFile(document.dir.file("German.kvl"));
+
+    // Every entry set fuzzy: the translated one keeps its text below the source's marker 'A'.
+    const std::string fuzzy = document.dir.file("fuzzy.po");
+    ASSERT_EQ(runCommand("msgattrib --set-fuzzy -o " + fuzzy + " " + po).status, 0);
+    CommandRun run = kvl("import --format po " + fuzzy + " " + document.files() + out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::string expected = dest;
+    replaceOnce(expected, "\r\nA\326ffnen", "\r\n@\326ffnen");
+    EXPECT_EQ(readFile(out), expected);
+
+    // Two translators' files joined: msgcat writes the conflict as one fuzzy text.
+    std::string alice = readFile(po), bob = alice;
+    replaceOnce(alice, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Sichern\"");
+    replaceOnce(bob, "msgid \"Save\"\nmsgstr \"\"", "msgid \"Save\"\nmsgstr \"Speichern\"");
+    writeFile(document.dir.file("alice.po"), alice);
+    writeFile(document.dir.file("bob.po"), bob);
+    const std::string joined = document.dir.file("joined.po");
+    ASSERT_EQ(runCommand("msgcat -o " + joined + " " + document.dir.file("alice.po") + " " +
+                         document.dir.file("bob.po"))
+                  .status,
+              0);
+    run = kvl("import --format po " + joined + " " + document.files() + out);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string merged = readFile(out);
+    ASSERT_EQ(merged.rfind(dest, 0), 0u);
+    const std::string entry11 = merged.substr(dest.size());
+    EXPECT_EQ(entry11.substr(0, 11), "@#-#-#-#-# ") << entry11;
+    EXPECT_NE(entry11.find("Speichern"), std::string::npos) << entry11;
+}
+
 TEST(KvlExchange, AnsiDestinationRefusesToLoseCharactersUnlessAsked)
 {
     AnsiDocument document;
@@ -150,22 +187,31 @@ TEST(KvlExchange, MalformedFileIsNamedWithItsLineAndChangesNothing)
     AnsiDocument document;
     const std::string out = document.dir.file("out.kvl");
     writeFile(out, "previous");
-    const std::pair<std::string, std::string> cases[] = {
+    struct Case {
+        std::string format, content, line;
+    };
+    const Case cases[] = {
         {"xliff",
          "<?xml version=\"1.0\"?>\n<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
          "<file><body><trans-unit id=\"10\"><source>Open</source>\n"
-         "<target>Auf</targt></trans-unit></body></file></xliff>\n"},
-        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n"},
+         "<target>Auf</targt></trans-unit></body></file></xliff>\n",
+         "4"},
+        {"po", "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\nmsgctxt \"11\"\nmsgid Save\n",
+         "6"},
+        // A line break as the marker would have split the line and shifted all after it.
+        {"po",
+         "msgctxt \"10\"\nmsgid \"Open\"\nmsgstr \"Auf\"\n\n#. verbalis-markers: 0041 2028\n"
+         "msgctxt \"11\"\nmsgid \"Save\"\nmsgstr \"Sichern\"\n",
+         "5"},
     };
-    for (const auto &[format, content] : cases) {
-        SCOPED_TRACE(format);
-        const std::string file = document.dir.file("in." + format);
-        writeFile(file, content);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string file = document.dir.file("in." + c.format);
+        writeFile(file, c.content);
         CommandRun run =
-            kvl("import --format " + format + " " + file + " " + document.files() + out);
+            kvl("import --format " + c.format + " " + file + " " + document.files() + out);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out.rfind(file + ":" + (format == "po" ? "6" : "4") + ": ", 0), 0u)
-            << run.out;
+        EXPECT_EQ(run.out.rfind(file + ":" + c.line + ": ", 0), 0u) << run.out;
         EXPECT_EQ(readFile(out), "previous");
     }
 }

@@ -130,8 +130,9 @@ TEST(KvlTool, StatsCountsEntriesAndTranslations)
 {
     TempDir dir;
     std::u16string source, dest;
-    // Lines 0-9 are headers; 10: translated, 11: marker below the source's, 12: no text,
-    // 13, 15: untranslated (destination shorter than the source list), 14: empty source.
+    // Lines 0-9 are headers; 10: translated, 11: marker below the source's, 12: no source text
+    // (its destination's text counts for nothing, as in the status bar), 13, 15: untranslated
+    // (destination shorter than the source list), 14: empty source.
     const char16_t *sourceLines[] = {u"A0", u"A1",        u"A2", u"A3",      u"A4",   u"A5",
                                      u"A6", u"A7",        u"A8", u"A9",      u"Bten", u"Beleven",
                                      u"A",  u"Athirteen", u"",   u"Afifteen"};
@@ -145,7 +146,7 @@ TEST(KvlTool, StatsCountsEntriesAndTranslations)
     writeFile(dir.file("German.kvl"), utf16le(dest));
     KvlRun run = runKvl("stats " + dir.file("English.kvl") + " " + dir.file("German.kvl"), dir);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "entries: 16\nwith text: 14\ntranslated: 2\nuntranslated: 3\nproblems: 0\n");
+    EXPECT_EQ(run.out, "entries: 16\nwith text: 14\ntranslated: 1\nuntranslated: 3\nproblems: 0\n");
 }
 
 TEST(KvlTool, ErrorsAndUsage)
