@@ -20,6 +20,11 @@ enum class ProblemKind : std::uint8_t {
 };
 constexpr int ProblemKindCount = 6;
 
+// Misspelled words: a problem the spell check finds, kept apart from the kinds above, which need
+// no dictionary.
+constexpr const char *SpellingProblemName = "spelling";        // as kvl prints it
+constexpr const char *SpellingProblemTitle = "Misspelled words"; // as the window lists it
+
 // One bit per ProblemKind.
 using ProblemMask = std::uint8_t;
 constexpr ProblemMask problemBit(ProblemKind kind)
