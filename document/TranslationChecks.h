@@ -63,4 +63,15 @@ std::vector<Problem> problemsOf(std::u16string_view source, std::u16string_view 
 ProblemMask entryProblemMask(std::u16string_view sourceLine, std::u16string_view destLine);
 std::vector<Problem> entryProblems(std::u16string_view sourceLine, std::u16string_view destLine);
 
+// A part of a text, in code units.
+struct TextRange {
+    std::size_t start, end;
+
+    bool operator==(const TextRange &) const = default;
+};
+
+// Where the placeholders (%1 … %99) and printf conversions ("%s", "%-5.2f", "%%") of a text lie,
+// in order ("%10s" as one conversion). Allocates only for a text with a "%".
+std::vector<TextRange> percentSequences(std::u16string_view text);
+
 } // namespace verbalis

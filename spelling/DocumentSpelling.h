@@ -40,8 +40,8 @@ public:
     // The misspelled words of destText (visible text) from the verdicts known now; words not yet
     // known are queued and count as correct until their verdict is in. Never waits.
     std::vector<WordSpan> misspelled(std::u16string_view destText, std::u16string_view sourceText);
-    // Whether misspelled() found nothing, and no word of the text is still waiting for its verdict.
-    // pending is set when some word's verdict is not in yet.
+    // Whether misspelled() would find a word; pending is set when some word's verdict is not in
+    // yet (those are queued).
     bool hasMisspelling(std::u16string_view destText, std::u16string_view sourceText,
                         bool &pending);
 
@@ -55,16 +55,21 @@ public:
     void addToPersonal(std::u16string_view word);
 
     // The background pass over the document, one slice at a time, so that the caller's thread
-    // stays free between slices. Starts over with entries first..last (the rows in view) before
-    // the rest.
-    void checkDocument(const LineList &source, const LineList &dest, int visibleFirst,
-                       int visibleLast);
-    // Does up to maxEntries entries of the pass and sets their spelling flags in progress
-    // (activating it). Returns false when the pass is complete: every entry judged with every
-    // verdict in. Entries whose verdicts are missing are judged again in a later slice.
-    bool continueCheck(const LineList &source, const LineList &dest,
-                       TranslationProgress &progress, int maxEntries = 2000);
-    // The misspelled words of entry index, as "word, word" (the problem's detail).
+    // stays free between slices. Starts over with entries visibleFirst..visibleLast (the rows in
+    // view) before the rest; the spelling flags of progress are then set as entries are judged
+    // (progress is made active by continueCheck).
+    void checkDocument(int visibleFirst, int visibleLast);
+    enum class Pass {
+        More,    // call again
+        Waiting, // every entry read; some wait for verdicts: call again after onVerdicts
+        Done     // every entry judged with every verdict in
+    };
+    // Judges up to maxEntries entries of the pass (dest padded to source's count). An entry
+    // with a word still waiting for its verdict is judged again once the verdicts are in.
+    Pass continueCheck(const LineList &source, const LineList &dest, TranslationProgress &progress,
+                       int maxEntries = 2000);
+    // The misspelled words of an entry's lines (markers included), each once, as "word, word"
+    // in UTF-8: the problem's detail. From the verdicts known.
     std::string misspelledWords(std::u16string_view sourceLine, std::u16string_view destLine);
 
     // Distinct words with a verdict or waiting for one, and the bytes their cache holds.

@@ -21,7 +21,7 @@ public:
     virtual ~SpellChecker() = default;
 
     // The word as checkedWords found it (an accelerator's "&" already taken out); compared in
-    // Normalization Form C, a typographic apostrophe as "'".
+    // Normalization Form C.
     virtual bool isCorrect(std::u16string_view word) = 0;
     // Up to max corrections, best first.
     virtual std::vector<std::u16string> suggestions(std::u16string_view word,
