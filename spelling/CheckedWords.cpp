@@ -70,8 +70,13 @@ PreparedText prepared(std::u16string_view destText)
 {
     PreparedText prepared{std::u16string(destText), {}};
     std::u16string &text = prepared.text;
-    for (const TextRange &range : percentSequences(destText))
-        blank(text, range.start, range.end);
+    // Letters glued to a sequence ("%1files") belong to no word a dictionary knows.
+    for (const TextRange &range : percentSequences(destText)) {
+        std::size_t end = range.end;
+        while (end < text.size() && isLetterAt(destText, end))
+            ++end;
+        blank(text, range.start, end);
+    }
     const bool addressLike = destText.find_first_of(u"@:.") != std::u16string_view::npos;
     for (std::size_t start = 0; addressLike && start < text.size();) {
         std::size_t end = start;
