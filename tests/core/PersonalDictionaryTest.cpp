@@ -2,8 +2,6 @@
 #include "TestFiles.h"
 
 #include "document/Error.h"
-#include "document/LineList.h"
-#include "document/TranslationProgress.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
 #include "spelling/PersonalDictionary.h"
