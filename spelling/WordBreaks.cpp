@@ -3,6 +3,8 @@
 #include "spelling/WordBreaks.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 #include <unicode/utext.h>
 
 #include <array>
@@ -110,12 +112,18 @@ icu::BreakIterator *wordIterator()
     return iterator.get();
 }
 
-bool hasDigit(std::u16string_view word)
+// A letter and no ASCII digit: ICU counts a run of "_" as a word too.
+bool lettersWithoutDigits(std::u16string_view word)
 {
-    for (char16_t c : word)
-        if (c >= u'0' && c <= u'9')
-            return true;
-    return false;
+    bool letter = false;
+    for (std::size_t i = 0; i < word.size();) {
+        if (word[i] >= u'0' && word[i] <= u'9')
+            return false;
+        UChar32 c;
+        U16_NEXT(word.data(), i, word.size(), c);
+        letter = letter || u_isalpha(c);
+    }
+    return letter;
 }
 
 } // namespace
@@ -186,7 +194,7 @@ void letterWordsByIcu(std::u16string_view text, std::vector<WordSpan> &words)
         if (kind < UBRK_WORD_LETTER || kind >= UBRK_WORD_IDEO_LIMIT)
             continue;
         const WordSpan span{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
-        if (!hasDigit(text.substr(span.start, span.length)))
+        if (lettersWithoutDigits(text.substr(span.start, span.length)))
             words.push_back(span);
     }
     utext_close(utext);

@@ -4,10 +4,12 @@
 #include "spelling/CheckedWords.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
+#include "spelling/WordBreaks.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 
 using namespace verbalis;
 
@@ -155,4 +157,30 @@ TEST(DocumentSpelling, SuggestsAndIgnores)
     EXPECT_EQ(spelling.misspelled(u"Konfigurtion", u"").size(), 1u);
     spelling.ignore(u"Konfigurtion");
     EXPECT_TRUE(spelling.misspelled(u"Konfigurtion", u"").empty());
+}
+
+TEST(WordBreaks, TheTableFindsTheWordsIcuFinds)
+{
+    // Random texts over the characters the table knows, with the ones whose rules join words
+    // (apostrophes, full stops, "·", "_", commas between digits) often: the table must give what
+    // ICU gives, text by text.
+    const std::u16string alphabet = u"aZéß\u0101\u024F\u00AA\u00B5\u00BA09_.'\u2019\u2018\u2024"
+                                    u"\u00B7\u2027,;: -!?\"\u201E\u201C\u2026\u00D7\u00F7\u20AC"
+                                    u"\u00A0\t";
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string text;
+        for (unsigned n = random() % 12; n > 0; --n)
+            text += alphabet[random() % alphabet.size()];
+        std::vector<WordSpan> byTable, byIcu;
+        ASSERT_TRUE(letterWordsByTable(text, byTable));
+        letterWordsByIcu(text, byIcu);
+        ASSERT_EQ(byTable, byIcu) << utf8(text);
+    }
+    // What the table does not know goes to ICU: a soft hyphen, combining marks, other scripts.
+    std::vector<WordSpan> words;
+    for (const char16_t *text : {u"Wort\u00ADtrennung", u"Gro\u0308\u00DFe", u"\u0424\u0430\u0439\u043B"})
+        EXPECT_FALSE(letterWordsByTable(text, words));
+    letterWords(u"Wort\u00ADtrennung", words);
+    EXPECT_EQ(words, (std::vector<WordSpan>{{0, 13}}));
 }
