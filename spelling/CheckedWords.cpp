@@ -57,12 +57,16 @@ void blank(std::u16string &text, std::size_t start, std::size_t end)
 // take out, and is read as it is.
 bool prepare(std::u16string_view destText, PreparedText &prepared)
 {
-    bool percent = false, ampersand = false, addressLike = false;
+    bool percent = false, ampersand = false, addressLike = false, dot = false;
     for (char16_t c : destText) {
+        if (c > u'@')
+            continue;
         percent = percent || c == u'%';
         ampersand = ampersand || c == u'&';
-        addressLike = addressLike || c == u'@' || c == u':' || c == u'.';
+        addressLike = addressLike || c == u'@' || c == u':';
+        dot = dot || c == u'.';
     }
+    addressLike = addressLike || (dot && destText.find(u"www.") != std::u16string_view::npos);
     if (!percent && !ampersand && !addressLike)
         return false;
     prepared.text.assign(destText);
@@ -153,6 +157,13 @@ void checkedWords(std::u16string_view destText, std::u16string_view sourceText,
     words.clear();
     if (destText.empty())
         return;
+    if (plainCheckedWords(destText, words)) {
+        std::erase_if(words, [&](WordSpan span) {
+            return sourceHolds(sourceText, destText.substr(span.start, span.length));
+        });
+        return;
+    }
+    words.clear(); // what the fast road found before it gave up
     thread_local PreparedText prepared;
     const bool changed = prepare(destText, prepared);
     const std::u16string_view text = changed ? std::u16string_view(prepared.text) : destText;

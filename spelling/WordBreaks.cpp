@@ -16,7 +16,8 @@ namespace verbalis
 namespace
 {
 
-// The word-break classes the table knows (UAX #29, as ICU 72 has them: ":" separates).
+// The word-break classes the table knows (UAX #29, as ICU 72 has them: ":" separates, "@" is a
+// letter).
 enum class Break : std::uint8_t {
     Other,
     Letter,       // ALetter
@@ -36,6 +37,8 @@ Break breakOfSlow(char16_t c)
         if (c >= u'0' && c <= u'9')
             return Break::Numeric;
         switch (c) {
+        case u'@': // ICU joins it to letters, for e-mail addresses
+            return Break::Letter;
         case u'_':
             return Break::ExtendNumLet;
         case u'.':
@@ -90,6 +93,14 @@ const std::array<Break, 256> LatinBreaks = [] {
     return table;
 }();
 
+// The lower-case letters of U+0000 to U+00FF.
+const std::array<bool, 256> LatinLower = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < table.size(); ++c)
+        table[c] = u_islower(static_cast<UChar32>(c)) != 0;
+    return table;
+}();
+
 inline Break breakOf(char16_t c)
 {
     return c < 0x100 ? LatinBreaks[c] : breakOfSlow(c);
@@ -128,6 +139,61 @@ bool lettersWithoutDigits(std::u16string_view word)
 
 } // namespace
 
+bool plainCheckedWords(std::u16string_view text, std::vector<WordSpan> &words)
+{
+    words.clear();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        Break b = breakOf(text[i]);
+        if (b == Break::Unknown)
+            return false;
+        if (!isWordPart(b)) {
+            const char16_t c = text[i];
+            if (c == u'%' || c == u'&' || c == u':')
+                return false;
+            ++i;
+            continue;
+        }
+        // As letterWordsByTable, noting whether the word has a lower-case letter.
+        const std::size_t start = i;
+        bool letter = false, digit = false, lower = false;
+        Break previous = b;
+        for (;;) {
+            const char16_t c = text[i];
+            if (c == u'@')
+                return false;
+            letter = letter || b == Break::Letter;
+            digit = digit || b == Break::Numeric;
+            lower = lower || (c < 0x100 ? LatinLower[c] : u_islower(c) != 0);
+            previous = b;
+            if (++i == n)
+                break;
+            b = breakOf(text[i]);
+            if (isWordPart(b))
+                continue;
+            if (i + 1 < n) {
+                const Break next = breakOf(text[i + 1]);
+                const bool betweenLetters = previous == Break::Letter && next == Break::Letter &&
+                                            (b == Break::MidLetter || b == Break::MidNumLet);
+                const bool betweenDigits = previous == Break::Numeric && next == Break::Numeric &&
+                                           (b == Break::MidNum || b == Break::MidNumLet);
+                if (betweenLetters || betweenDigits) {
+                    b = next;
+                    ++i;
+                    continue;
+                }
+            }
+            break;
+        }
+        if (text.substr(start, 4) == u"www." && i - start > 4)
+            return false;
+        if (letter && !digit && lower)
+            words.push_back({start, i - start});
+    }
+    return true;
+}
+
 bool letterWordsByTable(std::u16string_view text, std::vector<WordSpan> &words)
 {
     const std::size_t before = words.size();
@@ -149,7 +215,7 @@ bool letterWordsByTable(std::u16string_view text, std::vector<WordSpan> &words)
         bool letter = false, digit = false;
         Break previous = b;
         for (;;) {
-            letter = letter || b == Break::Letter;
+            letter = letter || (b == Break::Letter && text[i] != u'@');
             digit = digit || b == Break::Numeric;
             previous = b;
             if (++i == n)

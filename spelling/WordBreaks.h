@@ -20,4 +20,9 @@ void letterWordsByIcu(std::u16string_view text, std::vector<WordSpan> &words);
 // does not know, for which ICU must be asked.
 bool letterWordsByTable(std::u16string_view text, std::vector<WordSpan> &words);
 
+// The fast road of checkedWords for the common text: one the table knows, without "%", "&", "@",
+// ":" or a word beginning "www.". Its word segments with a letter, a lower-case letter and no
+// digit, in words (cleared first); false for any other text, with words then holding a part.
+bool plainCheckedWords(std::u16string_view text, std::vector<WordSpan> &words);
+
 } // namespace verbalis

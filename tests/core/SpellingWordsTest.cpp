@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <algorithm>
 #include <random>
+
+#include <unicode/uchar.h>
 
 using namespace verbalis;
 
@@ -164,18 +167,28 @@ TEST(WordBreaks, TheTableFindsTheWordsIcuFinds)
     // Random texts over the characters the table knows, with the ones whose rules join words
     // (apostrophes, full stops, "·", "_", commas between digits) often: the table must give what
     // ICU gives, text by text.
-    const std::u16string alphabet = u"aZéß\u0101\u024F\u00AA\u00B5\u00BA09_.'\u2019\u2018\u2024"
-                                    u"\u00B7\u2027,;: -!?\"\u201E\u201C\u2026\u00D7\u00F7\u20AC"
+    const std::u16string alphabet = u"aZ\u00C9éß\u0101\u0100\u024F\u00AA\u00B5\u00BA09_.'\u2019\u2018\u2024"
+                                    u"\u00B7\u2027,;: -!?%&@w\"\u201E\u201C\u2026\u00D7\u00F7\u20AC"
                                     u"\u00A0\t";
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::u16string text;
         for (unsigned n = random() % 12; n > 0; --n)
             text += alphabet[random() % alphabet.size()];
-        std::vector<WordSpan> byTable, byIcu;
+        std::vector<WordSpan> byTable, byIcu, plain;
         ASSERT_TRUE(letterWordsByTable(text, byTable));
         letterWordsByIcu(text, byIcu);
         ASSERT_EQ(byTable, byIcu) << utf8(text);
+        // The fast road of checkedWords: the same words, those without a lower-case letter left
+        // out.
+        if (plainCheckedWords(text, plain)) {
+            std::erase_if(byIcu, [&text](WordSpan span) {
+                return std::none_of(text.begin() + span.start,
+                                    text.begin() + span.start + span.length,
+                                    [](char16_t c) { return u_islower(c); });
+            });
+            ASSERT_EQ(plain, byIcu) << utf8(text);
+        }
     }
     // What the table does not know goes to ICU: a soft hyphen, combining marks, other scripts.
     std::vector<WordSpan> words;
