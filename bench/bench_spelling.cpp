@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <set>
@@ -113,6 +114,15 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// CPU time of the whole process (every thread) in seconds: on a busy machine the wall clock
+// says more about the other processes than about the pass.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // The whole pass in slices of 2,000 entries, as the window runs it between events.
 void runPass(DocumentSpelling &spelling, const Document &doc, TranslationProgress &progress)
 {
@@ -132,16 +142,18 @@ void BackgroundCheckRatio(benchmark::State &state)
 {
     const Document &doc = document();
     const std::vector<std::u16string> words = distinctWords(doc);
-    double hunspell = 0, pass = 0, perWord = 0, residentPerWord = 0;
+    double hunspell = 0, pass = 0, hunspellCpu = 0, passCpu = 0, perWord = 0, residentPerWord = 0;
     int misspelled = 0;
     for (auto _ : state) {
         {
             std::unique_ptr<SpellChecker> checker = SpellChecker::open(german());
             const auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = processCpuSeconds();
             int wrong = 0;
             for (const std::u16string &word : words)
                 wrong += !checker->isCorrect(word);
             hunspell += seconds(std::chrono::steady_clock::now() - t0);
+            hunspellCpu += processCpuSeconds() - cpu0;
             benchmark::DoNotOptimize(wrong);
         }
         TranslationProgress progress;
@@ -149,8 +161,10 @@ void BackgroundCheckRatio(benchmark::State &state)
         DocumentSpelling spelling(german(), nullptr);
         const double before = bench::residentBytes();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = processCpuSeconds();
         runPass(spelling, doc, progress);
         pass += seconds(std::chrono::steady_clock::now() - t0);
+        passCpu += processCpuSeconds() - cpu0;
         perWord = double(spelling.cacheBytes()) / double(spelling.distinctWords());
         residentPerWord = (bench::residentBytes() - before) / double(spelling.distinctWords());
         misspelled = progress.spellingProblemCount();
@@ -160,6 +174,8 @@ void BackgroundCheckRatio(benchmark::State &state)
     state.counters["hunspell_s"] = hunspell / n;
     state.counters["pass_s"] = pass / n;
     state.counters["ratio"] = pass / hunspell;
+    // Both threads of the pass together against Hunspell alone.
+    state.counters["cpu_ratio"] = passCpu / hunspellCpu;
     state.counters["cache_bytes_per_word"] = perWord;
     state.counters["resident_bytes_per_word"] = residentPerWord;
     state.counters["misspelled_entries"] = misspelled;
