@@ -137,15 +137,60 @@ bool lettersWithoutDigits(std::u16string_view word)
     return letter;
 }
 
+// One word of the table's text, from a letter, digit or "_" at its start.
+struct TableWord {
+    std::size_t end;
+    bool letter = false; // "@" joins like a letter but is none
+    bool digit = false;
+    bool lower = false;
+    bool atSign = false;
+};
+
+// A run of letters, digits and "_", joined across one middle mark between two letters
+// (MidLetter, MidNumLet) or two digits (MidNum, MidNumLet).
+TableWord tableWord(std::u16string_view text, std::size_t i)
+{
+    TableWord word;
+    const std::size_t n = text.size();
+    Break b = breakOf(text[i]);
+    Break previous = b;
+    for (;;) {
+        const char16_t c = text[i];
+        word.atSign = word.atSign || c == u'@';
+        word.letter = word.letter || (b == Break::Letter && c != u'@');
+        word.digit = word.digit || b == Break::Numeric;
+        word.lower = word.lower || (c < 0x100 ? LatinLower[c] : u_islower(c) != 0);
+        previous = b;
+        if (++i == n)
+            break;
+        b = breakOf(text[i]);
+        if (isWordPart(b))
+            continue;
+        if (i + 1 < n) {
+            const Break next = breakOf(text[i + 1]);
+            const bool betweenLetters = previous == Break::Letter && next == Break::Letter &&
+                                        (b == Break::MidLetter || b == Break::MidNumLet);
+            const bool betweenDigits = previous == Break::Numeric && next == Break::Numeric &&
+                                       (b == Break::MidNum || b == Break::MidNumLet);
+            if (betweenLetters || betweenDigits) {
+                b = next;
+                ++i;
+                continue;
+            }
+        }
+        break;
+    }
+    word.end = i;
+    return word;
+}
+
 } // namespace
 
 bool plainCheckedWords(std::u16string_view text, std::vector<WordSpan> &words)
 {
     words.clear();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        Break b = breakOf(text[i]);
+    for (std::size_t i = 0; i < text.size();) {
+        const Break b = breakOf(text[i]);
         if (b == Break::Unknown)
             return false;
         if (!isWordPart(b)) {
@@ -155,41 +200,12 @@ bool plainCheckedWords(std::u16string_view text, std::vector<WordSpan> &words)
             ++i;
             continue;
         }
-        // As letterWordsByTable, noting whether the word has a lower-case letter.
-        const std::size_t start = i;
-        bool letter = false, digit = false, lower = false;
-        Break previous = b;
-        for (;;) {
-            const char16_t c = text[i];
-            if (c == u'@')
-                return false;
-            letter = letter || b == Break::Letter;
-            digit = digit || b == Break::Numeric;
-            lower = lower || (c < 0x100 ? LatinLower[c] : u_islower(c) != 0);
-            previous = b;
-            if (++i == n)
-                break;
-            b = breakOf(text[i]);
-            if (isWordPart(b))
-                continue;
-            if (i + 1 < n) {
-                const Break next = breakOf(text[i + 1]);
-                const bool betweenLetters = previous == Break::Letter && next == Break::Letter &&
-                                            (b == Break::MidLetter || b == Break::MidNumLet);
-                const bool betweenDigits = previous == Break::Numeric && next == Break::Numeric &&
-                                           (b == Break::MidNum || b == Break::MidNumLet);
-                if (betweenLetters || betweenDigits) {
-                    b = next;
-                    ++i;
-                    continue;
-                }
-            }
-            break;
-        }
-        if (text.substr(start, 4) == u"www." && i - start > 4)
+        const TableWord word = tableWord(text, i);
+        if (word.atSign || (text.substr(i, 4) == u"www." && word.end - i > 4))
             return false;
-        if (letter && !digit && lower)
-            words.push_back({start, i - start});
+        if (word.letter && !word.digit && word.lower)
+            words.push_back({i, word.end - i});
+        i = word.end;
     }
     return true;
 }
@@ -197,10 +213,8 @@ bool plainCheckedWords(std::u16string_view text, std::vector<WordSpan> &words)
 bool letterWordsByTable(std::u16string_view text, std::vector<WordSpan> &words)
 {
     const std::size_t before = words.size();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        Break b = breakOf(text[i]);
+    for (std::size_t i = 0; i < text.size();) {
+        const Break b = breakOf(text[i]);
         if (b == Break::Unknown) {
             words.resize(before);
             return false;
@@ -209,36 +223,10 @@ bool letterWordsByTable(std::u16string_view text, std::vector<WordSpan> &words)
             ++i;
             continue;
         }
-        // A run of letters, digits and "_", joined across one middle mark between two letters
-        // (MidLetter, MidNumLet) or two digits (MidNum, MidNumLet).
-        const std::size_t start = i;
-        bool letter = false, digit = false;
-        Break previous = b;
-        for (;;) {
-            letter = letter || (b == Break::Letter && text[i] != u'@');
-            digit = digit || b == Break::Numeric;
-            previous = b;
-            if (++i == n)
-                break;
-            b = breakOf(text[i]);
-            if (isWordPart(b))
-                continue;
-            if (i + 1 < n) {
-                const Break next = breakOf(text[i + 1]);
-                const bool betweenLetters = previous == Break::Letter && next == Break::Letter &&
-                                            (b == Break::MidLetter || b == Break::MidNumLet);
-                const bool betweenDigits = previous == Break::Numeric && next == Break::Numeric &&
-                                           (b == Break::MidNum || b == Break::MidNumLet);
-                if (betweenLetters || betweenDigits) {
-                    b = next;
-                    ++i;
-                    continue;
-                }
-            }
-            break;
-        }
-        if (letter && !digit)
-            words.push_back({start, i - start});
+        const TableWord word = tableWord(text, i);
+        if (word.letter && !word.digit)
+            words.push_back({i, word.end - i});
+        i = word.end;
     }
     return true;
 }
