@@ -13,15 +13,9 @@ using verbalis::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Little-endian UTF-16 units; the first U+2028 parts source from translation.
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < size; i += 2)
-        units.push_back(char16_t(data[i] | (data[i + 1] << 8)));
-    const std::size_t split = units.find(u'\u2028');
-    const std::u16string_view all(units);
-    const std::u16string_view source = all.substr(0, split);
-    const std::u16string_view translation =
-        split == std::u16string_view::npos ? std::u16string_view() : all.substr(split + 1);
+    const verbalis::fuzz::TextPair input(data, size);
+    const std::u16string_view source = input.first;
+    const std::u16string_view translation = input.second;
 
     check(problemMaskOf(source, source) == 0);
     check(problemMaskOf(translation, translation) == 0);

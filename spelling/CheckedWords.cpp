@@ -1,0 +1,206 @@
+// The words of a translation by ICU's word boundaries, after taking out what is never checked.
+#include "spelling/CheckedWords.h"
+
+#include "document/TranslationChecks.h"
+
+#include "spelling/WordBreaks.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+namespace verbalis
+{
+
+namespace
+{
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u2028';
+}
+
+bool isLetterAt(std::u16string_view text, std::size_t i)
+{
+    UChar32 c;
+    U16_GET(text.data(), 0, i, text.size(), c);
+    return u_isalpha(c);
+}
+
+// Whether the text from start to end (a run without spaces) is a URL or an e-mail address.
+bool isAddress(std::u16string_view run)
+{
+    if (run.find(u"://") != std::u16string_view::npos || run.starts_with(u"www."))
+        return true;
+    const std::size_t at = run.find(u'@');
+    return at != std::u16string_view::npos && at > 0 &&
+           run.find(u'.', at + 2) != std::u16string_view::npos;
+}
+
+// The text the break iterator reads: destText with placeholders, printf conversions, URLs and
+// e-mail addresses blanked out, and an accelerator's "&" inside a word taken out; origin maps
+// each unit back to destText (left empty while no unit has moved).
+struct PreparedText {
+    std::u16string text;
+    std::vector<std::size_t> origin;
+    std::u16string kept;
+
+    std::size_t originOf(std::size_t i) const { return origin.empty() ? i : origin[i]; }
+};
+
+void blank(std::u16string &text, std::size_t start, std::size_t end)
+{
+    for (std::size_t i = start; i < end; ++i)
+        text[i] = u' ';
+}
+
+// Fills prepared, whose buffers are kept from text to text. False when destText has nothing to
+// take out, and is read as it is.
+bool prepare(std::u16string_view destText, PreparedText &prepared)
+{
+    bool percent = false, ampersand = false, addressLike = false, dot = false;
+    for (char16_t c : destText) {
+        if (c > u'@')
+            continue;
+        percent = percent || c == u'%';
+        ampersand = ampersand || c == u'&';
+        addressLike = addressLike || c == u'@' || c == u':';
+        dot = dot || c == u'.';
+    }
+    addressLike = addressLike || (dot && destText.find(u"www.") != std::u16string_view::npos);
+    if (!percent && !ampersand && !addressLike)
+        return false;
+    prepared.text.assign(destText);
+    prepared.origin.clear();
+    std::u16string &text = prepared.text;
+    // Letters glued to a sequence ("%1files") belong to no word a dictionary knows.
+    for (const TextRange &range : percentSequences(destText)) {
+        std::size_t end = range.end;
+        while (end < text.size() && isLetterAt(destText, end))
+            ++end;
+        blank(text, range.start, end);
+    }
+    for (std::size_t start = 0; addressLike && start < text.size();) {
+        std::size_t end = start;
+        while (end < text.size() && !isSpace(text[end]))
+            ++end;
+        if (isAddress(destText.substr(start, end - start)))
+            blank(text, start, end);
+        start = end + 1;
+    }
+    if (!ampersand)
+        return true;
+    // "&&" is an ampersand; a single "&" between two letters is taken out, so the word stays
+    // whole. One before a word's first letter splits nothing and stays.
+    std::u16string &kept = prepared.kept;
+    kept.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                kept += u"&&";
+                prepared.origin.push_back(i);
+                prepared.origin.push_back(++i);
+                continue;
+            }
+            if (i > 0 && i + 1 < text.size() && isLetterAt(text, i - 1) &&
+                isLetterAt(text, i + 1))
+                continue;
+        }
+        kept += text[i];
+        prepared.origin.push_back(i);
+    }
+    if (kept.size() == text.size())
+        prepared.origin.clear();
+    else
+        text.swap(kept);
+    return true;
+}
+
+// Digits anywhere, or no lower-case letter: a number, a code or a word in capitals.
+bool neverChecked(std::u16string_view word)
+{
+    bool lower = false;
+    for (std::size_t i = 0; i < word.size();) {
+        if (word[i] < 0x80) {
+            const char16_t c = word[i++];
+            if (c >= u'0' && c <= u'9')
+                return true;
+            lower = lower || (c >= u'a' && c <= u'z');
+            continue;
+        }
+        UChar32 c;
+        U16_NEXT(word.data(), i, word.size(), c);
+        if (u_isdigit(c))
+            return true;
+        lower = lower || u_islower(c);
+    }
+    return !lower;
+}
+
+// Whether the source holds the word whole, not as part of a longer word.
+bool sourceHolds(std::u16string_view source, std::u16string_view word)
+{
+    for (std::size_t at = source.find(word); at != std::u16string_view::npos;
+         at = source.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || !isLetterAt(source, at - 1)) &&
+            (end == source.size() || !isLetterAt(source, end)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void checkedWords(std::u16string_view destText, std::u16string_view sourceText,
+                  std::vector<WordSpan> &words)
+{
+    words.clear();
+    if (destText.empty())
+        return;
+    if (plainCheckedWords(destText, words)) {
+        std::erase_if(words, [&](WordSpan span) {
+            return sourceHolds(sourceText, destText.substr(span.start, span.length));
+        });
+        return;
+    }
+    words.clear(); // what the fast road found before it gave up
+    thread_local PreparedText prepared;
+    const bool changed = prepare(destText, prepared);
+    const std::u16string_view text = changed ? std::u16string_view(prepared.text) : destText;
+    letterWords(text, words);
+    std::size_t kept = 0;
+    for (const WordSpan span : words) {
+        const std::u16string_view word = text.substr(span.start, span.length);
+        if (neverChecked(word) || sourceHolds(sourceText, word))
+            continue;
+        if (!changed) {
+            words[kept++] = span;
+            continue;
+        }
+        const std::size_t from = prepared.originOf(span.start);
+        const std::size_t to = prepared.originOf(span.start + span.length - 1) + 1;
+        words[kept++] = {from, to - from};
+    }
+    words.resize(kept);
+}
+
+std::vector<WordSpan> checkedWords(std::u16string_view destText, std::u16string_view sourceText)
+{
+    std::vector<WordSpan> words;
+    checkedWords(destText, sourceText, words);
+    return words;
+}
+
+std::u16string wordOf(std::u16string_view destText, WordSpan span)
+{
+    std::u16string word;
+    const std::u16string_view text = destText.substr(span.start, span.length);
+    word.reserve(text.size());
+    // An "&" splits words, so one inside a span can only be an accelerator.
+    for (char16_t c : text)
+        if (c != u'&')
+            word += c;
+    return word;
+}
+
+} // namespace verbalis
