@@ -20,6 +20,7 @@ struct PercentToken {
     int number;                // the placeholder's number
     std::u16string_view shape; // the conversion's length modifier and letter ("ld"), or "%"
     bool couldBePlaceholder;   // a conversion that begins with its width ("%10s")
+    std::size_t start = 0, end = 0; // where the sequence lies in the text
 };
 
 // How "%", digits and a conversion letter read: a printf conversion with a width ("%10s" is %s),
@@ -98,7 +99,8 @@ public:
             const char16_t c = at(m_pos);
             if (c == u'%') {
                 ++m_pos;
-                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1), false};
+                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1), false,
+                                    start, m_pos};
             }
             const bool digit = c >= u'1' && c <= u'9';
             if (!digit || m_reading == DigitsBeforeLetter::Width) {
@@ -107,7 +109,8 @@ public:
                     m_pos = conversion.end;
                     return PercentToken{
                         PercentToken::Printf, 0,
-                        m_text.substr(conversion.shape, conversion.end - conversion.shape), digit};
+                        m_text.substr(conversion.shape, conversion.end - conversion.shape), digit,
+                        start, m_pos};
                 }
             }
             if (digit) {
@@ -115,7 +118,7 @@ public:
                 ++m_pos;
                 if (isDigit(at(m_pos)))
                     number = number * 10 + (m_text[m_pos++] - u'0');
-                return PercentToken{PercentToken::Placeholder, number, {}, false};
+                return PercentToken{PercentToken::Placeholder, number, {}, false, start, m_pos};
             }
         }
         m_pos = m_text.size();
@@ -478,6 +481,18 @@ std::vector<Problem> entryProblems(std::u16string_view sourceLine, std::u16strin
     if (!hasText(sourceLine) || !hasText(destLine))
         return {};
     return problemsOf(visibleText(sourceLine), visibleText(destLine));
+}
+
+std::vector<TextRange> percentSequences(std::u16string_view text)
+{
+    std::vector<TextRange> ranges;
+    if (text.find(u'%') == std::u16string_view::npos)
+        return ranges;
+    // "%1s" as a whole, a conversion with its width: no lone letter is left behind it.
+    PercentScanner scanner(text, DigitsBeforeLetter::Width);
+    while (std::optional<PercentToken> token = scanner.next())
+        ranges.push_back({token->start, token->end});
+    return ranges;
 }
 
 } // namespace verbalis

@@ -20,6 +20,11 @@ enum class ProblemKind : std::uint8_t {
 };
 constexpr int ProblemKindCount = 6;
 
+// Misspelled words: a problem the spell check finds, kept apart from the kinds above, which need
+// no dictionary.
+constexpr const char *SpellingProblemName = "spelling";        // as kvl prints it
+constexpr const char *SpellingProblemTitle = "Misspelled words"; // as the window lists it
+
 // One bit per ProblemKind.
 using ProblemMask = std::uint8_t;
 constexpr ProblemMask problemBit(ProblemKind kind)
@@ -57,5 +62,16 @@ std::vector<Problem> problemsOf(std::u16string_view source, std::u16string_view 
 // whether or not it counts as translated. The mask of the entry's problems.
 ProblemMask entryProblemMask(std::u16string_view sourceLine, std::u16string_view destLine);
 std::vector<Problem> entryProblems(std::u16string_view sourceLine, std::u16string_view destLine);
+
+// A part of a text, in code units.
+struct TextRange {
+    std::size_t start, end;
+
+    bool operator==(const TextRange &) const = default;
+};
+
+// Where the placeholders (%1 … %99) and printf conversions ("%s", "%-5.2f", "%%") of a text lie,
+// in order ("%10s" as one conversion). Allocates only for a text with a "%".
+std::vector<TextRange> percentSequences(std::u16string_view text);
 
 } // namespace verbalis

@@ -1,0 +1,111 @@
+// Finding the installed Hunspell dictionaries and the one for a language.
+#include "spelling/Dictionaries.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <map>
+#include <unistd.h>
+
+namespace verbalis
+{
+
+namespace
+{
+
+const char *const SystemFolder = "/usr/share/hunspell";
+
+bool readable(const std::string &path)
+{
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+// "de-DE" and "de_DE" are the same language; the language part is compared in lower case and
+// the region in upper case, as the dictionaries are named.
+std::string canonicalTag(std::string_view tag)
+{
+    std::string result;
+    bool region = false;
+    for (char c : tag) {
+        if (c == '-' || c == '_') {
+            region = true;
+            result += '_';
+        } else if (region) {
+            result += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        } else {
+            result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<std::string> dictionaryFolders()
+{
+    std::vector<std::string> folders;
+    auto addFolder = [&folders](const std::string &folder) {
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    const char *home = std::getenv("HOME");
+    const char *dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        addFolder(std::string(dataHome) + "/hunspell");
+    if (home && home[0] == '/')
+        addFolder(std::string(home) + "/.local/share/hunspell");
+    addFolder(SystemFolder);
+    return folders;
+}
+
+std::vector<Dictionary> installedDictionaries(const std::vector<std::string> &folders)
+{
+    std::map<std::string, Dictionary> found;
+    for (const std::string &folder : folders) {
+        DIR *dir = ::opendir(folder.c_str());
+        if (!dir)
+            continue;
+        while (const dirent *entry = ::readdir(dir)) {
+            const std::string file = entry->d_name;
+            if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".dic") != 0)
+                continue;
+            const std::string name = file.substr(0, file.size() - 4);
+            if (found.count(name))
+                continue;
+            Dictionary dictionary{name, folder + "/" + name + ".aff", folder + "/" + file};
+            if (readable(dictionary.affPath) && readable(dictionary.dicPath))
+                found.emplace(name, std::move(dictionary));
+        }
+        ::closedir(dir);
+    }
+    std::vector<Dictionary> result;
+    result.reserve(found.size());
+    for (auto &[name, dictionary] : found)
+        result.push_back(std::move(dictionary));
+    return result;
+}
+
+std::optional<Dictionary> dictionaryFor(std::string_view language,
+                                        const std::vector<Dictionary> &installed)
+{
+    const std::string tag = canonicalTag(language);
+    if (tag.empty())
+        return std::nullopt;
+    const std::string base = tag.substr(0, tag.find('_'));
+    auto named = [&installed](const std::string &name) -> const Dictionary * {
+        for (const Dictionary &dictionary : installed)
+            if (canonicalTag(dictionary.name) == name)
+                return &dictionary;
+        return nullptr;
+    };
+    if (const Dictionary *exact = named(tag))
+        return *exact;
+    if (const Dictionary *plain = named(base))
+        return *plain;
+    for (const Dictionary &dictionary : installed)
+        if (canonicalTag(dictionary.name).rfind(base + "_", 0) == 0)
+            return dictionary;
+    return std::nullopt;
+}
+
+} // namespace verbalis
