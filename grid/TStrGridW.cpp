@@ -350,8 +350,10 @@ std::vector<MarkedWord> TStrGridW::SpellingMarksOfRow(int row) const
 
 void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
 {
+    // A click's position is the viewport's; the menu key's menu is for the current cell.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = byKey ? currentIndex() : indexAt(event->pos());
     SpellingMarks *marks = spellingMarks();
-    const QModelIndex index = indexAt(viewport()->mapFrom(this, event->pos()));
     if (!marks || !index.isValid() || index.column() != DestinationColumn) {
         QTableView::contextMenuEvent(event);
         return;
@@ -360,8 +362,8 @@ void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     option.rect = visualRect(index);
-    const MarkedWord *mark =
-        m_delegate->markAt(option, index, words, viewport()->mapFrom(this, event->pos()).x());
+    const MarkedWord *mark = byKey ? (words.empty() ? nullptr : &words.front())
+                                   : m_delegate->markAt(option, index, words, event->pos().x());
     if (!mark) {
         QTableView::contextMenuEvent(event);
         return;
@@ -377,6 +379,7 @@ void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
                             if (!cell.isValid() || CellText(DestinationColumn, cell.row()) != text)
                                 return; // the cell changed while the menu was open
                             EndEdit();
+                            // Reported as an edit of the grid's: a failure reaches the user.
                             const QScopedValueRollback<bool> committing(m_committing, true);
                             m_model->setData(cell, QString(text).replace(word.start, word.length,
                                                                          suggestion));
@@ -384,7 +387,7 @@ void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
                         [this] { SpellingChanged(); },
                         [this](const QString &error) { emit OnSpellingFailed(error); }});
     setCurrentIndex(index);
-    menu->popup(event->globalPos());
+    menu->popup(byKey ? viewport()->mapToGlobal(option.rect.bottomLeft()) : event->globalPos());
     event->accept();
 }
 
