@@ -146,9 +146,11 @@ void SpellingSession::choose(const std::string &name)
 void SpellingSession::use(const Dictionary *dictionary)
 {
     m_pass.stop();
+    m_passDone = true;
     m_waiting.clear();
     m_spelling.reset();
     m_personal.reset();
+    m_personalError.clear();
     TranslationProgress &progress = m_document.spellingProgress();
     progress.clearSpelling();
     progress.setSpellingActive(false);
@@ -160,7 +162,8 @@ void SpellingSession::use(const Dictionary *dictionary)
             m_personal = std::move(personal);
         } catch (const Error &error) {
             // The dictionary still works; the user's own words are missing this run.
-            m_hooks.notice(QString::fromStdString(error.text()));
+            m_personalError = error.text();
+            m_hooks.notice(QString::fromStdString(m_personalError));
         }
         try {
             m_spelling = std::make_unique<DocumentSpelling>(*dictionary, m_personal.get());
@@ -193,6 +196,7 @@ void SpellingSession::startPass()
         return;
     const auto [first, last] = m_hooks.shownEntries();
     m_spelling->checkDocument(first, last);
+    m_passDone = false;
     m_pass.start();
 }
 
@@ -208,6 +212,7 @@ void SpellingSession::continuePass()
     // Waiting: the verdicts' arrival takes the pass on.
     if (state != DocumentSpelling::Pass::More)
         m_pass.stop();
+    m_passDone = state == DocumentSpelling::Pass::Done;
     m_hooks.problemsChanged();
 }
 
@@ -222,7 +227,8 @@ void SpellingSession::verdictsArrived()
     }
     m_hooks.marksChanged();
     // A pass that waited for these verdicts goes on.
-    m_pass.start();
+    if (!m_passDone)
+        m_pass.start();
 }
 
 void SpellingSession::linesChanged(const std::vector<int> &entries)
@@ -286,6 +292,8 @@ void SpellingSession::addToDictionary(std::u16string_view word)
 {
     if (!m_spelling)
         return;
+    if (!m_personalError.empty())
+        throw Error(m_personalError);
     m_spelling->addToPersonal(withoutAccelerator(word));
     startPass();
 }

@@ -49,7 +49,7 @@ public:
     // The dictionary in use; "" when nothing is checked.
     std::string activeDictionary() const;
     // Whether the background check has been through every entry.
-    bool checkComplete() const { return !m_pass.isActive(); }
+    bool checkComplete() const { return m_passDone; }
 
     // New or Open replaced the lines: the dictionary remembered for the destination file, else
     // the one its language asks for, and the whole document checked anew.
@@ -81,12 +81,15 @@ private:
     Document &m_document;
     Hooks m_hooks;
     std::unique_ptr<PersonalDictionary> m_personal;
+    // Why the personal dictionary could not be read; adding to it would lose its words.
+    std::string m_personalError;
     std::unique_ptr<DocumentSpelling> m_spelling;
     // The choice made for a document that has no file yet.
     std::string m_choiceWithoutFile;
     // Entries edited whose verdicts were not all in when they were judged.
     std::set<int> m_waiting;
     QTimer m_pass; // runs the background check a slice at a time
+    bool m_passDone = true;
 };
 
 } // namespace verbalis
