@@ -95,10 +95,10 @@ void SpellingSession::documentReplaced()
     std::string wanted = chosen;
     if (chosen.empty()) {
         const LineList &dest = m_document.destLines();
-        wanted = destinationLanguage(dest.count() > LanguageHeaderLine
-                                         ? dest.line(LanguageHeaderLine)
-                                         : std::u16string_view(),
-                                     m_document.destinationPath());
+        wanted =
+            destinationLanguage(dest.count() > LanguageHeaderLine ? dest.line(LanguageHeaderLine)
+                                                                  : std::u16string_view(),
+                                m_document.destinationPath());
     }
     if (wanted.empty() || wanted == NoSpellingLanguage) {
         use(nullptr);
@@ -156,8 +156,8 @@ void SpellingSession::use(const Dictionary *dictionary)
     progress.setSpellingActive(false);
     if (dictionary) {
         try {
-            auto personal = std::make_unique<PersonalDictionary>(
-                personalDictionaryPath(dictionary->name));
+            auto personal =
+                std::make_unique<PersonalDictionary>(personalDictionaryPath(dictionary->name));
             personal->load();
             m_personal = std::move(personal);
         } catch (const Error &error) {

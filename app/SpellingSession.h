@@ -33,11 +33,11 @@ class SpellingSession : public QObject, public SpellingMarks
 
 public:
     struct Hooks {
-        std::function<IniFile *()> settings;             // nullptr once the settings are written
+        std::function<IniFile *()> settings;               // nullptr once the settings are written
         std::function<std::pair<int, int>()> shownEntries; // first and last entry in view
-        std::function<void()> marksChanged;              // verdicts came: repaint the marks
-        std::function<void()> problemsChanged;           // spelling flags changed: the counts
-        std::function<void(const QString &)> notice;     // a line for the status bar
+        std::function<void()> marksChanged;                // verdicts came: repaint the marks
+        std::function<void()> problemsChanged;             // spelling flags changed: the counts
+        std::function<void(const QString &)> notice;       // a line for the status bar
     };
 
     // The dictionaries are looked up in the user's and the system's folders.

@@ -22,14 +22,10 @@ constexpr int Rows = 40;
 
 // Texts of the kind a menu holds, each with one or two misspelled words.
 const char16_t *const Texts[] = {
-    u"Open the recent fiel from the list",
-    u"Save all changes before closign the window",
-    u"Teh document has %1 unsaved chagnes",
-    u"Replace every occurence in the selection",
-    u"Show hidden files and foldres",
-    u"Could not conect to the server at %1",
-    u"Print the curent page only",
-    u"Undo the last edit of the selcted cell",
+    u"Open the recent fiel from the list",  u"Save all changes before closign the window",
+    u"Teh document has %1 unsaved chagnes", u"Replace every occurence in the selection",
+    u"Show hidden files and foldres",       u"Could not conect to the server at %1",
+    u"Print the curent page only",          u"Undo the last edit of the selcted cell",
 };
 
 // The marks as the window gives them: the document's verdicts, asked for each cell drawn.

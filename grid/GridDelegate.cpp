@@ -67,7 +67,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     QWidget *editor = nullptr;
     if (index.column() == DestinationColumn) {
         auto *line = new SpellLineEdit(parent);
-        line->setFrame(line->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, line));
+        line->setFrame(
+            line->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, line));
         connect(line, &SpellLineEdit::spellingFailed, this, &GridDelegate::spellingFailed);
         connect(line, &SpellLineEdit::spellingChanged, this, &GridDelegate::spellingChanged);
         editor = line;

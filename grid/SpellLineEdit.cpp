@@ -71,18 +71,17 @@ void SpellLineEdit::contextMenuEvent(QContextMenuEvent *event)
     const int position = cursorPositionAt(event->pos());
     if (const MarkedWord *mark = m_spelling ? markedWordAt(m_marks, position) : nullptr) {
         const MarkedWord word = *mark;
-        addSpellingEntries(
-            *menu, *m_spelling, text().mid(word.start, word.length),
-            {[this, word](const QString &suggestion) {
-                 // One step of the editor's own undo, as typing over a selection is.
-                 setSelection(word.start, word.length);
-                 insert(suggestion);
-             },
-             [this] {
-                 updateMarks();
-                 emit spellingChanged();
-             },
-             [this](const QString &text) { emit spellingFailed(text); }});
+        addSpellingEntries(*menu, *m_spelling, text().mid(word.start, word.length),
+                           {[this, word](const QString &suggestion) {
+                                // One step of the editor's own undo, as typing over a selection is.
+                                setSelection(word.start, word.length);
+                                insert(suggestion);
+                            },
+                            [this] {
+                                updateMarks();
+                                emit spellingChanged();
+                            },
+                            [this](const QString &text) { emit spellingFailed(text); }});
     }
     menu->popup(event->globalPos());
 }

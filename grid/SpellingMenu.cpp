@@ -26,9 +26,8 @@ void addSpellingEntries(QMenu &menu, SpellingMarks &marks, const QString &word,
     const std::vector<std::u16string> suggestions = marks.suggestions(text);
     for (const std::u16string &suggestion : suggestions) {
         const QString replacement = toQString(suggestion);
-        entry(replacement, "spellingSuggestion", [actions, replacement] {
-            actions.replace(replacement);
-        });
+        entry(replacement, "spellingSuggestion",
+              [actions, replacement] { actions.replace(replacement); });
     }
     if (suggestions.empty())
         entry("(no suggestions)", "spellingNoSuggestions", [] {})->setEnabled(false);

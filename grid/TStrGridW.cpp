@@ -13,9 +13,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -45,7 +45,8 @@ void TStrGridW::Column::SetAutoSize(bool autoSize)
 TStrGridW::TStrGridW(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
-    m_delegate = new GridDelegate(*m_model, [this](QWidget *editor) { m_editor = editor; }, this);
+    m_delegate = new GridDelegate(
+        *m_model, [this](QWidget *editor) { m_editor = editor; }, this);
     setItemDelegate(m_delegate);
     connect(m_delegate, &GridDelegate::spellingFailed, this, &TStrGridW::OnSpellingFailed);
     connect(m_delegate, &GridDelegate::spellingChanged, this, &TStrGridW::SpellingChanged);
@@ -381,8 +382,8 @@ void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
                             EndEdit();
                             // Reported as an edit of the grid's: a failure reaches the user.
                             const QScopedValueRollback<bool> committing(m_committing, true);
-                            m_model->setData(cell, QString(text).replace(word.start, word.length,
-                                                                         suggestion));
+                            m_model->setData(
+                                cell, QString(text).replace(word.start, word.length, suggestion));
                         },
                         [this] { SpellingChanged(); },
                         [this](const QString &error) { emit OnSpellingFailed(error); }});

@@ -159,7 +159,7 @@ private:
     void checkRow(int row) const;
     QString sourceOfEditedRow() const;
 
-    GridModel *m_model; // owned by this view
+    GridModel *m_model;       // owned by this view
     GridDelegate *m_delegate; // a child
     // The rows of AppendRow; the model shows them until ShowRows or ClearRows.
     AppendedRows m_appended;

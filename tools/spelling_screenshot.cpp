@@ -97,7 +97,9 @@ int main(int argc, char **argv)
     TStrGridW &grid = *form.Grid;
     const int row = grid.RowOfLine(Entry);
     grid.scrollTo(grid.model()->index(row, DestinationColumn), QAbstractItemView::PositionAtCenter);
-    if (!waitFor([&] { return form.spelling().checkComplete() && !grid.SpellingMarksOfRow(row).empty(); }))
+    if (!waitFor([&] {
+            return form.spelling().checkComplete() && !grid.SpellingMarksOfRow(row).empty();
+        }))
         return fail("the word was never marked");
 
     // The right click: on the middle of the marked word.
@@ -118,8 +120,8 @@ int main(int argc, char **argv)
     QImage shot = form.grab().toImage();
     QPainter painter(&shot);
     // Drawn a little lower than it opened, so that the word and its line stay in sight.
-    const QPoint menuAt = form.mapFromGlobal(grid.viewport()->mapToGlobal(
-        QPoint(at.x(), cell.bottom() + 3)));
+    const QPoint menuAt =
+        form.mapFromGlobal(grid.viewport()->mapToGlobal(QPoint(at.x(), cell.bottom() + 3)));
     painter.drawPixmap(menuAt, menu->grab());
     painter.end();
     menu->close();

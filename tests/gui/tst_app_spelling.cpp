@@ -28,7 +28,9 @@ QStringList spellingSource()
     QStringList lines;
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("Xheader %1").arg(i);
-    lines << "XOpen the file" << "XSave %1 files" << "XHello Qwertz";
+    lines << "XOpen the file"
+          << "XSave %1 files"
+          << "XHello Qwertz";
     return lines;
 }
 
@@ -40,7 +42,9 @@ QStringList spellingDestination(const QString &language)
     lines[2] = "X" + language;
     lines[5] = "Xmispeled header"; // header lines are never checked
     // "teh" and "filez" are misspelled; %1 and the source's own word "Qwertz" are not checked.
-    lines << "Xopen teh file" << "XSave %1 filez" << "XHello Qwertz";
+    lines << "Xopen teh file"
+          << "XSave %1 filez"
+          << "XHello Qwertz";
     return lines;
 }
 
@@ -205,16 +209,38 @@ void TestSpelling::theLanguageComesFromTheHeaderOrTheFileName_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("dictionary"); // a prefix of the one in use; "" for none
     QTest::addColumn<QString>("notice");
-    QTest::newRow("tag with hyphen") << "dest.kvl" << "de-DE" << "de_DE" << "";
-    QTest::newRow("tag with underscore") << "dest.kvl" << "en_US" << "en_US" << "";
-    QTest::newRow("tag before file name") << "German.kvl" << "en-US" << "en_US" << "";
-    QTest::newRow("file name") << "German.kvl" << "Deutsch" << "de_" << "";
-    QTest::newRow("language alone, any region") << "dest.kvl" << "de" << "de_" << "";
-    QTest::newRow("no dictionary") << "dest.kvl" << "fr-FR" << ""
+    QTest::newRow("tag with hyphen") << "dest.kvl"
+                                     << "de-DE"
+                                     << "de_DE"
+                                     << "";
+    QTest::newRow("tag with underscore") << "dest.kvl"
+                                         << "en_US"
+                                         << "en_US"
+                                         << "";
+    QTest::newRow("tag before file name") << "German.kvl"
+                                          << "en-US"
+                                          << "en_US"
+                                          << "";
+    QTest::newRow("file name") << "German.kvl"
+                               << "Deutsch"
+                               << "de_"
+                               << "";
+    QTest::newRow("language alone, any region") << "dest.kvl"
+                                                << "de"
+                                                << "de_"
+                                                << "";
+    QTest::newRow("no dictionary") << "dest.kvl"
+                                   << "fr-FR"
+                                   << ""
                                    << "No dictionary for fr-FR";
-    QTest::newRow("never another region's language") << "dest.kvl" << "pt-BR" << ""
+    QTest::newRow("never another region's language") << "dest.kvl"
+                                                     << "pt-BR"
+                                                     << ""
                                                      << "No dictionary for pt-BR";
-    QTest::newRow("no language") << "dest.kvl" << "Deutsch" << "" << "";
+    QTest::newRow("no language") << "dest.kvl"
+                                 << "Deutsch"
+                                 << ""
+                                 << "";
 }
 
 void TestSpelling::theLanguageComesFromTheHeaderOrTheFileName()
