@@ -3,30 +3,16 @@
 
 #include "document/TranslationChecks.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/uchar.h>
-#include <unicode/utext.h>
-#include <unicode/utf16.h>
+#include "spelling/WordBreaks.h"
 
-#include <memory>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 namespace verbalis
 {
 
 namespace
 {
-
-// One word break iterator per thread: making one costs far more than a line's check.
-icu::BreakIterator *wordIterator()
-{
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return iterator.get();
-}
 
 bool isSpace(char16_t c)
 {
@@ -56,6 +42,7 @@ bool isAddress(std::u16string_view run)
 struct PreparedText {
     std::u16string text;
     std::vector<std::size_t> origin;
+    std::u16string kept;
 
     std::size_t originOf(std::size_t i) const { return origin.empty() ? i : origin[i]; }
 };
@@ -66,13 +53,32 @@ void blank(std::u16string &text, std::size_t start, std::size_t end)
         text[i] = u' ';
 }
 
-PreparedText prepared(std::u16string_view destText)
+// Fills prepared, whose buffers are kept from text to text. False when destText has nothing to
+// take out, and is read as it is.
+bool prepare(std::u16string_view destText, PreparedText &prepared)
 {
-    PreparedText prepared{std::u16string(destText), {}};
+    bool percent = false, ampersand = false, addressLike = false, dot = false;
+    for (char16_t c : destText) {
+        if (c > u'@')
+            continue;
+        percent = percent || c == u'%';
+        ampersand = ampersand || c == u'&';
+        addressLike = addressLike || c == u'@' || c == u':';
+        dot = dot || c == u'.';
+    }
+    addressLike = addressLike || (dot && destText.find(u"www.") != std::u16string_view::npos);
+    if (!percent && !ampersand && !addressLike)
+        return false;
+    prepared.text.assign(destText);
+    prepared.origin.clear();
     std::u16string &text = prepared.text;
-    for (const TextRange &range : percentSequences(destText))
-        blank(text, range.start, range.end);
-    const bool addressLike = destText.find_first_of(u"@:.") != std::u16string_view::npos;
+    // Letters glued to a sequence ("%1files") belong to no word a dictionary knows.
+    for (const TextRange &range : percentSequences(destText)) {
+        std::size_t end = range.end;
+        while (end < text.size() && isLetterAt(destText, end))
+            ++end;
+        blank(text, range.start, end);
+    }
     for (std::size_t start = 0; addressLike && start < text.size();) {
         std::size_t end = start;
         while (end < text.size() && !isSpace(text[end]))
@@ -81,12 +87,12 @@ PreparedText prepared(std::u16string_view destText)
             blank(text, start, end);
         start = end + 1;
     }
-    if (destText.find(u'&') == std::u16string_view::npos)
-        return prepared;
+    if (!ampersand)
+        return true;
     // "&&" is an ampersand; a single "&" between two letters is taken out, so the word stays
     // whole. One before a word's first letter splits nothing and stays.
-    std::u16string kept;
-    kept.reserve(text.size());
+    std::u16string &kept = prepared.kept;
+    kept.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'&') {
             if (i + 1 < text.size() && text[i + 1] == u'&') {
@@ -102,12 +108,11 @@ PreparedText prepared(std::u16string_view destText)
         kept += text[i];
         prepared.origin.push_back(i);
     }
-    if (kept.size() == text.size()) {
+    if (kept.size() == text.size())
         prepared.origin.clear();
-        return prepared;
-    }
-    text = std::move(kept);
-    return prepared;
+    else
+        text.swap(kept);
+    return true;
 }
 
 // Digits anywhere, or no lower-case letter: a number, a code or a word in capitals.
@@ -115,6 +120,13 @@ bool neverChecked(std::u16string_view word)
 {
     bool lower = false;
     for (std::size_t i = 0; i < word.size();) {
+        if (word[i] < 0x80) {
+            const char16_t c = word[i++];
+            if (c >= u'0' && c <= u'9')
+                return true;
+            lower = lower || (c >= u'a' && c <= u'z');
+            continue;
+        }
         UChar32 c;
         U16_NEXT(word.data(), i, word.size(), c);
         if (u_isdigit(c))
@@ -139,34 +151,43 @@ bool sourceHolds(std::u16string_view source, std::u16string_view word)
 
 } // namespace
 
+void checkedWords(std::u16string_view destText, std::u16string_view sourceText,
+                  std::vector<WordSpan> &words)
+{
+    words.clear();
+    if (destText.empty())
+        return;
+    if (plainCheckedWords(destText, words)) {
+        std::erase_if(words, [&](WordSpan span) {
+            return sourceHolds(sourceText, destText.substr(span.start, span.length));
+        });
+        return;
+    }
+    words.clear(); // what the fast road found before it gave up
+    thread_local PreparedText prepared;
+    const bool changed = prepare(destText, prepared);
+    const std::u16string_view text = changed ? std::u16string_view(prepared.text) : destText;
+    letterWords(text, words);
+    std::size_t kept = 0;
+    for (const WordSpan span : words) {
+        const std::u16string_view word = text.substr(span.start, span.length);
+        if (neverChecked(word) || sourceHolds(sourceText, word))
+            continue;
+        if (!changed) {
+            words[kept++] = span;
+            continue;
+        }
+        const std::size_t from = prepared.originOf(span.start);
+        const std::size_t to = prepared.originOf(span.start + span.length - 1) + 1;
+        words[kept++] = {from, to - from};
+    }
+    words.resize(kept);
+}
+
 std::vector<WordSpan> checkedWords(std::u16string_view destText, std::u16string_view sourceText)
 {
     std::vector<WordSpan> words;
-    icu::BreakIterator *iterator = wordIterator();
-    if (destText.empty() || !iterator)
-        return words;
-    const PreparedText text = prepared(destText);
-    UErrorCode status = U_ZERO_ERROR;
-    UText *utext = utext_openUChars(nullptr, text.text.data(),
-                                    static_cast<int64_t>(text.text.size()), &status);
-    if (U_FAILURE(status))
-        return words;
-    iterator->setText(utext, status);
-    std::int32_t start = iterator->first();
-    for (std::int32_t end = iterator->next(); end != icu::BreakIterator::DONE;
-         start = end, end = iterator->next()) {
-        const std::int32_t kind = iterator->getRuleStatus();
-        if (kind < UBRK_WORD_LETTER || kind >= UBRK_WORD_IDEO_LIMIT)
-            continue;
-        const std::u16string_view word(text.text.data() + start,
-                                       static_cast<std::size_t>(end - start));
-        if (neverChecked(word) || sourceHolds(sourceText, word))
-            continue;
-        const std::size_t from = text.originOf(static_cast<std::size_t>(start));
-        const std::size_t to = text.originOf(static_cast<std::size_t>(end - 1)) + 1;
-        words.push_back({from, to - from});
-    }
-    utext_close(utext);
+    checkedWords(destText, sourceText, words);
     return words;
 }
 

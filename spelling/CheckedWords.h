@@ -23,6 +23,10 @@ struct WordSpan {
 // A single "&" before a letter is an accelerator and does not split the word ("Da&tei").
 std::vector<WordSpan> checkedWords(std::u16string_view destText, std::u16string_view sourceText);
 
+// The same into words (cleared first), whose room is kept from call to call.
+void checkedWords(std::u16string_view destText, std::u16string_view sourceText,
+                  std::vector<WordSpan> &words);
+
 // The word a span covers, as the spell checker gets it: without an accelerator's "&".
 std::u16string wordOf(std::u16string_view destText, WordSpan span);
 

@@ -1,6 +1,8 @@
 // Finding the installed Hunspell dictionaries and the one for a language.
 #include "spelling/Dictionaries.h"
 
+#include "document/UserFolders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -49,11 +51,12 @@ std::vector<std::string> dictionaryFolders()
             folders.push_back(folder);
     };
     const char *home = std::getenv("HOME");
-    const char *dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/')
-        addFolder(std::string(dataHome) + "/hunspell");
-    if (home && home[0] == '/')
-        addFolder(std::string(home) + "/.local/share/hunspell");
+    const std::string data = xdgFolder(std::getenv("XDG_DATA_HOME"), home, ".local/share");
+    const std::string homeData = xdgFolder(nullptr, home, ".local/share");
+    if (!data.empty())
+        addFolder(data + "/hunspell");
+    if (!homeData.empty())
+        addFolder(homeData + "/hunspell");
     addFolder(SystemFolder);
     return folders;
 }

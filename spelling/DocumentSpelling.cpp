@@ -59,6 +59,7 @@ struct DocumentSpelling::Impl {
     WordVerdicts verdicts;
     std::size_t waiting = 0; // words queued whose answers are not applied yet
     WordBatch background;    // words of the pass not handed over yet
+    std::vector<WordSpan> spans; // the words of the text at hand
 
     // Between the threads, under lock.
     std::mutex lock;
@@ -188,7 +189,8 @@ void DocumentSpelling::Impl::forEachWord(std::u16string_view destText,
                                          Visit visit)
 {
     std::u16string withoutAccelerator;
-    for (const WordSpan span : checkedWords(destText, sourceText)) {
+    checkedWords(destText, sourceText, spans);
+    for (const WordSpan span : spans) {
         std::u16string_view word = destText.substr(span.start, span.length);
         if (word.find(u'&') != std::u16string_view::npos) {
             withoutAccelerator = wordOf(destText, span);

@@ -1,12 +1,14 @@
 // kvl: language files from the command line — dump, resave, stats, check, export, import.
 #include "app/kvl/ExchangeCommands.h"
 #include "app/kvl/KvlFiles.h"
+#include "app/kvl/SpellingCheck.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/EscapedText.h"
 #include "document/IntegerText.h"
 #include "document/LineList.h"
 #include "document/TranslationChecks.h"
+#include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 
@@ -27,8 +29,10 @@ const char *const Usage =
     "  kvl resave IN OUT        load IN and save it to OUT as the editor's Save does\n"
     "  kvl stats SOURCE DEST    count entries, entries with text, translated entries and\n"
     "                           problems\n"
-    "  kvl check SOURCE DEST    list the problems of each translation; exit status 1 when\n"
-    "                           there are any\n"
+    "  kvl check [--spelling [--dictionary D]] SOURCE DEST\n"
+    "                           list the problems of each translation; exit status 1 when\n"
+    "                           there are any; --spelling adds misspelled words, checked with\n"
+    "                           the destination language's dictionary or D (such as de_DE)\n"
     "  kvl export --format xliff|po [--source-lang L] [--target-lang L] SOURCE DEST OUT\n"
     "                           write the translation as XLIFF 1.2 or gettext PO\n"
     "  kvl import --format xliff|po [--replace-unstorable] FILE SOURCE DEST OUT\n"
@@ -120,11 +124,33 @@ int stats(const std::vector<std::string> &args, int codePage)
     return 0;
 }
 
-int check(const std::vector<std::string> &args, int codePage)
+// --spelling and --dictionary, which only check takes.
+struct SpellingOptions {
+    bool spelling = false;
+    std::string dictionary;
+};
+
+int check(const std::vector<std::string> &args, int codePage, const SpellingOptions &options)
 {
     if (args.size() != 2)
         return usageError("check takes a source and a destination file");
+    if (!options.dictionary.empty() && !options.spelling)
+        return usageError("--dictionary needs --spelling");
     const Pair pair = loadPair(args, codePage);
+
+    std::unique_ptr<PersonalDictionary> personal;
+    std::unique_ptr<DocumentSpelling> spelling;
+    TranslationProgress progress;
+    if (options.spelling) {
+        try {
+            spelling = openDocumentSpelling(pair.dest, args[1], options.dictionary, personal);
+        } catch (const Error &error) {
+            std::cerr << "kvl: " << error.text() << "\n";
+            return 2;
+        }
+        progress.rebuild(pair.source, pair.dest);
+        checkWholeDocument(*spelling, pair.source, pair.dest, progress);
+    }
 
     long long problems = 0;
     std::string out;
@@ -135,6 +161,15 @@ int check(const std::vector<std::string> &args, int codePage)
             out += translationCheck(problem.kind).name;
             out += '\t';
             out += problem.detail;
+            out += '\n';
+            ++problems;
+        }
+        if (progress.spellingProblem(i)) {
+            out += std::to_string(i);
+            out += '\t';
+            out += SpellingProblemName;
+            out += '\t';
+            out += spelling->misspelledWords(pair.source.line(i), pair.dest.line(i));
             out += '\n';
             ++problems;
         }
@@ -154,8 +189,21 @@ int main(int argc, char **argv)
 {
     std::vector<std::string> args;
     int codePage = 0;
+    SpellingOptions spelling;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--spelling") {
+            spelling.spelling = true;
+            continue;
+        }
+        if (arg == "--dictionary" || arg.rfind("--dictionary=", 0) == 0) {
+            if (arg == "--dictionary" && i + 1 >= argc)
+                return usageError("--dictionary needs a dictionary such as de_DE");
+            spelling.dictionary = arg == "--dictionary" ? argv[++i] : arg.substr(13);
+            if (spelling.dictionary.empty())
+                return usageError("--dictionary needs a dictionary such as de_DE");
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             std::cout << Usage;
             return 0;
@@ -194,6 +242,8 @@ int main(int argc, char **argv)
 
     const std::string command = args.front();
     args.erase(args.begin());
+    if ((spelling.spelling || !spelling.dictionary.empty()) && command != "check")
+        return usageError("--spelling and --dictionary go with check only");
     try {
         if (command == "dump")
             return dump(args, codePage);
@@ -202,7 +252,7 @@ int main(int argc, char **argv)
         if (command == "stats")
             return stats(args, codePage);
         if (command == "check")
-            return check(args, codePage);
+            return check(args, codePage, spelling);
         if (command == "export")
             return exportCommand(args, codePage, Usage);
         if (command == "import")

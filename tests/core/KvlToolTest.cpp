@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <cstdio>
 #include <sys/wait.h>
@@ -39,6 +40,15 @@ KvlRun runKvl(const std::string &arguments, const TempDir &dir)
         out.append(buffer, got);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, readFile(errFile)};
+}
+
+// A UTF-16 line file of the given lines.
+std::string file(std::initializer_list<const char16_t *> lines)
+{
+    std::u16string text;
+    for (const char16_t *line : lines)
+        text += std::u16string(text.empty() ? u"" : u"\u2028") + line;
+    return utf16le(text);
 }
 
 } // namespace
@@ -178,12 +188,6 @@ TEST(KvlTool, ErrorsAndUsage)
 TEST(KvlTool, CheckListsProblemsInEntryOrderAndFailsOnAny)
 {
     TempDir dir;
-    auto file = [](std::initializer_list<const char16_t *> lines) {
-        std::u16string text;
-        for (const char16_t *line : lines)
-            text += std::u16string(text.empty() ? u"" : u"\u2028") + line;
-        return utf16le(text);
-    };
     writeFile(
         dir.file("English.kvl"),
         file({u"AEnglish", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A&Open %1\u2026",
@@ -216,4 +220,57 @@ TEST(KvlTool, CheckListsProblemsInEntryOrderAndFailsOnAny)
     KvlRun missing = runKvl("check " + dir.file("English.kvl") + " " + dir.file("no.kvl"), dir);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
+}
+
+TEST(KvlTool, CheckSpellingWithTheDestinationsLanguage)
+{
+    TempDir dir;
+    // The personal dictionary of this test alone.
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    writeFile(dir.file("English.kvl"),
+              file({u"AEnglish", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A", u"A",
+                    u"AOpen file", u"ASave %1", u"AQuit Verbalis", u"AClose"}));
+    // Header line 2 names the language; the file's name says nothing.
+    writeFile(dir.file("ui.kvl"),
+              file({u"ADeutsch", u"", u"Ade-DE", u"", u"", u"", u"", u"", u"", u"",
+                    u"ADatei \u00F6ffnen", u"ASpeichrn %1", u"AVerbalis beendn", u"a"}));
+    writeFile(dir.file("none.kvl"), file({u"ADeutsch", u"", u"A?", u"", u"", u"", u"", u"", u"",
+                                          u"", u"ADatei"}));
+    writeFile(dir.file("French.kvl"), file({u"AFran\u00E7ais", u"", u"", u"", u"", u"", u"", u"",
+                                            u"", u"", u"AOuvrir"}));
+    const std::string english = dir.file("English.kvl") + " ";
+
+    KvlRun run = runKvl("check --spelling " + english + dir.file("ui.kvl"), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "11\tspelling\tSpeichrn\n"
+                       "12\tspelling\tbeendn\n"
+                       "problems: 2\n");
+    // The user's own words are never reported.
+    std::filesystem::create_directories(dir.file("data/Verbalis/dictionary"));
+    writeFile(dir.file("data/Verbalis/dictionary/de_DE.dic"), "Speichrn\n");
+    run = runKvl("check --spelling " + english + dir.file("ui.kvl"), dir);
+    EXPECT_EQ(run.out, "12\tspelling\tbeendn\nproblems: 1\n");
+    // --dictionary overrides the header: English words in a German text.
+    run = runKvl("check --spelling --dictionary en_US " + english + dir.file("ui.kvl"), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "10\tspelling\tDatei, \xC3\xB6" "ffnen");
+
+    // No dictionary for the language, or no language at all: an error, exit status 2.
+    run = runKvl("check --spelling " + english + dir.file("French.kvl"), dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kvl: No dictionary for fr\n");
+    EXPECT_EQ(run.out, "");
+    run = runKvl("check --spelling " + english + dir.file("none.kvl"), dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--dictionary"), std::string::npos);
+    EXPECT_EQ(runKvl("check --spelling --dictionary xx_YY " + english + dir.file("ui.kvl"), dir)
+                  .err,
+              "kvl: No dictionary for xx_YY\n");
+    EXPECT_EQ(runKvl("check --dictionary de_DE " + english + dir.file("ui.kvl"), dir).status, 2);
+    EXPECT_EQ(runKvl("stats --spelling " + english + dir.file("ui.kvl"), dir).status, 2);
+
+    // Without --spelling nothing is asked of a dictionary.
+    run = runKvl("check " + english + dir.file("none.kvl"), dir);
+    EXPECT_EQ(run.status, 0);
+    unsetenv("XDG_DATA_HOME");
 }
