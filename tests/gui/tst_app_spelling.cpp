@@ -177,6 +177,10 @@ void TestSpelling::cellsMarkTheMisspelledWordsAndF8ReachesThem()
     QCOMPARE(markedWords(grid, 12), QStringList{});
     QCOMPARE(markedWords(grid, 5), QStringList{});
     QVERIFY2(progressText().endsWith("Problems: 2"), qPrintable(progressText()));
+    // The Index cell's tooltip names the words.
+    const QString tooltip =
+        grid.model()->index(rowOfIndex(grid, 11), IndexColumn).data(Qt::ToolTipRole).toString();
+    QVERIFY2(tooltip.endsWith("Misspelled words: filez"), qPrintable(tooltip));
 
     // The red line lies under "teh": after "open " and no wider than the word.
     const QRect cell = grid.visualRect(grid.model()->index(rowOfIndex(grid, 10), 3));
@@ -389,6 +393,12 @@ void TestSpelling::theEditorMarksAsYouTypeAndReplacesFromItsMenu()
     QTRY_COMPARE(words(), QStringList{"wrold"});
     // Drawn in red under the word.
     QTRY_VERIFY(hasReddish(editor->grab().toImage()));
+    // Showing the marks again leaves the user's selection and the cursor alone.
+    editor->setSelection(0, 5);
+    editor->updateMarks();
+    QCOMPARE(editor->selectedText(), QStringLiteral("Hello"));
+    QCOMPARE(editor->text(), QStringLiteral("Hello wrold Qwertz"));
+    editor->deselect();
 
     int x = 0;
     while (x < editor->width() && editor->cursorPositionAt(QPoint(x, 5)) < 8)
