@@ -9,8 +9,6 @@
 #include "spelling/PersonalDictionary.h"
 #include "spelling/SpellingLanguage.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace verbalis
@@ -172,16 +170,11 @@ void SpellingSession::use(const Dictionary *dictionary)
         }
     }
     if (m_spelling) {
-        // The worker's news comes to this thread; a session gone by then hears nothing.
-        QPointer<SpellingSession> self(this);
-        m_spelling->setOnVerdicts([self] {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self] {
-                    if (self)
-                        self->verdictsArrived();
-                },
-                Qt::QueuedConnection);
+        // The worker's news comes to this thread. No call comes once the checker is gone, which
+        // is before this object goes; a call still queued then is dropped with the object.
+        m_spelling->setOnVerdicts([this] {
+            QMetaObject::invokeMethod(this, &SpellingSession::verdictsArrived,
+                                      Qt::QueuedConnection);
         });
         progress.setSpellingActive(true);
         startPass();
