@@ -3,6 +3,7 @@
 
 #include "app/settings/SettingsLocation.h"
 #include "app/GridSearchTarget.h"
+#include "app/SpellingSession.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowPlacement.h"
 #include "document/CodePage.h"
@@ -105,6 +106,8 @@ TMainForm::~TMainForm()
     // is gone: no edit may reach it then, and the grid must not read the freed lines.
     disconnect(Grid, nullptr, this, nullptr);
     Grid->ClearRows();
+    Grid->SetSpellingMarks(nullptr);
+    m_spelling.reset();
     if (m_document)
         m_document->setListener(nullptr);
 }
@@ -192,6 +195,8 @@ void TMainForm::createMenus()
     view->addAction(miShowIndex);
     view->addAction(ShowEmptyLines);
     view->addAction(miUntranslatedOnly);
+    miSpellingLanguage = view->addMenu("Spelling Language");
+    miSpellingLanguage->setObjectName("miSpellingLanguage");
 }
 
 void TMainForm::createToolBar()
@@ -235,6 +240,7 @@ void TMainForm::FormCreate()
     m_document = std::make_unique<Document>(*this, m_windowSettings.codePage);
     m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
     m_documentRows = std::make_unique<DocumentRows>(*m_document);
+    createSpelling();
     m_searchTarget = std::make_unique<GridSearchTarget>(
         *Grid, *miFindnext, [this]() -> const CodePage & { return AnsiCodePage(); },
         [this](const QString &text) { ShowMessage(text); }, *m_document,
@@ -436,6 +442,7 @@ void TMainForm::linesReplaced()
 {
     SetFindNextEnabled(false);
     FillGrid();
+    m_spelling->documentReplaced();
     updateStatusBar();
 }
 

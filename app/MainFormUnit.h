@@ -17,6 +17,8 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
+class QMenu;
 class QSessionManager;
 class QLabel;
 class QToolBar;
@@ -27,6 +29,7 @@ namespace verbalis
 
 class DocumentRows;
 class GridSearchTarget;
+class SpellingSession;
 class TerminationSignals;
 class TReplaceForm;
 class TStrGridW;
@@ -67,6 +70,8 @@ public:
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
             *miUntranslatedOnly = nullptr;
     QAction *miNeedsReview = nullptr, *miCopySource = nullptr;
+    // View > Spelling Language: "None" and the installed dictionaries, the one in use checked.
+    QMenu *miSpellingLanguage = nullptr;
     // The status bar's two parts: the current entry on the left, the progress on the right.
     QLabel *lblLine = nullptr, *lblProgress = nullptr;
 
@@ -84,6 +89,7 @@ public:
     void SessionCommitData(bool interactionAllowed);
 
     SessionKeeper &session() { return *m_session; }
+    SpellingSession &spelling() { return *m_spelling; }
     // What the Find and Go-to dialogs search.
     SearchTarget &searchTarget();
 
@@ -155,6 +161,9 @@ private:
     // Needs Review and Copy Source, which act on the current entry (MainFormReview.cpp).
     void createReviewActions();
     void createStatusBar();
+    // The spell check and View > Spelling Language (MainFormSpelling.cpp).
+    void createSpelling();
+    void fillSpellingMenu();
     // The entry a grid row shows, and the row of an entry (-1 when not shown).
     int entryOfRow(int row);
     int rowOfEntry(int entry);
@@ -193,6 +202,9 @@ private:
     std::unique_ptr<GridSearchTarget> m_searchTarget;
     TReplaceForm *m_replaceForm = nullptr; // a child, made by the first Replace
     SessionKeeper *m_session = nullptr; // a child
+    // Declared after the document, so that its worker stops before the document goes.
+    std::unique_ptr<SpellingSession> m_spelling;
+    QActionGroup *m_spellingChoices = nullptr; // a child of the menu, made anew as it opens
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

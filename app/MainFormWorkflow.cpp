@@ -2,6 +2,7 @@
 // entry or problem, Untranslated Only, and the status bar that shows the progress.
 #include "app/MainFormUnit.h"
 
+#include "app/SpellingSession.h"
 #include "grid/TStrGridW.h"
 
 #include <QAction>
@@ -116,7 +117,8 @@ bool TMainForm::isUntranslatedEntry(int entry) const
 bool TMainForm::hasProblems(int entry) const
 {
     const TranslationProgress &progress = m_document->progress();
-    return entry >= 0 && entry < progress.entryCount() && progress.problems(entry) != 0;
+    return entry >= 0 && entry < progress.entryCount() &&
+           (progress.problems(entry) != 0 || progress.spellingProblem(entry));
 }
 
 void TMainForm::moveToMatchingRow(int step, bool (TMainForm::*matches)(int entry) const,
@@ -193,6 +195,8 @@ void TMainForm::linesChanged(const std::vector<int> &indexes, LineChangeCause ca
 {
     if (m_session)
         m_session->linesChanged();
+    if (m_spelling)
+        m_spelling->linesChanged(indexes);
     // A grid edit repaints its own row; other changes repaint every row they touched.
     if (cause != LineChangeCause::Edit) {
         for (int entry : indexes) {

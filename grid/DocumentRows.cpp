@@ -74,7 +74,8 @@ std::vector<int> DocumentRows::untranslatedEntries() const
 bool DocumentRows::hasProblems(int entry) const
 {
     const TranslationProgress &progress = m_document.progress();
-    return entry < progress.entryCount() && progress.problems(entry) != 0;
+    return entry < progress.entryCount() &&
+           (progress.problems(entry) != 0 || progress.spellingProblem(entry));
 }
 
 std::string DocumentRows::problemDescription(int entry) const
@@ -87,6 +88,13 @@ std::string DocumentRows::problemDescription(int entry) const
         text += translationCheck(problem.kind).title;
         text += ": ";
         text += problem.detail;
+    }
+    if (m_spellingDetail && m_document.progress().spellingProblem(entry)) {
+        if (!text.empty())
+            text += '\n';
+        text += SpellingProblemTitle;
+        text += ": ";
+        text += m_spellingDetail(entry);
     }
     return text;
 }

@@ -3,6 +3,8 @@
 
 #include "grid/GridRows.h"
 
+#include <functional>
+
 namespace verbalis
 {
 
@@ -24,8 +26,15 @@ public:
     bool hasProblems(int entry) const override;
     std::string problemDescription(int entry) const override;
 
+    // The misspelled words of an entry the spell check flagged, for its tooltip.
+    void setSpellingDetail(std::function<std::string(int entry)> detail)
+    {
+        m_spellingDetail = std::move(detail);
+    }
+
 private:
     Document &m_document; // not owned
+    std::function<std::string(int)> m_spellingDetail;
 };
 
 } // namespace verbalis

@@ -2,15 +2,20 @@
 #include "TStrGridW.h"
 
 #include "GridColors.h"
+#include "GridDelegate.h"
 #include "GridModel.h"
+#include "SpellLineEdit.h"
+#include "SpellingMenu.h"
 
 #include "document/Error.h"
 #include "document/IntegerText.h"
 #include "qttext/QtText.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
@@ -22,32 +27,6 @@
 
 namespace verbalis
 {
-
-namespace
-{
-
-// The default editor, reporting each editor it makes so that the grid can end that edit itself.
-class GridDelegate : public QStyledItemDelegate
-{
-public:
-    GridDelegate(std::function<void(QWidget *)> onCreated, QObject *parent)
-        : QStyledItemDelegate(parent), m_onCreated(std::move(onCreated))
-    {
-    }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override
-    {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        m_onCreated(editor);
-        return editor;
-    }
-
-private:
-    std::function<void(QWidget *)> m_onCreated;
-};
-
-} // namespace
 
 void TStrGridW::Column::SetWidth(int width)
 {
@@ -66,7 +45,11 @@ void TStrGridW::Column::SetAutoSize(bool autoSize)
 TStrGridW::TStrGridW(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
-    setItemDelegate(new GridDelegate([this](QWidget *editor) { m_editor = editor; }, this));
+    m_delegate = new GridDelegate(
+        *m_model, [this](QWidget *editor) { m_editor = editor; }, this);
+    setItemDelegate(m_delegate);
+    connect(m_delegate, &GridDelegate::spellingFailed, this, &TStrGridW::OnSpellingFailed);
+    connect(m_delegate, &GridDelegate::spellingChanged, this, &TStrGridW::SpellingChanged);
     // Only what the editor's commit does is reported: a setData from code reports nothing.
     connect(m_model, &GridModel::cellEdited, this, [this](int column, int row, const QString &old) {
         if (m_committing)
@@ -335,6 +318,78 @@ void TStrGridW::SetFontColor(const QColor &color)
 QColor TStrGridW::FontColor() const
 {
     return m_model->fontColor();
+}
+
+void TStrGridW::SetSpellingMarks(SpellingMarks *marks)
+{
+    m_delegate->setSpellingMarks(marks);
+    SpellingChanged();
+}
+
+SpellingMarks *TStrGridW::spellingMarks() const
+{
+    return m_delegate->spellingMarks();
+}
+
+void TStrGridW::SpellingChanged()
+{
+    viewport()->update();
+    if (auto *line = qobject_cast<SpellLineEdit *>(m_editor.data()); line && IsEditing())
+        line->setSpelling(spellingMarks(), sourceOfEditedRow());
+}
+
+QString TStrGridW::sourceOfEditedRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? CellText(SourceColumn, current.row()) : QString();
+}
+
+std::vector<MarkedWord> TStrGridW::SpellingMarksOfRow(int row) const
+{
+    return m_delegate->marksOfRow(row);
+}
+
+void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A click's position is the viewport's; the menu key's menu is for the current cell.
+    const bool byKey = event->reason() == QContextMenuEvent::Keyboard;
+    const QModelIndex index = byKey ? currentIndex() : indexAt(event->pos());
+    SpellingMarks *marks = spellingMarks();
+    if (!marks || !index.isValid() || index.column() != DestinationColumn) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    const std::vector<MarkedWord> words = m_delegate->marksOfRow(index.row());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const MarkedWord *mark = byKey ? (words.empty() ? nullptr : &words.front())
+                                   : m_delegate->markAt(option, index, words, event->pos().x());
+    if (!mark) {
+        QTableView::contextMenuEvent(event);
+        return;
+    }
+    const MarkedWord word = *mark;
+    const QPersistentModelIndex cell = index;
+    const QString text = CellText(DestinationColumn, index.row());
+    auto *menu = new QMenu(this);
+    menu->setObjectName("SpellingMenu");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    addSpellingEntries(*menu, *marks, text.mid(word.start, word.length),
+                       {[this, cell, text, word](const QString &suggestion) {
+                            if (!cell.isValid() || CellText(DestinationColumn, cell.row()) != text)
+                                return; // the cell changed while the menu was open
+                            EndEdit();
+                            // Reported as an edit of the grid's: a failure reaches the user.
+                            const QScopedValueRollback<bool> committing(m_committing, true);
+                            m_model->setData(
+                                cell, QString(text).replace(word.start, word.length, suggestion));
+                        },
+                        [this] { SpellingChanged(); },
+                        [this](const QString &error) { emit OnSpellingFailed(error); }});
+    setCurrentIndex(index);
+    menu->popup(byKey ? viewport()->mapToGlobal(option.rect.bottomLeft()) : event->globalPos());
+    event->accept();
 }
 
 void TStrGridW::changeEvent(QEvent *event)

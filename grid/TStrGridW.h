@@ -3,6 +3,7 @@
 
 #include "document/GridColumn.h"
 #include "grid/AppendedRows.h"
+#include "grid/SpellingMarks.h"
 
 #include <QColor>
 #include <QPointer>
@@ -17,6 +18,7 @@
 namespace verbalis
 {
 
+class GridDelegate;
 class GridModel;
 class GridRows;
 
@@ -109,6 +111,16 @@ public:
 
     GridModel *gridModel() const { return m_model; }
 
+    // What marks misspelled words in the Destination Language cells and their editor (not
+    // owned; it must outlive the grid or the next call); nullptr: nothing is marked.
+    void SetSpellingMarks(SpellingMarks *marks);
+    SpellingMarks *spellingMarks() const;
+    // What is misspelled has changed (verdicts came, a word was ignored or added): the cells
+    // and an open editor show their marks anew.
+    void SpellingChanged();
+    // The marks the Destination Language cell of the row shows.
+    std::vector<MarkedWord> SpellingMarksOfRow(int row) const;
+
 signals:
     // An edit ended in the grid's editor changed the cell's text.
     void OnChange(int x, int y, const QString &oldValue);
@@ -118,6 +130,8 @@ signals:
     // An edit ended in the grid's editor could not be stored (text: the rows' error); the cell
     // and the rows keep the text they had.
     void OnEditFailed(const QString &text);
+    // Add to Dictionary failed (text: the reason); the marks are as they were.
+    void OnSpellingFailed(const QString &text);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -127,6 +141,9 @@ protected:
     // Typing in a read-only cell does nothing: it neither edits nor jumps to another row.
     void keyboardSearch(const QString &search) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    // A right click on a marked word offers its suggestions; a chosen one is stored as an edit
+    // of the cell.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 protected slots:
     void commitData(QWidget *editor) override;
@@ -140,8 +157,10 @@ private:
     void setIndicatorWidth(int width);
     void checkCell(int column, int row) const;
     void checkRow(int row) const;
+    QString sourceOfEditedRow() const;
 
-    GridModel *m_model; // owned by this view
+    GridModel *m_model;       // owned by this view
+    GridDelegate *m_delegate; // a child
     // The rows of AppendRow; the model shows them until ShowRows or ClearRows.
     AppendedRows m_appended;
     std::array<Column, DataColumnCount> m_columns;

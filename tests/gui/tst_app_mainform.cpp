@@ -107,7 +107,7 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
     // Start-up runs Show Index once, so it begins checked.
     QCOMPARE(describe(menus.at(2)->menu()->actions()),
              QStringList({"Show Index [x]", "Show Empty Lines [ ]",
-                          "Untranslated Only\tCtrl+Shift+U [ ]"}));
+                          "Untranslated Only\tCtrl+Shift+U [ ]", "Spelling Language"}));
     QCOMPARE(m_form->miFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(m_form->miFindnext->shortcut(), QKeySequence(Qt::Key_F3));
     QVERIFY(m_dialogs->log.isEmpty());

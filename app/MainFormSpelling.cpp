@@ -1,0 +1,80 @@
+// The main window's spelling: the session over the document, View > Spelling Language and the
+// status bar's notice.
+#include "app/MainFormUnit.h"
+
+#include "app/SpellingSession.h"
+#include "grid/DocumentRows.h"
+#include "grid/TStrGridW.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace verbalis
+{
+
+namespace
+{
+
+// How long the status bar shows a spelling notice.
+constexpr int NoticeMs = 10000;
+
+} // namespace
+
+void TMainForm::createSpelling()
+{
+    SpellingSession::Hooks hooks;
+    hooks.settings = [this] { return m_settings.get(); };
+    hooks.shownEntries = [this]() -> std::pair<int, int> {
+        const int rows = Grid->DataRowCount();
+        if (rows == 0)
+            return {0, -1};
+        int first = Grid->rowAt(0);
+        int last = Grid->rowAt(Grid->viewport()->height() - 1);
+        if (first < 0)
+            first = 0;
+        if (last < 0)
+            last = rows - 1;
+        return {entryOfRow(first), entryOfRow(last)};
+    };
+    hooks.marksChanged = [this] { Grid->SpellingChanged(); };
+    hooks.problemsChanged = [this] {
+        updateStatusBar();
+        Grid->viewport()->update(); // the Index cells' problem signs
+    };
+    hooks.notice = [this](const QString &text) { statusBar()->showMessage(text, NoticeMs); };
+    m_spelling = std::make_unique<SpellingSession>(*m_document, std::move(hooks));
+    m_documentRows->setSpellingDetail([this](int entry) {
+        return m_spelling ? m_spelling->problemDetail(entry) : std::string();
+    });
+    Grid->SetSpellingMarks(m_spelling.get());
+    connect(Grid, &TStrGridW::OnSpellingFailed, this, &TMainForm::ShowErrorBox);
+    connect(miSpellingLanguage, &QMenu::aboutToShow, this, &TMainForm::fillSpellingMenu);
+    fillSpellingMenu();
+}
+
+void TMainForm::fillSpellingMenu()
+{
+    miSpellingLanguage->clear();
+    delete m_spellingChoices;
+    m_spellingChoices = new QActionGroup(miSpellingLanguage);
+    const std::string active = m_spelling->activeDictionary();
+    auto choice = [this, &active](const std::string &name) {
+        auto *action = new QAction(QString::fromStdString(name), m_spellingChoices);
+        action->setObjectName(QStringLiteral("spellingLanguage_") + QString::fromStdString(name));
+        action->setCheckable(true);
+        action->setChecked(active.empty() ? name == NoSpellingLanguage : name == active);
+        connect(action, &QAction::triggered, this, [this, name] {
+            endCellEdit();
+            m_spelling->choose(name);
+        });
+        miSpellingLanguage->addAction(action);
+    };
+    choice(NoSpellingLanguage);
+    miSpellingLanguage->addSeparator();
+    for (const Dictionary &dictionary : m_spelling->installedDictionaries())
+        choice(dictionary.name);
+}
+
+} // namespace verbalis

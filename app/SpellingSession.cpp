@@ -1,0 +1,294 @@
+// The window's spelling: choosing the dictionary, the marks, and the background check.
+#include "app/SpellingSession.h"
+
+#include "app/settings/IniFile.h"
+#include "document/Document.h"
+#include "document/Error.h"
+#include "document/TranslationRules.h"
+#include "spelling/DocumentSpelling.h"
+#include "spelling/PersonalDictionary.h"
+#include "spelling/SpellingLanguage.h"
+
+#include <algorithm>
+
+namespace verbalis
+{
+
+namespace
+{
+
+// The header line that may name the translation's language.
+constexpr int LanguageHeaderLine = 2;
+// Entries judged in one slice of the background check, between which the window stays free.
+constexpr int EntriesPerSlice = 2000;
+
+// A path as a settings key: a key cannot hold "=" or a line break, nor start a section.
+std::string keyOfPath(const std::string &path)
+{
+    std::string key;
+    key.reserve(path.size());
+    for (char c : path) {
+        if (c == '%' || c == '=' || c == '\n' || c == '\r' || c == '[' || c == ';') {
+            static const char *const hex = "0123456789ABCDEF";
+            key += '%';
+            key += hex[static_cast<unsigned char>(c) >> 4];
+            key += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            key += c;
+        }
+    }
+    return key;
+}
+
+// The word a mark covers as the dictionary gets it: an accelerator's "&" is not part of it.
+std::u16string withoutAccelerator(std::u16string_view word)
+{
+    std::u16string plain(word);
+    std::erase(plain, u'&');
+    return plain;
+}
+
+} // namespace
+
+SpellingSession::SpellingSession(Document &document, Hooks hooks, QObject *parent)
+    : QObject(parent), m_document(document), m_hooks(std::move(hooks))
+{
+    m_pass.setSingleShot(false);
+    m_pass.setInterval(0);
+    connect(&m_pass, &QTimer::timeout, this, &SpellingSession::continuePass);
+}
+
+SpellingSession::~SpellingSession()
+{
+    // The checker's worker stops before the personal dictionary it reads goes.
+    m_spelling.reset();
+}
+
+std::vector<Dictionary> SpellingSession::installedDictionaries() const
+{
+    return verbalis::installedDictionaries(dictionaryFolders());
+}
+
+std::string SpellingSession::activeDictionary() const
+{
+    return m_spelling ? m_spelling->dictionary().name : std::string();
+}
+
+std::string SpellingSession::settingsKey() const
+{
+    const std::string &path = m_document.destinationPath();
+    return path.empty() ? std::string() : keyOfPath(path);
+}
+
+void SpellingSession::documentReplaced()
+{
+    m_waiting.clear();
+    const std::vector<Dictionary> installed = installedDictionaries();
+    std::string chosen;
+    const std::string key = settingsKey();
+    if (key.empty())
+        chosen = m_choiceWithoutFile;
+    else if (IniFile *settings = m_hooks.settings())
+        chosen = settings->readString(SpellingSettingsSection, key, "");
+    std::string wanted = chosen;
+    if (chosen.empty()) {
+        const LineList &dest = m_document.destLines();
+        wanted =
+            destinationLanguage(dest.count() > LanguageHeaderLine ? dest.line(LanguageHeaderLine)
+                                                                  : std::u16string_view(),
+                                m_document.destinationPath());
+    }
+    if (wanted.empty() || wanted == NoSpellingLanguage) {
+        use(nullptr);
+        return;
+    }
+    // A chosen dictionary is taken by its name; a language by the usual fallbacks.
+    std::optional<Dictionary> dictionary;
+    if (!chosen.empty()) {
+        const auto found = std::find_if(installed.begin(), installed.end(),
+                                        [&](const Dictionary &d) { return d.name == chosen; });
+        if (found != installed.end())
+            dictionary = *found;
+    } else {
+        dictionary = dictionaryFor(wanted, installed);
+    }
+    if (!dictionary) {
+        use(nullptr);
+        m_hooks.notice(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
+        return;
+    }
+    use(&*dictionary);
+}
+
+void SpellingSession::choose(const std::string &name)
+{
+    const std::string key = settingsKey();
+    if (key.empty())
+        m_choiceWithoutFile = name;
+    else if (IniFile *settings = m_hooks.settings())
+        settings->writeString(SpellingSettingsSection, key, name);
+    if (name == NoSpellingLanguage) {
+        use(nullptr);
+        return;
+    }
+    for (const Dictionary &dictionary : installedDictionaries()) {
+        if (dictionary.name == name) {
+            use(&dictionary);
+            return;
+        }
+    }
+    use(nullptr);
+    m_hooks.notice(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(name)));
+}
+
+void SpellingSession::use(const Dictionary *dictionary)
+{
+    m_pass.stop();
+    m_passDone = true;
+    m_waiting.clear();
+    m_spelling.reset();
+    m_personal.reset();
+    m_personalError.clear();
+    TranslationProgress &progress = m_document.spellingProgress();
+    progress.clearSpelling();
+    progress.setSpellingActive(false);
+    if (dictionary) {
+        try {
+            auto personal =
+                std::make_unique<PersonalDictionary>(personalDictionaryPath(dictionary->name));
+            personal->load();
+            m_personal = std::move(personal);
+        } catch (const Error &error) {
+            // The dictionary still works; the user's own words are missing this run.
+            m_personalError = error.text();
+            m_hooks.notice(QString::fromStdString(m_personalError));
+        }
+        try {
+            m_spelling = std::make_unique<DocumentSpelling>(*dictionary, m_personal.get());
+        } catch (const Error &error) {
+            m_hooks.notice(QString::fromStdString(error.text()));
+        }
+    }
+    if (m_spelling) {
+        // The worker's news comes to this thread. No call comes once the checker is gone, which
+        // is before this object goes; a call still queued then is dropped with the object.
+        m_spelling->setOnVerdicts([this] {
+            QMetaObject::invokeMethod(this, &SpellingSession::verdictsArrived,
+                                      Qt::QueuedConnection);
+        });
+        progress.setSpellingActive(true);
+        startPass();
+    }
+    m_hooks.marksChanged();
+    m_hooks.problemsChanged();
+}
+
+void SpellingSession::startPass()
+{
+    if (!m_spelling)
+        return;
+    const auto [first, last] = m_hooks.shownEntries();
+    m_spelling->checkDocument(first, last);
+    m_passDone = false;
+    m_pass.start();
+}
+
+void SpellingSession::continuePass()
+{
+    if (!m_spelling) {
+        m_pass.stop();
+        return;
+    }
+    const DocumentSpelling::Pass state =
+        m_spelling->continueCheck(m_document.sourceLines(), m_document.destLines(),
+                                  m_document.spellingProgress(), EntriesPerSlice);
+    // Waiting: the verdicts' arrival takes the pass on.
+    if (state != DocumentSpelling::Pass::More)
+        m_pass.stop();
+    m_passDone = state == DocumentSpelling::Pass::Done;
+    m_hooks.problemsChanged();
+}
+
+void SpellingSession::verdictsArrived()
+{
+    if (!m_spelling)
+        return;
+    if (!m_waiting.empty()) {
+        const std::vector<int> entries(m_waiting.begin(), m_waiting.end());
+        m_waiting.clear();
+        judgeEntries(entries);
+    }
+    m_hooks.marksChanged();
+    // A pass that waited for these verdicts goes on.
+    if (!m_passDone)
+        m_pass.start();
+}
+
+void SpellingSession::linesChanged(const std::vector<int> &entries)
+{
+    if (m_spelling)
+        judgeEntries(entries);
+}
+
+void SpellingSession::judgeEntries(const std::vector<int> &entries)
+{
+    TranslationProgress &progress = m_document.spellingProgress();
+    const LineList &source = m_document.sourceLines();
+    const LineList &dest = m_document.destLines();
+    for (int entry : entries) {
+        if (entry < 0 || entry >= source.count() || entry >= dest.count())
+            continue;
+        bool pending = false;
+        const bool misspelled =
+            entryMisspelled(*m_spelling, entry, source.line(entry), dest.line(entry), pending);
+        progress.setSpellingProblem(entry, misspelled);
+        if (pending)
+            m_waiting.insert(entry);
+    }
+    m_hooks.problemsChanged();
+}
+
+std::string SpellingSession::problemDetail(int entry)
+{
+    if (!m_spelling || !m_document.progress().spellingProblem(entry))
+        return {};
+    return m_spelling->misspelledWords(m_document.sourceLines().line(entry),
+                                       m_document.destLines().line(entry));
+}
+
+std::vector<MarkedWord> SpellingSession::misspelled(std::u16string_view text,
+                                                    std::u16string_view source)
+{
+    std::vector<MarkedWord> marks;
+    if (!m_spelling)
+        return marks;
+    for (const WordSpan &span : m_spelling->misspelled(text, source))
+        marks.push_back({static_cast<int>(span.start), static_cast<int>(span.length)});
+    return marks;
+}
+
+std::vector<std::u16string> SpellingSession::suggestions(std::u16string_view word)
+{
+    return m_spelling ? m_spelling->suggestions(withoutAccelerator(word), 5)
+                      : std::vector<std::u16string>{};
+}
+
+void SpellingSession::ignore(std::u16string_view word)
+{
+    if (!m_spelling)
+        return;
+    m_spelling->ignore(withoutAccelerator(word));
+    startPass(); // the flags of every entry with the word
+}
+
+void SpellingSession::addToDictionary(std::u16string_view word)
+{
+    if (!m_spelling)
+        return;
+    if (!m_personalError.empty())
+        throw Error(m_personalError);
+    m_spelling->addToPersonal(withoutAccelerator(word));
+    startPass();
+}
+
+} // namespace verbalis
