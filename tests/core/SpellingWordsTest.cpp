@@ -1,6 +1,8 @@
 // The words of a translation that are checked, and the verdicts of the real Debian dictionaries
 // (en_US, de_DE) on them, one table of texts each.
+#include "TestFiles.h"
 #include "document/Utf8.h"
+#include "spelling/SpellChecker.h"
 #include "spelling/CheckedWords.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
@@ -160,6 +162,27 @@ TEST(DocumentSpelling, SuggestsAndIgnores)
     EXPECT_EQ(spelling.misspelled(u"Konfigurtion", u"").size(), 1u);
     spelling.ignore(u"Konfigurtion");
     EXPECT_TRUE(spelling.misspelled(u"Konfigurtion", u"").empty());
+}
+
+TEST(SpellChecker, ADictionaryInAnotherEncodingGetsAndGivesItsOwnBytes)
+{
+    // Hunspell compares bytes in the dictionary's encoding: UTF-8 words are converted for it.
+    test::TempDir dir;
+    test::writeFile(dir.file("xx_XX.aff"), "SET ISO8859-1\nTRY \xF6\xDF\n");
+    test::writeFile(dir.file("xx_XX.dic"), "2\nGr\xF6\xDF" "e\nStra\xDF" "e\n");
+    const std::unique_ptr<SpellChecker> checker =
+        SpellChecker::open({"xx_XX", dir.file("xx_XX.aff"), dir.file("xx_XX.dic")});
+    EXPECT_TRUE(checker->isCorrect(u"Gr\u00F6\u00DFe"));
+    EXPECT_TRUE(checker->isCorrect(u"Gro\u0308\u00DFe"));
+    EXPECT_FALSE(checker->isCorrect(u"Grosse"));
+    EXPECT_FALSE(checker->isCorrect(u"Gr\u0151\u00DFe")); // a letter Latin-1 lacks
+    const std::vector<std::u16string> suggestions = checker->suggestions(u"Gr\u00F6sse");
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), u"Gr\u00F6\u00DFe"),
+              suggestions.end());
+    checker->accept(u"Stra\u00DFenbahn");
+    checker->accept(u"\u0150rs");
+    EXPECT_TRUE(checker->isCorrect(u"Stra\u00DFenbahn"));
+    EXPECT_TRUE(checker->isCorrect(u"\u0150rs"));
 }
 
 TEST(WordBreaks, TheTableFindsTheWordsIcuFinds)
