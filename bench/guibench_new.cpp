@@ -10,6 +10,7 @@
 #include "search/core/TextMatch.h"
 #include "support/BenchText.h"
 #include "support/ResidentMemory.h"
+#include "support/GuiBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -330,11 +331,7 @@ BENCHMARK(FillGridVersusTableWidget)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessAsked();
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "search/FindUnit.h"
 #include "search/ReplaceUnit.h"
 #include "support/BenchText.h"
+#include "support/GuiBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,11 +143,7 @@ BENCHMARK(ReplaceAllAndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

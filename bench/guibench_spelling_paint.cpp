@@ -5,6 +5,7 @@
 #include "grid/TStrGridW.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
+#include "support/GuiBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,12 +111,9 @@ BENCHMARK(PaintWithMarks)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     screen().grid.reset(); // before the application goes
-    return 0;
+    return status;
 }

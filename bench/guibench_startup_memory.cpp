@@ -6,6 +6,7 @@
 #include "grid/TStrGridW.h"
 #include "support/BenchText.h"
 #include "support/ResidentMemory.h"
+#include "support/GuiBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,13 +98,9 @@ BENCHMARK(StartUpMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessAsked();
     QApplication application(argc, argv);
     if (const QString folder = qEnvironmentVariable(FolderVariable); !folder.isEmpty())
         return startEditor(folder);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

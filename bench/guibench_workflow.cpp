@@ -6,6 +6,7 @@
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"
 #include "support/BenchText.h"
+#include "support/GuiBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -146,11 +147,7 @@ BENCHMARK(ToggleUntranslatedOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenUnlessAsked();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
