@@ -44,8 +44,8 @@ std::vector<std::string> listed(const std::vector<Suggestion> &suggestions)
 {
     std::vector<std::string> lines;
     for (const Suggestion &s : suggestions)
-        lines.push_back(std::to_string(s.score) + " " + utf8Of(s.unit.source) + " → " + utf8Of(s.text) +
-                        (s.adapted ? " (adapted)" : ""));
+        lines.push_back(std::to_string(s.score) + " " + utf8Of(s.unit.source) + " → " +
+                        utf8Of(s.text) + (s.adapted ? " (adapted)" : ""));
     return lines;
 }
 
@@ -183,17 +183,28 @@ TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
         ASSERT_EQ(count.units, store.concordance(EnDe, u"T", 100000).size());
     const std::vector<MemoryUnit> stored = store.concordance(EnDe, u"T", 100000);
 
+    // The full scan: every unit scored once per text, for all three thresholds.
+    std::vector<MatchText> scanned;
+    for (const MemoryUnit &u : stored)
+        scanned.push_back(matchText(u.source));
     std::size_t candidates = 0, matches = 0;
     for (int q = 0; q < 300; ++q) {
         const std::u16string text = join(vary(bases[pick(bases.size())]));
+        const MatchText current = matchText(text);
+        std::vector<int> scores;
+        for (const MatchText &source : scanned)
+            scores.push_back(matchScore(source, current));
         for (int minScore : {60, 75, 100}) {
+            std::vector<MemoryUnit> scoring;
+            for (std::size_t i = 0; i < stored.size(); ++i)
+                if (scores[i] >= minScore)
+                    scoring.push_back(stored[i]);
             const std::vector<MemoryUnit> found = store.candidates(EnDe, text, minScore);
             candidates += found.size();
-            const std::vector<Suggestion> expected =
-                rankSuggestions(stored, text, minScore, SIZE_MAX);
-            EXPECT_EQ(listed(rankSuggestions(found, text, minScore, SIZE_MAX)), listed(expected))
+            EXPECT_EQ(listed(rankSuggestions(found, text, minScore, SIZE_MAX)),
+                      listed(rankSuggestions(scoring, text, minScore, SIZE_MAX)))
                 << utf8Of(text) << " at " << minScore;
-            matches += expected.size();
+            matches += scoring.size();
         }
     }
     // The index reads a small part of the memory, not all of it.
