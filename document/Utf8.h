@@ -94,6 +94,14 @@ void appendUtf8(std::string &out, char32_t c);
 // one escape it first).
 void appendUtf8(std::string &out, std::u16string_view text);
 
+// Text as UTF-8, as appendUtf8 writes it.
+inline std::string utf8Of(std::u16string_view text)
+{
+    std::string out;
+    appendUtf8(out, text);
+    return out;
+}
+
 // Appends the UTF-16 form of UTF-8 bytes. False (out then holds a part) when the bytes are not
 // well-formed UTF-8: overlong forms, encoded surrogates and values above U+10FFFF are refused.
 bool appendUtf16(std::u16string &out, std::string_view utf8);

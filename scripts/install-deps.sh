@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
     libxml2-dev libxml2-utils gettext
+    libsqlite3-dev
     libhunspell-dev hunspell-de-de hunspell-en-us
     xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data imagemagick fonts-dejavu-core
 )

@@ -1,0 +1,601 @@
+// The SQLite store: cached prepared statements, one transaction (or savepoint) per change.
+#include "memory/SqliteMemoryStore.h"
+
+#include "document/Error.h"
+#include "document/Normalization.h"
+#include "document/UserFolders.h"
+#include "memory/MatchScore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace verbalis
+{
+
+namespace
+{
+
+constexpr int SchemaVersion = 1;
+constexpr int BusyTimeoutMs = 5000;
+
+constexpr const char *Schema = R"sql(
+CREATE TABLE language_pairs(
+    id INTEGER PRIMARY KEY,
+    source TEXT NOT NULL,
+    target TEXT NOT NULL,
+    UNIQUE(source, target));
+CREATE TABLE units(
+    id INTEGER PRIMARY KEY,
+    pair INTEGER NOT NULL,
+    source TEXT NOT NULL,
+    translation TEXT NOT NULL,
+    file TEXT NOT NULL,
+    entry INTEGER NOT NULL,
+    added INTEGER NOT NULL,
+    used INTEGER NOT NULL,
+    tokens INTEGER NOT NULL,
+    source_key TEXT NOT NULL,
+    UNIQUE(pair, source, translation));
+CREATE INDEX units_by_key ON units(pair, source_key);
+CREATE INDEX units_by_file ON units(pair, file);
+CREATE TABLE postings(
+    pair INTEGER NOT NULL,
+    token INTEGER NOT NULL,
+    unit INTEGER NOT NULL,
+    PRIMARY KEY(pair, token, unit)) WITHOUT ROWID;
+CREATE TABLE token_units(
+    pair INTEGER NOT NULL,
+    token INTEGER NOT NULL,
+    units INTEGER NOT NULL,
+    PRIMARY KEY(pair, token)) WITHOUT ROWID;
+CREATE VIRTUAL TABLE units_text USING fts5(
+    source, translation, content='units', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER units_text_insert AFTER INSERT ON units BEGIN
+    INSERT INTO units_text(rowid, source, translation)
+        VALUES (new.id, new.source, new.translation);
+END;
+CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN
+    INSERT INTO units_text(units_text, rowid, source, translation)
+        VALUES ('delete', old.id, old.source, old.translation);
+END;
+PRAGMA user_version = 1;
+)sql";
+
+// The columns every unit query selects, in this order.
+#define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
+
+} // namespace
+
+struct SqliteMemoryStore::Impl {
+    std::string path;
+    sqlite3 *db = nullptr;
+    std::unordered_map<const char *, sqlite3_stmt *> statements; // by the SQL text's address
+    bool inTransaction = false;
+
+    ~Impl()
+    {
+        for (auto &[sql, statement] : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close_v2(db);
+    }
+
+    [[noreturn]] void fail(const std::string &doing, int code)
+    {
+        std::string why;
+        switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            why = "it is locked by another program";
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            why = "the file is damaged";
+            break;
+        default:
+            why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+        }
+        throw Error("The translation memory \"" + path + "\" cannot be " + doing + ": " + why +
+                    ".");
+    }
+
+    void exec(const char *sql, const char *doing)
+    {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(doing, rc);
+    }
+
+    // For undoing after a failure: the first error is the one reported.
+    void execQuietly(const char *sql) noexcept { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        const auto found = statements.find(sql);
+        if (found != statements.end())
+            return found->second;
+        sqlite3_stmt *statement = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK)
+            fail("read", rc);
+        statements.emplace(sql, statement);
+        return statement;
+    }
+};
+
+namespace
+{
+
+using Impl = SqliteMemoryStore::Impl;
+
+// One use of a cached statement: bound, stepped, and reset when it ends.
+class Query
+{
+public:
+    Query(Impl &impl, const char *sql) : m_impl(impl), m_statement(impl.prepare(sql)) {}
+    ~Query()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    Query &integer(int index, std::int64_t value)
+    {
+        check(sqlite3_bind_int64(m_statement, index, value));
+        return *this;
+    }
+    Query &text(int index, std::string_view value)
+    {
+        check(sqlite3_bind_text(m_statement, index, value.data() ? value.data() : "",
+                                static_cast<int>(value.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Query &text(int index, std::u16string_view value)
+    {
+        check(sqlite3_bind_text16(m_statement, index, value.data() ? value.data() : u"",
+                                  static_cast<int>(value.size() * 2), SQLITE_TRANSIENT));
+        return *this;
+    }
+
+    // True for a row, false at the end.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_impl.fail(sqlite3_stmt_readonly(m_statement) ? "read" : "changed", rc);
+        return false;
+    }
+
+    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    std::string text(int column) const
+    {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return data ? std::string(data, sqlite3_column_bytes(m_statement, column)) : std::string();
+    }
+    std::u16string text16(int column) const
+    {
+        const auto *data =
+            static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column));
+        return data ? std::u16string(data, sqlite3_column_bytes16(m_statement, column) / 2)
+                    : std::u16string();
+    }
+
+    // A unit from the columns UNIT_COLUMNS, in the given languages.
+    MemoryUnit unit(const LanguagePair &languages) const
+    {
+        return MemoryUnit{languages.source, languages.target, text16(1),
+                          text16(2),        text(3),          static_cast<int>(integer(4)),
+                          integer(5),       integer(6)};
+    }
+
+private:
+    void check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            m_impl.fail("read", rc);
+    }
+
+    Impl &m_impl;
+    sqlite3_stmt *m_statement;
+};
+
+// A change made whole or not at all: its own transaction, or a savepoint inside the caller's.
+// A transaction of its own takes the write lock at once, so that two writers wait for each
+// other instead of failing.
+class WriteScope
+{
+public:
+    explicit WriteScope(Impl &impl) : m_impl(impl), m_nested(impl.inTransaction)
+    {
+        m_impl.exec(m_nested ? "SAVEPOINT memory_write" : "BEGIN IMMEDIATE", "changed");
+    }
+    ~WriteScope()
+    {
+        if (m_done)
+            return;
+        if (m_nested)
+            m_impl.execQuietly("ROLLBACK TO memory_write; RELEASE memory_write");
+        else
+            m_impl.execQuietly("ROLLBACK");
+    }
+    WriteScope(const WriteScope &) = delete;
+    WriteScope &operator=(const WriteScope &) = delete;
+
+    void done()
+    {
+        m_impl.exec(m_nested ? "RELEASE memory_write" : "COMMIT", "changed");
+        m_done = true;
+    }
+
+private:
+    Impl &m_impl;
+    bool m_nested;
+    bool m_done = false;
+};
+
+std::optional<std::int64_t> findPair(Impl &impl, const LanguagePair &languages)
+{
+    Query query(impl, "SELECT id FROM language_pairs WHERE source = ? AND target = ?");
+    query.text(1, languages.source).text(2, languages.target);
+    if (!query.step())
+        return std::nullopt;
+    return query.integer(0);
+}
+
+std::int64_t makePair(Impl &impl, const LanguagePair &languages)
+{
+    if (const std::optional<std::int64_t> id = findPair(impl, languages))
+        return *id;
+    Query query(impl, "INSERT INTO language_pairs(source, target) VALUES (?, ?)");
+    query.text(1, languages.source).text(2, languages.target).step();
+    return sqlite3_last_insert_rowid(impl.db);
+}
+
+// The distinct token hashes of a source text, as the postings hold them.
+std::vector<std::int64_t> distinctTokens(const std::vector<Token> &tokens)
+{
+    std::vector<std::int64_t> hashes;
+    hashes.reserve(tokens.size());
+    for (const Token &token : tokens)
+        hashes.push_back(static_cast<std::int64_t>(tokenHash(token.text)));
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+void addPostings(Impl &impl, std::int64_t pair, std::int64_t unit,
+                 const std::vector<std::int64_t> &hashes)
+{
+    for (std::int64_t hash : hashes) {
+        Query(impl, "INSERT INTO postings(pair, token, unit) VALUES (?, ?, ?)")
+            .integer(1, pair)
+            .integer(2, hash)
+            .integer(3, unit)
+            .step();
+        Query(impl, "INSERT INTO token_units(pair, token, units) VALUES (?, ?, 1) "
+                    "ON CONFLICT(pair, token) DO UPDATE SET units = units + 1")
+            .integer(1, pair)
+            .integer(2, hash)
+            .step();
+    }
+}
+
+void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
+                    const std::vector<std::int64_t> &hashes)
+{
+    for (std::int64_t hash : hashes) {
+        Query(impl, "DELETE FROM postings WHERE pair = ? AND token = ? AND unit = ?")
+            .integer(1, pair)
+            .integer(2, hash)
+            .integer(3, unit)
+            .step();
+        Query(impl, "UPDATE token_units SET units = units - 1 WHERE pair = ? AND token = ?")
+            .integer(1, pair)
+            .integer(2, hash)
+            .step();
+    }
+}
+
+int schemaVersion(Impl &impl)
+{
+    Query query(impl, "PRAGMA user_version");
+    return query.step() ? static_cast<int>(query.integer(0)) : 0;
+}
+
+} // namespace
+
+SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make_unique<Impl>())
+{
+    Impl &impl = *m_impl;
+    impl.path = path;
+    const int rc = sqlite3_open_v2(path.c_str(), &impl.db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        impl.fail("opened", rc);
+    sqlite3_extended_result_codes(impl.db, 1);
+    sqlite3_busy_timeout(impl.db, BusyTimeoutMs);
+    impl.exec("PRAGMA journal_mode = WAL", "opened");
+    impl.exec("PRAGMA synchronous = NORMAL", "opened");
+    const int version = schemaVersion(impl);
+    if (version > SchemaVersion)
+        throw Error("The translation memory \"" + path +
+                    "\" was made by a newer version of Verbalis and cannot be used.");
+    if (version == 0) {
+        WriteScope write(impl);
+        if (schemaVersion(impl) == 0) // not made meanwhile by another program
+            impl.exec(Schema, "created");
+        write.done();
+    }
+}
+
+SqliteMemoryStore::~SqliteMemoryStore() = default;
+
+const std::string &SqliteMemoryStore::path() const
+{
+    return m_impl->path;
+}
+
+AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
+{
+    Impl &impl = *m_impl;
+    AddCounts counts;
+    WriteScope write(impl);
+    std::map<std::pair<std::string, std::string>, std::int64_t> pairs;
+    for (const MemoryUnit &unit : units) {
+        auto [found, isNew] = pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
+        if (isNew)
+            found->second = makePair(impl, {unit.sourceLanguage, unit.targetLanguage});
+        const std::int64_t pair = found->second;
+        const std::u16string source = normalized(unit.source);
+        const std::u16string translation = normalized(unit.translation);
+        std::optional<std::int64_t> existing;
+        {
+            Query query(impl,
+                        "SELECT id FROM units WHERE pair = ? AND source = ? AND translation = ?");
+            query.integer(1, pair).text(2, source).text(3, translation);
+            if (query.step())
+                existing = query.integer(0);
+        }
+        if (existing) {
+            Query(impl, "UPDATE units SET added = CASE WHEN ?1 > 0 AND (added = 0 OR ?1 < added) "
+                        "THEN ?1 ELSE added END, used = max(used, ?2) WHERE id = ?3")
+                .integer(1, unit.added)
+                .integer(2, unit.lastUsed)
+                .integer(3, *existing)
+                .step();
+            ++counts.updated;
+            continue;
+        }
+        const std::vector<Token> tokens = memoryTokens(source);
+        Query(impl,
+              "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, "
+              "source_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .integer(1, pair)
+            .text(2, source)
+            .text(3, translation)
+            .text(4, unit.file)
+            .integer(5, unit.index)
+            .integer(6, unit.added)
+            .integer(7, unit.lastUsed)
+            .integer(8, static_cast<std::int64_t>(tokens.size()))
+            .text(9, foldedKey(source))
+            .step();
+        addPostings(impl, pair, sqlite3_last_insert_rowid(impl.db), distinctTokens(tokens));
+        ++counts.added;
+    }
+    write.done();
+    return counts;
+}
+
+void SqliteMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
+{
+    Impl &impl = *m_impl;
+    WriteScope write(impl);
+    if (const std::optional<std::int64_t> pair =
+            findPair(impl, {unit.sourceLanguage, unit.targetLanguage})) {
+        Query(impl, "UPDATE units SET used = max(used, ?) "
+                    "WHERE pair = ? AND source = ? AND translation = ?")
+            .integer(1, when)
+            .integer(2, *pair)
+            .text(3, normalized(unit.source))
+            .text(4, normalized(unit.translation))
+            .step();
+    }
+    write.done();
+}
+
+std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &languages,
+                                                      std::u16string_view text, int minScore)
+{
+    Impl &impl = *m_impl;
+    std::vector<MemoryUnit> found;
+    const std::optional<std::int64_t> pair = findPair(impl, languages);
+    if (!pair)
+        return found;
+    const MatchText current = matchText(text);
+    std::unordered_set<std::int64_t> seen;
+    {
+        Query query(impl,
+                    "SELECT " UNIT_COLUMNS " FROM units u WHERE u.pair = ? AND u.source_key = ?");
+        query.integer(1, *pair).text(2, current.key);
+        while (query.step())
+            if (seen.insert(query.integer(0)).second)
+                found.push_back(query.unit(languages));
+    }
+    const std::size_t n = current.tokens.size();
+    if (n == 0)
+        return found;
+
+    // The query's tokens with their repeats and how many units hold each, rarest first.
+    struct Rarity {
+        std::int64_t hash;
+        std::size_t repeats;
+        std::int64_t units;
+    };
+    std::map<std::int64_t, std::size_t> repeats;
+    for (const Token &token : current.tokens)
+        ++repeats[static_cast<std::int64_t>(tokenHash(token.text))];
+    std::vector<Rarity> rarity;
+    for (const auto &[hash, count] : repeats) {
+        Query query(impl, "SELECT units FROM token_units WHERE pair = ? AND token = ?");
+        query.integer(1, *pair).integer(2, hash);
+        rarity.push_back({hash, count, query.step() ? query.integer(0) : 0});
+    }
+    std::sort(rarity.begin(), rarity.end(),
+              [](const Rarity &a, const Rarity &b) { return a.units < b.units; });
+
+    // A unit that holds none of the first tokens, covering n - needed + 1 of the query's,
+    // shares at most needed - 1 tokens with it.
+    const std::size_t cover = n - sharedTokensNeeded(n, minScore) + 1;
+    const TokenWindow window = tokenWindow(n, minScore);
+    std::size_t covered = 0;
+    for (const Rarity &token : rarity) {
+        if (covered >= cover)
+            break;
+        covered += token.repeats;
+        if (token.units == 0)
+            continue;
+        Query query(impl, "SELECT " UNIT_COLUMNS " FROM postings p JOIN units u ON u.id = p.unit "
+                          "WHERE p.pair = ? AND p.token = ? AND u.tokens BETWEEN ? AND ?");
+        query.integer(1, *pair)
+            .integer(2, token.hash)
+            .integer(3, static_cast<std::int64_t>(window.least))
+            .integer(4, static_cast<std::int64_t>(window.most));
+        while (query.step())
+            if (seen.insert(query.integer(0)).second)
+                found.push_back(query.unit(languages));
+    }
+    return found;
+}
+
+std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &languages,
+                                                       std::u16string_view text, std::size_t limit)
+{
+    Impl &impl = *m_impl;
+    std::vector<MemoryUnit> found;
+    const std::optional<std::int64_t> pair = findPair(impl, languages);
+    const std::u16string wanted = normalized(text);
+    if (!pair || wanted.empty() || limit == 0)
+        return found;
+    std::size_t characters = 0;
+    for (char16_t c : wanted)
+        characters += c < 0xDC00 || c > 0xDFFF;
+    if (characters >= 3) {
+        // The trigram index finds any substring of three characters or more, ignoring case.
+        std::u16string phrase = u"\"";
+        for (char16_t c : wanted)
+            phrase += c == u'"' ? std::u16string(u"\"\"") : std::u16string(1, c);
+        phrase += u'"';
+        Query query(impl, "SELECT " UNIT_COLUMNS
+                          " FROM units_text JOIN units u ON u.id = units_text.rowid "
+                          "WHERE units_text MATCH ? AND u.pair = ? "
+                          "ORDER BY u.added DESC, u.id DESC LIMIT ?");
+        query.text(1, phrase).integer(2, *pair).integer(3, static_cast<std::int64_t>(limit));
+        while (query.step())
+            found.push_back(query.unit(languages));
+        return found;
+    }
+    std::u16string pattern = u"%";
+    for (char16_t c : wanted) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            pattern += u'\\';
+        pattern += c;
+    }
+    pattern += u'%';
+    Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u WHERE u.pair = ?1 AND "
+                      "(u.source LIKE ?2 ESCAPE '\\' OR u.translation LIKE ?2 ESCAPE '\\') "
+                      "ORDER BY u.added DESC, u.id DESC LIMIT ?3");
+    query.integer(1, *pair).text(2, pattern).integer(3, static_cast<std::int64_t>(limit));
+    while (query.step())
+        found.push_back(query.unit(languages));
+    return found;
+}
+
+std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
+                                      const std::optional<std::string> &file)
+{
+    Impl &impl = *m_impl;
+    WriteScope write(impl);
+    const std::optional<std::int64_t> pair = findPair(impl, languages);
+    std::size_t removed = 0;
+    if (pair && !file) {
+        Query(impl, "DELETE FROM postings WHERE pair = ?").integer(1, *pair).step();
+        Query(impl, "DELETE FROM token_units WHERE pair = ?").integer(1, *pair).step();
+        Query(impl, "DELETE FROM units WHERE pair = ?").integer(1, *pair).step();
+        removed = static_cast<std::size_t>(sqlite3_changes(impl.db));
+    } else if (pair) {
+        std::vector<std::pair<std::int64_t, std::u16string>> units;
+        {
+            Query query(impl, "SELECT id, source FROM units WHERE pair = ? AND file = ?");
+            query.integer(1, *pair).text(2, *file);
+            while (query.step())
+                units.emplace_back(query.integer(0), query.text16(1));
+        }
+        for (const auto &[id, source] : units) {
+            removePostings(impl, *pair, id, distinctTokens(memoryTokens(source)));
+            Query(impl, "DELETE FROM units WHERE id = ?").integer(1, id).step();
+        }
+        Query(impl, "DELETE FROM token_units WHERE pair = ? AND units <= 0")
+            .integer(1, *pair)
+            .step();
+        removed = units.size();
+    }
+    if (pair)
+        Query(impl, "DELETE FROM language_pairs WHERE id = ?1 AND "
+                    "NOT EXISTS (SELECT 1 FROM units WHERE pair = ?1)")
+            .integer(1, *pair)
+            .step();
+    write.done();
+    return removed;
+}
+
+std::vector<PairCount> SqliteMemoryStore::stats()
+{
+    std::vector<PairCount> counts;
+    Query query(*m_impl, "SELECT p.source, p.target, count(*) FROM language_pairs p "
+                         "JOIN units u ON u.pair = p.id GROUP BY p.id ORDER BY p.source, p.target");
+    while (query.step())
+        counts.push_back(
+            {{query.text(0), query.text(1)}, static_cast<std::size_t>(query.integer(2))});
+    return counts;
+}
+
+void SqliteMemoryStore::begin()
+{
+    m_impl->exec("BEGIN IMMEDIATE", "changed");
+    m_impl->inTransaction = true;
+}
+
+void SqliteMemoryStore::commit()
+{
+    m_impl->exec("COMMIT", "changed");
+    m_impl->inTransaction = false;
+}
+
+void SqliteMemoryStore::rollback()
+{
+    m_impl->inTransaction = false;
+    m_impl->exec("ROLLBACK", "changed");
+}
+
+std::string userMemoryPath()
+{
+    return userDataFolder() + "/Verbalis/memory.sqlite";
+}
+
+std::unique_ptr<MemoryStore> openUserMemory()
+{
+    const std::string path = userMemoryPath();
+    createFolders(path.substr(0, path.rfind('/')), 0700);
+    return std::make_unique<SqliteMemoryStore>(path);
+}
+
+} // namespace verbalis

@@ -1,0 +1,65 @@
+// The translation memory in one SQLite database file, in WAL mode so that several editors and
+// kvl can use it at once (a writer waits up to five seconds for another's transaction).
+//
+// The schema (PRAGMA user_version 1):
+//   language_pairs(id, source, target)      one row per pair of language tags, unique
+//   units(id, pair, source, translation,    one row per pair, source text and translation
+//         file, entry, added, used,         (unique); times in seconds since the epoch
+//         tokens, source_key)               token count and folded key (MemoryTokens.h)
+//     index units_by_key(pair, source_key)  the exact and case-only matches
+//     index units_by_file(pair, file)       kvl memory delete --file
+//   postings(pair, token, unit)             each distinct token hash of a unit's source text
+//   token_units(pair, token, units)         how many units of the pair hold the token
+//   units_text                              FTS5 over units' source and translation with the
+//                                           trigram tokenizer (external content, triggers),
+//                                           for the concordance
+//
+// Candidates for a text of n tokens must share ceil(n × minScore ÷ 100) of its tokens and lie
+// within its token window, so only the postings of its rarest tokens are read: enough of them
+// that any unit missing all of them shares too few of the rest.
+#pragma once
+
+#include "memory/MemoryStore.h"
+
+#include <memory>
+#include <string>
+
+namespace verbalis
+{
+
+class SqliteMemoryStore : public MemoryStore
+{
+public:
+    // Opens the database at path, creating it (not its folder) when it is missing. Throws Error
+    // when it cannot be opened, is damaged, locked for too long, or made by a newer version.
+    explicit SqliteMemoryStore(const std::string &path);
+    ~SqliteMemoryStore() override;
+
+    AddCounts add(const std::vector<MemoryUnit> &units) override;
+    void markUsed(const MemoryUnit &unit, std::int64_t when) override;
+    std::vector<MemoryUnit> candidates(const LanguagePair &languages, std::u16string_view text,
+                                       int minScore) override;
+    std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
+                                        std::size_t limit) override;
+    std::size_t remove(const LanguagePair &languages,
+                       const std::optional<std::string> &file) override;
+    std::vector<PairCount> stats() override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+    const std::string &path() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// $XDG_DATA_HOME/Verbalis/memory.sqlite, else ~/.local/share/Verbalis/memory.sqlite.
+std::string userMemoryPath();
+
+// The user's memory, its folder created (0700) when missing.
+std::unique_ptr<MemoryStore> openUserMemory();
+
+} // namespace verbalis

@@ -1,0 +1,351 @@
+// The SQLite memory: one unit per languages and texts, candidates that miss nothing a full scan
+// finds, concordance, removal, transactions, two programs on one file and a damaged file.
+#include "TestFiles.h"
+
+#include "document/Error.h"
+#include "document/Utf8.h"
+#include "memory/MatchScore.h"
+#include "memory/MemorySuggestions.h"
+#include "memory/SqliteMemoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace verbalis;
+using verbalis::test::TempDir;
+using verbalis::test::writeFile;
+
+namespace
+{
+
+const LanguagePair EnDe{"en", "de"};
+
+MemoryUnit unit(std::u16string source, std::u16string translation, std::int64_t time = 1000,
+                std::string file = "de.kvl", int index = 10, const LanguagePair &languages = EnDe)
+{
+    return {languages.source,
+            languages.target,
+            std::move(source),
+            std::move(translation),
+            std::move(file),
+            index,
+            time,
+            time};
+}
+
+// "score source → translation" of each suggestion, best first.
+std::vector<std::string> listed(const std::vector<Suggestion> &suggestions)
+{
+    std::vector<std::string> lines;
+    for (const Suggestion &s : suggestions)
+        lines.push_back(std::to_string(s.score) + " " + utf8Of(s.unit.source) + " → " +
+                        utf8Of(s.text) + (s.adapted ? " (adapted)" : ""));
+    return lines;
+}
+
+std::vector<std::string> sources(const std::vector<MemoryUnit> &units)
+{
+    std::vector<std::string> texts;
+    for (const MemoryUnit &u : units)
+        texts.push_back(utf8Of(u.source));
+    return texts;
+}
+
+} // namespace
+
+TEST(MemoryStore, OneUnitPerLanguagesSourceAndTranslation)
+{
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    EXPECT_EQ(
+        store.add({unit(u"Open file", u"Datei öffnen", 2000, "a.kvl", 12),
+                   unit(u"Open file", u"Datei aufmachen", 2000),
+                   unit(u"Open file", u"Ouvrir le fichier", 2000, "fr.kvl", 3, {"en", "fr"})}),
+        (AddCounts{3, 0}));
+    // Again, in another normal form, from another file, earlier and later: only the dates change.
+    MemoryUnit again = unit(u"Open file", u"Datei o\u0308ffnen", 1500, "b.kvl", 40);
+    again.lastUsed = 3000;
+    EXPECT_EQ(store.add({again}), (AddCounts{0, 1}));
+    EXPECT_EQ(store.add({unit(u"Open file", u"Datei öffnen", 2500)}), (AddCounts{0, 1}));
+
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{{"en", "de"}, 2}, {{"en", "fr"}, 1}}));
+    const std::vector<MemoryUnit> found = store.concordance(EnDe, u"öffnen", 50);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0],
+              (MemoryUnit{"en", "de", u"Open file", u"Datei öffnen", "a.kvl", 12, 1500, 3000}));
+
+    store.markUsed(unit(u"Open file", u"Datei öffnen"), 5000);
+    store.markUsed(unit(u"Not there", u"Nicht da"), 5000); // nothing to mark
+    EXPECT_EQ(store.concordance(EnDe, u"öffnen", 50)[0].lastUsed, 5000);
+}
+
+TEST(MemoryStore, SuggestionsAreScoredBestFirstAndAtMostFive)
+{
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    store.add({unit(u"Delete 3 selected files", u"3 ausgewählte Dateien löschen", 1000),
+               unit(u"delete 5 selected files", u"5 ausgewählte Dateien löschen", 200),
+               unit(u"Delete the selected files", u"Die ausgewählten Dateien löschen", 300),
+               unit(u"Delete selected files", u"Ausgewählte Dateien löschen", 400),
+               unit(u"Delete all files", u"Alle Dateien löschen", 500),
+               unit(u"Delete 5 selected files", u"5 gewählte Dateien löschen", 600),
+               unit(u"Delete 5 selected files now", u"5 gewählte Dateien jetzt löschen", 700),
+               unit(u"Open 5 selected files", u"5 gewählte Dateien öffnen", 800),
+               unit(u"Rename files", u"Dateien umbenennen", 900)});
+    EXPECT_EQ(listed(suggestions(store, EnDe, u"Delete 5 selected files")),
+              (std::vector<std::string>{
+                  "100 Delete 5 selected files → 5 gewählte Dateien löschen",
+                  "99 delete 5 selected files → 5 ausgewählte Dateien löschen",
+                  "80 Delete 5 selected files now → 5 gewählte Dateien jetzt löschen",
+                  "75 Delete 3 selected files → 5 ausgewählte Dateien löschen (adapted)",
+                  "75 Open 5 selected files → 5 gewählte Dateien öffnen",
+              }));
+    EXPECT_EQ(listed(suggestions(store, EnDe, u"Delete 5 selected files", 100)).size(), 1u);
+    EXPECT_TRUE(suggestions(store, EnDe, u"Something else entirely").empty());
+    EXPECT_TRUE(suggestions(store, {"en", "fr"}, u"Delete 5 selected files").empty());
+}
+
+// Units made from a small vocabulary and variations of each other, as the texts of one program's
+// versions are: recall of the index against scoring every unit.
+TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
+{
+    std::mt19937 random(18);
+    const std::vector<std::u16string> words = {
+        u"Open",    u"file",     u"files",  u"Save",     u"changes", u"the",    u"selected",
+        u"current", u"document", u"folder", u"Delete",   u"Copy",    u"to",     u"clipboard",
+        u"cannot",  u"be",       u"found",  u"Settings", u"Show",    u"hidden", u"&Edit",
+        u"View",    u"Help",     u"About",  u"Print",    u"preview", u"page",   u"of",
+        u"%1",      u"%s",       u"?",      u"...",      u":",       u"Error",  u"while",
+        u"reading", u"writing",  u"Undo",   u"Redo",     u"Replace", u"all",    u"Find",
+        u"next",    u"previous", u"Close",  u"window",   u"New",     u"tab",    u"Größe",
+        u"Ändern"};
+    const auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    const auto sentence = [&] {
+        std::vector<std::u16string> tokens(2 + pick(9));
+        for (std::u16string &token : tokens)
+            token = pick(10) == 0 ? std::u16string(1, static_cast<char16_t>(u'0' + pick(10)))
+                                  : words[pick(words.size())];
+        return tokens;
+    };
+    const auto vary = [&](std::vector<std::u16string> tokens) {
+        for (std::size_t edits = pick(4); edits > 0; --edits) {
+            const std::size_t at = pick(tokens.size());
+            switch (pick(4)) {
+            case 0:
+                tokens[at] = words[pick(words.size())];
+                break;
+            case 1:
+                tokens.insert(tokens.begin() + at, words[pick(words.size())]);
+                break;
+            case 2:
+                if (tokens.size() > 1)
+                    tokens.erase(tokens.begin() + at);
+                break;
+            default: // the case of a letter
+                if (char16_t &c = tokens[at][0]; (c | 0x20) >= u'a' && (c | 0x20) <= u'z')
+                    c ^= 0x20;
+                break;
+            }
+        }
+        return tokens;
+    };
+    const auto join = [](const std::vector<std::u16string> &tokens) {
+        std::u16string text;
+        for (const std::u16string &token : tokens)
+            text += (text.empty() ? u"" : u" ") + token;
+        return text;
+    };
+
+    std::vector<std::vector<std::u16string>> bases;
+    std::vector<MemoryUnit> all;
+    for (int i = 0; i < 400; ++i) {
+        bases.push_back(sentence());
+        for (int v = 0; v < 8; ++v) {
+            const std::u16string source = join(v == 0 ? bases.back() : vary(bases.back()));
+            all.push_back(unit(source,
+                               u"T" + std::u16string(1, static_cast<char16_t>(u'a' + v)) + source,
+                               i * 8 + v));
+        }
+    }
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    store.add(all);
+    all.clear();
+    for (const PairCount &count : store.stats())
+        ASSERT_EQ(count.units, store.concordance(EnDe, u"T", 100000).size());
+    const std::vector<MemoryUnit> stored = store.concordance(EnDe, u"T", 100000);
+
+    // The full scan: every unit scored once per text, for all three thresholds.
+    std::vector<MatchText> scanned;
+    for (const MemoryUnit &u : stored)
+        scanned.push_back(matchText(u.source));
+    std::size_t candidates = 0, matches = 0;
+    for (int q = 0; q < 300; ++q) {
+        const std::u16string text = join(vary(bases[pick(bases.size())]));
+        const MatchText current = matchText(text);
+        std::vector<int> scores;
+        for (const MatchText &source : scanned)
+            scores.push_back(matchScore(source, current));
+        for (int minScore : {60, 75, 100}) {
+            std::vector<MemoryUnit> scoring;
+            for (std::size_t i = 0; i < stored.size(); ++i)
+                if (scores[i] >= minScore)
+                    scoring.push_back(stored[i]);
+            const std::vector<MemoryUnit> found = store.candidates(EnDe, text, minScore);
+            candidates += found.size();
+            EXPECT_EQ(listed(rankSuggestions(found, text, minScore, SIZE_MAX)),
+                      listed(rankSuggestions(scoring, text, minScore, SIZE_MAX)))
+                << utf8Of(text) << " at " << minScore;
+            matches += scoring.size();
+        }
+    }
+    // The index reads a small part of the memory, not all of it.
+    EXPECT_GT(matches, 300u);
+    EXPECT_LT(candidates, 900 * stored.size() / 4) << candidates << " candidates";
+    std::cout << candidates / 900 << " candidates of " << stored.size() << " units a lookup\n";
+}
+
+TEST(MemoryStore, ConcordanceIgnoresCaseAndListsTheNewestFirst)
+{
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    store.add({unit(u"Open File", u"Datei öffnen", 100),
+               unit(u"Save file", u"Datei speichern", 300), unit(u"Profile", u"Profil", 200),
+               unit(u"Say \"hi\"", u"Sag \"hallo\"", 400), unit(u"50% done", u"50 % fertig", 500),
+               unit(u"File", u"Fichier", 600, "fr.kvl", 1, {"en", "fr"})});
+    const struct {
+        const char16_t *text;
+        std::size_t limit;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {u"FILE", 50, {"Save file", "Profile", "Open File"}},
+        {u"file", 2, {"Save file", "Profile"}},
+        {u"DATEI", 50, {"Save file", "Open File"}},
+        {u"\"hi\"", 50, {"Say \"hi\""}},
+        {u"0%", 50, {"50% done"}},
+        {u"Pr", 50, {"Profile"}},
+        {u"nowhere", 50, {}},
+        {u"", 50, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sources(store.concordance(EnDe, c.text, c.limit)), c.sources) << utf8Of(c.text);
+}
+
+TEST(MemoryStore, RemovesByLanguagesOrByFile)
+{
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    store.add({unit(u"Open file", u"Datei öffnen", 1, "a.kvl"),
+               unit(u"Open files", u"Dateien öffnen", 1, "b.kvl"),
+               unit(u"Close file", u"Datei schließen", 1, "a.kvl"),
+               unit(u"Open file", u"Ouvrir le fichier", 1, "a.kvl", 1, {"en", "fr"})});
+    EXPECT_EQ(store.remove(EnDe, std::string("a.kvl")), 2u);
+    EXPECT_EQ(sources(store.candidates(EnDe, u"Open file", 50)),
+              (std::vector<std::string>{"Open files"}));
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{{"en", "de"}, 1}, {{"en", "fr"}, 1}}));
+    EXPECT_EQ(store.remove(EnDe, std::nullopt), 1u);
+    EXPECT_EQ(store.remove({"xx", "yy"}, std::nullopt), 0u);
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{{"en", "fr"}, 1}}));
+    EXPECT_TRUE(store.candidates(EnDe, u"Open files", 50).empty());
+    EXPECT_TRUE(store.concordance(EnDe, u"Open", 50).empty());
+    // Added again, they are found again through fresh postings.
+    store.add({unit(u"Open file", u"Datei öffnen")});
+    EXPECT_EQ(listed(suggestions(store, EnDe, u"Open files", 50)),
+              (std::vector<std::string>{"50 Open file → Datei öffnen"}));
+}
+
+TEST(MemoryStore, ATransactionIsKeptWholeOrNotAtAll)
+{
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    {
+        MemoryTransaction transaction(store);
+        store.add({unit(u"Open", u"Öffnen")});
+        store.add({unit(u"Close", u"Schließen")});
+        EXPECT_EQ(store.stats().size(), 1u); // seen inside
+    }                                        // not committed
+    EXPECT_TRUE(store.stats().empty());
+    EXPECT_TRUE(store.candidates(EnDe, u"Open", 100).empty());
+    {
+        MemoryTransaction transaction(store);
+        store.add({unit(u"Open", u"Öffnen")});
+        store.remove(EnDe, std::string("other.kvl"));
+        transaction.commit();
+    }
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{{"en", "de"}, 1}}));
+}
+
+TEST(MemoryStore, TwoProgramsUseOneFileAtOnce)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore reader(path);
+    const auto addMany = [&path](const std::u16string &tag) {
+        SqliteMemoryStore store(path);
+        for (int i = 0; i < 100; ++i) {
+            std::u16string number;
+            for (char digit : std::to_string(i))
+                number += static_cast<char16_t>(digit);
+            store.add({unit(tag + u" " + number, u"Übersetzung")});
+        }
+    };
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            addMany(u"child");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    addMany(u"parent");
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(reader.stats(), (std::vector<PairCount>{{EnDe, 200}}));
+
+    // A reader is not held up by another program's open transaction, and sees it once committed.
+    SqliteMemoryStore writer(path);
+    writer.begin();
+    writer.add({unit(u"Pending", u"Ausstehend")});
+    EXPECT_EQ(reader.stats(), (std::vector<PairCount>{{EnDe, 200}}));
+    writer.commit();
+    EXPECT_EQ(reader.stats(), (std::vector<PairCount>{{EnDe, 201}}));
+}
+
+TEST(MemoryStore, AFileThatCannotBeUsedIsRefusedWithAMessage)
+{
+    TempDir dir;
+    writeFile(dir.file("damaged.sqlite"), std::string(8192, 'x'));
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.file("damaged.sqlite"), "\" cannot be opened: the file is damaged."},
+        {dir.file("missing/memory.sqlite"), "\" cannot be opened: unable to open database file."},
+    };
+    for (const auto &c : cases) {
+        try {
+            SqliteMemoryStore store(c.path);
+            ADD_FAILURE() << c.path << " was opened";
+        } catch (const Error &error) {
+            EXPECT_EQ(error.text(), "The translation memory \"" + c.path + c.message);
+        }
+    }
+}
+
+TEST(MemoryStore, LivesInTheUsersDataFolder)
+{
+    const std::string old = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", "/tmp/data", 1);
+    EXPECT_EQ(userMemoryPath(), "/tmp/data/Verbalis/memory.sqlite");
+    old.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", old.c_str(), 1);
+}
