@@ -31,8 +31,8 @@ bool isWritable(char32_t c)
     return (c >= 0x20 || c == 0x09 || c == 0x0A || c == 0x0D) && c != 0xFFFE && c != 0xFFFF;
 }
 
-// A file name as an exchange file can carry it. Names are bytes: one that is not UTF-8, or that
-// holds a character the file cannot carry, is written with those bytes and "%" as %XX.
+} // namespace
+
 std::string writableFileName(std::string_view name)
 {
     std::u16string text;
@@ -66,8 +66,6 @@ std::string writableFileName(std::string_view name)
     }
     return out;
 }
-
-} // namespace
 
 void exportTranslation(const ExportLists &lists, const ExportSettings &settings,
                        const std::function<void(std::string_view)> &sink)

@@ -26,6 +26,10 @@ struct ExportSettings {
     std::string revisionDate; // PO-Revision-Date, "YYYY-MM-DD HH:MM+ZZZZ"
 };
 
+// A file name as an exchange file can carry it. Names are bytes: one that is not UTF-8, or that
+// holds a character the file cannot carry, is written with those bytes and "%" as %XX.
+std::string writableFileName(std::string_view name);
+
 void exportTranslation(const ExportLists &lists, const ExportSettings &settings,
                        const std::function<void(std::string_view)> &sink);
 

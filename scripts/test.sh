@@ -39,7 +39,7 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
       -DVERBALIS_CORE_ONLY=ON -DVERBALIS_FUZZ=ON \
       -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
       >/dev/null
-fuzz_targets=(fuzz_load fuzz_exchange fuzz_ini fuzz_normalize fuzz_checks fuzz_recovery fuzz_words)
+fuzz_targets=(fuzz_load fuzz_exchange fuzz_tmx fuzz_ini fuzz_normalize fuzz_checks fuzz_recovery fuzz_words)
 cmake --build build-fuzz -j "$jobs" --target "${fuzz_targets[@]}"
 # About a minute in all, shared out evenly.
 fuzz_seconds=$(( (${VERBALIS_FUZZ_SECONDS:-60} + ${#fuzz_targets[@]} - 1) / ${#fuzz_targets[@]} ))
