@@ -7,7 +7,7 @@
 #include "document/TranslationRules.h"
 #include "spelling/DocumentSpelling.h"
 #include "spelling/PersonalDictionary.h"
-#include "spelling/SpellingLanguage.h"
+#include "document/LanguageTag.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "document/LineList.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalDictionary.h"
-#include "spelling/SpellingLanguage.h"
+#include "document/LanguageTag.h"
 
 namespace verbalis
 {

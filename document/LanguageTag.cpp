@@ -1,5 +1,5 @@
 // The destination's language from its header or its file name.
-#include "spelling/SpellingLanguage.h"
+#include "document/LanguageTag.h"
 
 #include "document/TranslationRules.h"
 

@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 
 #include "spelling/Dictionaries.h"
-#include "spelling/SpellingLanguage.h"
+#include "document/LanguageTag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The language a translation is written in, as the destination file tells it.
+// Language tags, and the language a translation file is written in, as the file tells it.
 #pragma once
 
 #include <string>
