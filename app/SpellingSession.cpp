@@ -17,8 +17,6 @@ namespace verbalis
 namespace
 {
 
-// The header line that may name the translation's language.
-constexpr int LanguageHeaderLine = 2;
 // Entries judged in one slice of the background check, between which the window stays free.
 constexpr int EntriesPerSlice = 2000;
 

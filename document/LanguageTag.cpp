@@ -1,4 +1,4 @@
-// The destination's language from its header or its file name.
+// Language tags, and a file's language from its header or its file name.
 #include "document/LanguageTag.h"
 
 #include "document/TranslationRules.h"
@@ -121,6 +121,26 @@ std::string destinationLanguage(std::u16string_view headerLine2, const std::stri
     if (std::string tag = languageTag(wide); !tag.empty() && knownLanguage(tag))
         return tag;
     return {};
+}
+
+std::string canonicalLanguage(std::string_view tag)
+{
+    const std::u16string wide(tag.begin(), tag.end());
+    if (languageTag(wide) != tag)
+        return std::string(tag);
+    std::string canonical;
+    bool region = false;
+    for (char c : tag) {
+        if (c == '_' || c == '-') {
+            region = true;
+            canonical += '-';
+        } else if (region && c >= 'a' && c <= 'z') {
+            canonical += static_cast<char>(c - 'a' + 'A');
+        } else {
+            canonical += region ? c : lower(c);
+        }
+    }
+    return canonical;
 }
 
 } // namespace verbalis

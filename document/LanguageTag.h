@@ -21,4 +21,12 @@ std::string languageOfName(std::string_view name);
 // ("…/German.kvl" → "de"), else "".
 std::string destinationLanguage(std::u16string_view headerLine2, const std::string &destinationPath);
 
+// The index of the header line that may hold a file's language tag.
+inline constexpr int LanguageHeaderLine = 2;
+
+// A tag in the one spelling the translation memory compares: "-" between its parts, the
+// language in lower case and a region of letters in capitals ("de_de" → "de-DE"). Text that is
+// no tag (such as "*all*") is given back as it is.
+std::string canonicalLanguage(std::string_view tag);
+
 } // namespace verbalis
