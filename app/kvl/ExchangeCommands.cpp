@@ -95,12 +95,6 @@ bool isLanguageTag(const std::string &text)
     return partLength > 0;
 }
 
-std::string fileName(const std::string &path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file's last change in UTC, as PO-Revision-Date writes it.
 std::string modificationDate(const std::string &path)
 {
@@ -154,8 +148,8 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
 
     ExportSettings settings;
     settings.format = *parsed.format;
-    settings.sourceName = fileName(sourcePath);
-    settings.destinationName = fileName(destPath);
+    settings.sourceName = fileNameOf(sourcePath);
+    settings.destinationName = fileNameOf(destPath);
     settings.sourceLanguage = parsed.sourceLanguage;
     settings.targetLanguage = parsed.targetLanguage;
     settings.revisionDate = modificationDate(destPath);

@@ -25,6 +25,12 @@ namespace
 
 } // namespace
 
+std::string fileNameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 void loadLineFile(LineList &lines, const std::string &path)
 {
     try {

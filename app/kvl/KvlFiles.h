@@ -11,6 +11,9 @@ namespace verbalis
 
 class LineList;
 
+// The file's name without its folder: how exchange files and the memory name a file.
+std::string fileNameOf(const std::string &path);
+
 // Loads the line file at path into lines as the editor does; the Error it throws names the file
 // before the editor's text ("PATH: Systemfehler.  Code: 2. …").
 void loadLineFile(LineList &lines, const std::string &path);
