@@ -22,11 +22,7 @@ using verbalis::test::writeFile;
 namespace
 {
 
-struct KvlRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using KvlRun = verbalis::test::SplitRun;
 
 // A folder for the files of a test and, inside it, the data folder that holds the user's memory.
 struct MemoryHome {
@@ -37,16 +33,9 @@ struct MemoryHome {
 
     KvlRun kvl(const std::string &arguments) const
     {
-        const std::string errFile = dir.file("stderr.txt");
-        const std::string command = "XDG_DATA_HOME='" + data() + "' " + VERBALIS_KVL + " " +
-                                    arguments + " 2>'" + errFile + "'";
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, got);
-        const int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, readFile(errFile)};
+        return verbalis::test::runCommandSplit("XDG_DATA_HOME='" + data() + "' " + VERBALIS_KVL +
+                                                   " " + arguments,
+                                               dir.file("stderr.txt"));
     }
 
     // Runs kvl, expecting success; returns its output.
