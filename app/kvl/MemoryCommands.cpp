@@ -131,7 +131,7 @@ std::string addCountsText(const AddCounts &counts)
            ", updated: " + std::to_string(counts.updated);
 }
 
-int addCommand(MemoryStore &store, const MemoryArgs &args, int codePage)
+int memoryAdd(MemoryStore &store, const MemoryArgs &args, int codePage)
 {
     const std::string &sourcePath = args.operands[0];
     const std::string &destPath = args.operands[1];
@@ -167,7 +167,7 @@ int addCommand(MemoryStore &store, const MemoryArgs &args, int codePage)
     return 0;
 }
 
-int importCommand(MemoryStore &store, const MemoryArgs &args, int)
+int memoryImport(MemoryStore &store, const MemoryArgs &args, int)
 {
     MemoryTransaction transaction(store);
     UnitBatches batches(store);
@@ -191,7 +191,7 @@ int importCommand(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
-int exportCommand(MemoryStore &store, const MemoryArgs &args, int)
+int memoryExport(MemoryStore &store, const MemoryArgs &args, int)
 {
     // The header names the source language when all units written share one.
     TmxHeader header;
@@ -224,7 +224,7 @@ int exportCommand(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
-int suggestCommand(MemoryStore &store, const MemoryArgs &args, int)
+int memorySuggest(MemoryStore &store, const MemoryArgs &args, int)
 {
     std::u16string text;
     if (!appendUtf16(text, args.operands[0]))
@@ -245,7 +245,7 @@ int suggestCommand(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
-int statsCommand(MemoryStore &store, const MemoryArgs &, int)
+int memoryStats(MemoryStore &store, const MemoryArgs &, int)
 {
     std::string out;
     std::size_t total = 0;
@@ -259,7 +259,7 @@ int statsCommand(MemoryStore &store, const MemoryArgs &, int)
     return 0;
 }
 
-int deleteCommand(MemoryStore &store, const MemoryArgs &args, int)
+int memoryDelete(MemoryStore &store, const MemoryArgs &args, int)
 {
     const std::size_t removed =
         store.remove({*args.sourceLanguage, *args.targetLanguage}, args.file);
@@ -279,12 +279,12 @@ struct Subcommand {
 };
 
 const Subcommand Subcommands[] = {
-    {"add", 2, "a source and a destination file", Languages::Optional, false, addCommand},
-    {"import", 1, "one TMX file", Languages::None, false, importCommand},
-    {"export", 1, "one output file", Languages::Optional, false, exportCommand},
-    {"suggest", 1, "one text", Languages::Required, false, suggestCommand},
-    {"stats", 0, "no file", Languages::None, false, statsCommand},
-    {"delete", 0, "no file", Languages::Required, true, deleteCommand},
+    {"add", 2, "a source and a destination file", Languages::Optional, false, memoryAdd},
+    {"import", 1, "one TMX file", Languages::None, false, memoryImport},
+    {"export", 1, "one output file", Languages::Optional, false, memoryExport},
+    {"suggest", 1, "one text", Languages::Required, false, memorySuggest},
+    {"stats", 0, "no file", Languages::None, false, memoryStats},
+    {"delete", 0, "no file", Languages::Required, true, memoryDelete},
 };
 
 } // namespace
