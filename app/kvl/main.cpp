@@ -1,6 +1,8 @@
-// kvl: language files from the command line — dump, resave, stats, check, export, import.
+// kvl: language files from the command line — dump, resave, stats, check, export, import,
+// pretranslate.
 #include "app/kvl/ExchangeCommands.h"
 #include "app/kvl/KvlFiles.h"
+#include "app/kvl/PretranslateCommand.h"
 #include "app/kvl/SpellingCheck.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
@@ -12,6 +14,7 @@
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -36,6 +39,11 @@ const char *const Usage =
     "                           write the translation as XLIFF 1.2 or gettext PO\n"
     "  kvl import --format xliff|po [--replace-unstorable] FILE SOURCE DEST OUT\n"
     "                           write DEST with the translations of FILE to OUT\n"
+    "  kvl pretranslate [--min N] [--source-lang L] [--target-lang L]\n"
+    "                   [--replace-unstorable] SOURCE DEST OUT\n"
+    "                           write DEST to OUT with its empty untranslated entries filled\n"
+    "                           from the translation memory: a match of 100 as translated,\n"
+    "                           one of N (default 100) or more as needing review\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n";
 
@@ -221,8 +229,9 @@ int main(int argc, char **argv)
                 return usageError("code page " + value + " is not supported");
             continue;
         }
-        if (int values = exchangeOptionValues(arg); values >= 0) {
-            args.push_back(arg); // export and import read their own options
+        if (int values = std::max(exchangeOptionValues(arg), pretranslateOptionValues(arg));
+            values >= 0) {
+            args.push_back(arg); // export, import and pretranslate read their own options
             if (values == 1 && i + 1 < argc)
                 args.push_back(argv[++i]);
             continue;
@@ -253,6 +262,8 @@ int main(int argc, char **argv)
             return exportCommand(args, codePage, Usage);
         if (command == "import")
             return importCommand(args, codePage, Usage);
+        if (command == "pretranslate")
+            return pretranslateCommand(args, codePage, Usage);
     } catch (const Error &error) {
         std::cerr << error.text() << "\n";
         return 1;

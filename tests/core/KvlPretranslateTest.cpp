@@ -1,0 +1,116 @@
+// kvl pretranslate from the outside: the user's memory, the files written, the summary, the
+// languages and the errors.
+#include "TestFiles.h"
+
+#include "memory/SqliteMemoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace verbalis;
+using verbalis::test::CommandRun;
+using verbalis::test::readFile;
+using verbalis::test::runCommand;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
+
+namespace
+{
+
+// A memory in a data folder of its own, and an English source with a German destination.
+struct PretranslateFiles {
+    TempDir dir;
+    PretranslateFiles()
+    {
+        std::filesystem::create_directories(dir.file("data/Verbalis"));
+        SqliteMemoryStore store(dir.file("data/Verbalis/memory.sqlite"));
+        store.add({{"en", "de", u"Open file", u"Datei öffnen", "de.kvl", 10, 1000, 1000},
+                   {"en", "de", u"Save the current file", u"Aktuelle Datei speichern", "de.kvl", 11,
+                    1000, 1000}});
+        write("English.kvl", u"ASave the current file now\u2028AOpen file\u2028AClose");
+        write("German.kvl", u"A\u2028A\u2028ASchließen");
+    }
+    // Ten header lines, then the entries.
+    void write(const std::string &name, std::u16string_view entries)
+    {
+        std::u16string text;
+        for (int i = 0; i < 10; ++i)
+            text += u"Ahead\u2028";
+        writeFile(dir.file(name), utf16le(text + std::u16string(entries)));
+    }
+    CommandRun kvl(const std::string &options, const std::string &source = "English.kvl",
+                   const std::string &dest = "German.kvl")
+    {
+        return runCommand("XDG_DATA_HOME=" + dir.file("data") + " " + VERBALIS_KVL +
+                          " pretranslate " + options + " " + dir.file(source) + " " +
+                          dir.file(dest) + " " + dir.file("out.kvl"));
+    }
+    std::string expected(std::u16string_view entries) const
+    {
+        std::u16string text;
+        for (int i = 0; i < 10; ++i)
+            text += u"Ahead\u2028";
+        return utf16le(text + std::u16string(entries));
+    }
+};
+
+} // namespace
+
+TEST(KvlPretranslate, FillsFromTheUsersMemoryByMinimumScore)
+{
+    PretranslateFiles f;
+    CommandRun run = f.kvl("");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "filled: 1 (exact: 1, needs review: 0)\n");
+    EXPECT_EQ(readFile(f.dir.file("out.kvl")), f.expected(u"A\u2028ADatei öffnen\u2028ASchließen"));
+
+    // The lesser match needs review: its marker lies below the source's.
+    run = f.kvl("--min=80");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "filled: 2 (exact: 1, needs review: 1)\n");
+    EXPECT_EQ(readFile(f.dir.file("out.kvl")),
+              f.expected(u"@Aktuelle Datei speichern\u2028ADatei öffnen\u2028ASchließen"));
+
+    // Files that do not tell their languages take the options'.
+    std::filesystem::copy_file(f.dir.file("English.kvl"), f.dir.file("a.kvl"));
+    std::filesystem::copy_file(f.dir.file("German.kvl"), f.dir.file("b.kvl"));
+    run = f.kvl("--source-lang EN --target-lang de", "a.kvl", "b.kvl");
+    EXPECT_EQ(run.out, "filled: 1 (exact: 1, needs review: 0)\n");
+    run = f.kvl("--source-lang en --target-lang fr", "a.kvl", "b.kvl");
+    EXPECT_EQ(run.out, "filled: 0 (exact: 0, needs review: 0)\n");
+}
+
+TEST(KvlPretranslate, ErrorsWriteNothing)
+{
+    struct Case {
+        std::string options, source, dest;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--min 101", "English.kvl", "German.kvl", 2, "--min is a score from 0 to 100"},
+        {"--min", "English.kvl", "German.kvl", 2, "--min is a score from 0 to 100"},
+        {"--min x", "English.kvl", "German.kvl", 2, "not \"x\""},
+        {"--format po", "English.kvl", "German.kvl", 2, "takes no --format"},
+        {"--source-lang en", "English.kvl", "b.kvl", 2, "give --target-lang"},
+        {"", "English.kvl", "missing.kvl", 1, "missing.kvl"},
+    };
+    PretranslateFiles f;
+    std::filesystem::copy_file(f.dir.file("German.kvl"), f.dir.file("b.kvl"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options + " " + c.dest);
+        const CommandRun run = f.kvl(c.options, c.source, c.dest);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(f.dir.file("out.kvl")));
+    }
+
+    // A damaged memory is named in the error.
+    writeFile(f.dir.file("data/Verbalis/memory.sqlite"), std::string(4096, 'x'));
+    const CommandRun run = f.kvl("");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("memory.sqlite"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("out.kvl")));
+}
