@@ -108,17 +108,8 @@ int pretranslateCommand(const std::vector<std::string> &args, int codePage, cons
     for (const auto &[index, line] : result.lines)
         dest.replaceLine(index, line);
 
-    // Only what the memory's texts add counts: a file may hold such characters already.
-    const std::size_t lossyAfter = dest.unmappableCount();
-    if (std::size_t lossy = lossyAfter > lossyBefore ? lossyAfter - lossyBefore : 0;
-        lossy > 0 && !parsed.replaceUnstorable) {
-        std::cerr << "kvl: " << lossy << " characters cannot be stored in code page "
-                  << dest.codePage()
-                  << " and would be replaced; nothing was written (--replace-unstorable "
-                     "saves anyway).\n";
+    if (!saveUnlessLossy(dest, lossyBefore, parsed.replaceUnstorable, parsed.files[2]))
         return 1;
-    }
-    dest.saveToFile(parsed.files[2]);
 
     try {
         markUnitsUsed(*store, result.usedUnits, std::time(nullptr));

@@ -107,6 +107,22 @@ TEST(KvlPretranslate, ErrorsWriteNothing)
         EXPECT_FALSE(std::filesystem::exists(f.dir.file("out.kvl")));
     }
 
+    // What an ANSI destination cannot hold is written only when asked to.
+    SqliteMemoryStore({f.dir.file("data/Verbalis/memory.sqlite")})
+        .add({{"en", "de", u"Print", u"Печать", "", -1, 1000, 1000}});
+    f.write("src.kvl", u"APrint");
+    writeFile(f.dir.file("ansi.kvl"), "A\r\n");
+    const std::string ansi = "--code-page 1252 --source-lang en --target-lang de ";
+    CommandRun lossy = f.kvl(ansi, "src.kvl", "ansi.kvl");
+    EXPECT_EQ(lossy.status, 1);
+    EXPECT_NE(lossy.out.find("6 characters cannot be stored in code page 1252"), std::string::npos)
+        << lossy.out;
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("out.kvl")));
+    lossy = f.kvl(ansi + "--replace-unstorable", "src.kvl", "ansi.kvl");
+    EXPECT_EQ(lossy.status, 0) << lossy.out;
+    EXPECT_TRUE(std::filesystem::exists(f.dir.file("out.kvl")));
+    std::filesystem::remove(f.dir.file("out.kvl"));
+
     // A damaged memory is named in the error.
     writeFile(f.dir.file("data/Verbalis/memory.sqlite"), std::string(4096, 'x'));
     const CommandRun run = f.kvl("");

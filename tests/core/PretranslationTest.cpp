@@ -93,12 +93,12 @@ protected:
         }
     }
 
-    // The lines a pre-translation would store, by index, as printable text.
+    // The lines a pre-translation would store, by index: the marker's number, "|" and the text.
     static std::map<int, std::string> lines(const PretranslationResult &result)
     {
         std::map<int, std::string> shown;
         for (const auto &[index, line] : result.lines)
-            shown[index] = utf8Of(line);
+            shown[index] = std::to_string(int(line.front())) + "|" + utf8Of(line.substr(1));
         return shown;
     }
 
@@ -116,41 +116,21 @@ TEST_F(PretranslationTest, FillsEmptyUntranslatedEntriesByScore)
         std::map<int, std::string> lines;
         std::size_t exact, needsReview, withoutMarker;
     };
-    // U+0001 is the review marker below a source marker U+0002.
+    // U+0001 is the review marker below a source marker U+0002; none lies below U+0001.
+    const std::string Opened = "Datei öffnen", Saved = "Aktuelle Datei speichern";
     const Case cases[] = {
-        {100,
-         {{10, "\x02"
-               "Datei öffnen"},
-          {15, "\x02"
-               "Datei öffnen"},
-          {19, "\x01"
-               "Datei öffnen"}},
-         3,
-         0,
-         0},
+        {100, {{10, "2|" + Opened}, {15, "2|" + Opened}, {19, "1|" + Opened}}, 3, 0, 0},
         {99,
-         {{10, "\x02"
-               "Datei öffnen"},
-          {12, "\x01"
-               "Datei öffnen"},
-          {15, "\x02"
-               "Datei öffnen"},
-          {19, "\x01"
-               "Datei öffnen"}},
+         {{10, "2|" + Opened}, {12, "1|" + Opened}, {15, "2|" + Opened}, {19, "1|" + Opened}},
          3,
          1,
          0},
         {80,
-         {{10, "\x02"
-               "Datei öffnen"},
-          {11, "\x01"
-               "Aktuelle Datei speichern"},
-          {12, "\x01"
-               "Datei öffnen"},
-          {15, "\x02"
-               "Datei öffnen"},
-          {19, "\x01"
-               "Datei öffnen"}},
+         {{10, "2|" + Opened},
+          {11, "1|" + Saved},
+          {12, "1|" + Opened},
+          {15, "2|" + Opened},
+          {19, "1|" + Opened}},
          3,
          2,
          1},
