@@ -32,13 +32,9 @@ struct PretranslateFiles {
         write("English.kvl", u"ASave the current file now\u2028AOpen file\u2028AClose");
         write("German.kvl", u"A\u2028A\u2028ASchließen");
     }
-    // Ten header lines, then the entries.
     void write(const std::string &name, std::u16string_view entries)
     {
-        std::u16string text;
-        for (int i = 0; i < 10; ++i)
-            text += u"Ahead\u2028";
-        writeFile(dir.file(name), utf16le(text + std::u16string(entries)));
+        writeFile(dir.file(name), expected(entries));
     }
     CommandRun kvl(const std::string &options, const std::string &source = "English.kvl",
                    const std::string &dest = "German.kvl")
@@ -47,7 +43,8 @@ struct PretranslateFiles {
                           " pretranslate " + options + " " + dir.file(source) + " " +
                           dir.file(dest) + " " + dir.file("out.kvl"));
     }
-    std::string expected(std::u16string_view entries) const
+    // A UTF-16 language file: ten header lines, then the entries.
+    static std::string expected(std::u16string_view entries)
     {
         std::u16string text;
         for (int i = 0; i < 10; ++i)
