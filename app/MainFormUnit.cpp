@@ -3,6 +3,7 @@
 
 #include "app/settings/SettingsLocation.h"
 #include "app/GridSearchTarget.h"
+#include "app/PretranslationRun.h"
 #include "app/SpellingSession.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowPlacement.h"
@@ -94,6 +95,7 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     createActions();
     createWorkflowActions();
     createReviewActions();
+    createPretranslateAction();
     createMenus();
     createToolBar();
     createStatusBar();
@@ -187,6 +189,7 @@ void TMainForm::createMenus()
     edit->addSeparator();
     edit->addAction(miNeedsReview);
     edit->addAction(miCopySource);
+    edit->addAction(miPretranslate);
     edit->addSeparator();
     edit->addAction(Selectfont1);
 

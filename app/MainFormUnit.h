@@ -15,10 +15,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QActionGroup;
 class QMenu;
+class QProgressDialog;
 class QSessionManager;
 class QLabel;
 class QToolBar;
@@ -29,6 +31,7 @@ namespace verbalis
 
 class DocumentRows;
 class GridSearchTarget;
+class PretranslationRun;
 class SpellingSession;
 class TerminationSignals;
 class TReplaceForm;
@@ -70,6 +73,7 @@ public:
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
             *miUntranslatedOnly = nullptr;
     QAction *miNeedsReview = nullptr, *miCopySource = nullptr;
+    QAction *miPretranslate = nullptr;
     // View > Spelling Language: "None" and the installed dictionaries, the one in use checked.
     QMenu *miSpellingLanguage = nullptr;
     // The status bar's two parts: the current entry on the left, the progress on the right.
@@ -90,6 +94,8 @@ public:
 
     SessionKeeper &session() { return *m_session; }
     SpellingSession &spelling() { return *m_spelling; }
+    // Whether Pre-translate's lookups are still running.
+    bool PretranslationRunning() const { return m_pretranslation != nullptr; }
     // What the Find and Go-to dialogs search.
     SearchTarget &searchTarget();
 
@@ -146,6 +152,7 @@ public slots:
     void miUntranslatedOnlyClick();
     void miNeedsReviewClick();
     void miCopySourceClick();
+    void miPretranslateClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -160,6 +167,12 @@ private:
     void createWorkflowActions();
     // Needs Review and Copy Source, which act on the current entry (MainFormReview.cpp).
     void createReviewActions();
+    // Edit > Pre-translate (MainFormPretranslate.cpp).
+    void createPretranslateAction();
+    // Asks the memory for the empty untranslated entries on a worker thread, behind a
+    // progress dialog; pretranslationFinished stores what it found as one step.
+    void startPretranslation(int minScore);
+    void pretranslationFinished();
     void createStatusBar();
     // The spell check and View > Spelling Language (MainFormSpelling.cpp).
     void createSpelling();
@@ -205,6 +218,10 @@ private:
     // Declared after the document, so that its worker stops before the document goes.
     std::unique_ptr<SpellingSession> m_spelling;
     QActionGroup *m_spellingChoices = nullptr; // a child of the menu, made anew as it opens
+    // A running pre-translation, its progress dialog (a child) and the history it started from.
+    std::unique_ptr<PretranslationRun> m_pretranslation;
+    QProgressDialog *m_pretranslateProgress = nullptr;
+    std::pair<std::size_t, std::size_t> m_pretranslationHistory;
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

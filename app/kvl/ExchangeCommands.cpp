@@ -175,7 +175,6 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     loadLineFile(source, parsed.files[1]);
     loadLineFile(dest, parsed.files[2]);
 
-    // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();
     std::vector<std::string> warnings;
     std::vector<SkippedUnit> skipped =
@@ -193,16 +192,8 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     }
     std::cerr << report;
 
-    const std::size_t lossyAfter = dest.unmappableCount();
-    if (std::size_t lossy = lossyAfter > lossyBefore ? lossyAfter - lossyBefore : 0;
-        lossy > 0 && !parsed.replaceUnstorable) {
-        std::cerr << "kvl: " << lossy << " characters cannot be stored in code page "
-                  << dest.codePage()
-                  << " and would be replaced; nothing was written (--replace-unstorable "
-                     "saves anyway).\n";
+    if (!saveUnlessLossy(dest, lossyBefore, parsed.replaceUnstorable, parsed.files[3]))
         return 1;
-    }
-    dest.saveToFile(parsed.files[3]);
     return skipped.empty() ? 0 : 1;
 }
 

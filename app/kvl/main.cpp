@@ -1,8 +1,9 @@
-// kvl: language files from the command line — dump, resave, stats, check, export, import — and
-// the translation memory.
+// kvl: language files from the command line — dump, resave, stats, check, export, import,
+// pretranslate — and the translation memory.
 #include "app/kvl/ExchangeCommands.h"
 #include "app/kvl/KvlFiles.h"
 #include "app/kvl/MemoryCommands.h"
+#include "app/kvl/PretranslateCommand.h"
 #include "app/kvl/SpellingCheck.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
@@ -52,6 +53,11 @@ const char *const Usage =
     "  kvl memory delete --source-lang L --target-lang L [--file NAME]\n"
     "                           remove the units of a language pair (only those from the\n"
     "                           file NAME)\n"
+    "  kvl pretranslate [--min N] [--source-lang L] [--target-lang L]\n"
+    "                   [--replace-unstorable] SOURCE DEST OUT\n"
+    "                           write DEST to OUT with its empty untranslated entries filled\n"
+    "                           from the translation memory: a match of 100 as translated,\n"
+    "                           one of N (default 100) or more as needing review\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n";
 
@@ -237,9 +243,10 @@ int main(int argc, char **argv)
                 return usageError("code page " + value + " is not supported");
             continue;
         }
-        if (int values = std::max(exchangeOptionValues(arg), memoryOptionValues(arg));
+        if (int values = std::max({exchangeOptionValues(arg), memoryOptionValues(arg),
+                                   pretranslateOptionValues(arg)});
             values >= 0) {
-            args.push_back(arg); // export, import and memory read their own options
+            args.push_back(arg); // export, import, memory and pretranslate read their own options
             if (values == 1 && i + 1 < argc)
                 args.push_back(argv[++i]);
             continue;
@@ -272,6 +279,8 @@ int main(int argc, char **argv)
             return importCommand(args, codePage, Usage);
         if (command == "memory")
             return memoryCommand(args, codePage, Usage);
+        if (command == "pretranslate")
+            return pretranslateCommand(args, codePage, Usage);
     } catch (const Error &error) {
         std::cerr << error.text() << "\n";
         return 1;

@@ -102,8 +102,8 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
                           "Replace ...\tCtrl+H", "-",
                           "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
                           "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
-                          "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B", "-",
-                          "Select font..."}));
+                          "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B",
+                          "Pre-translate ...", "-", "Select font..."}));
     // Start-up runs Show Index once, so it begins checked.
     QCOMPARE(describe(menus.at(2)->menu()->actions()),
              QStringList({"Show Index [x]", "Show Empty Lines [ ]",
