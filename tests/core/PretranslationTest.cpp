@@ -54,6 +54,12 @@ public:
         return m_store.remove(languages, file);
     }
     std::vector<PairCount> stats() override { return m_store.stats(); }
+    void forEachUnit(const std::optional<std::string> &source,
+                     const std::optional<std::string> &target,
+                     const std::function<void(const MemoryUnit &)> &visit) override
+    {
+        m_store.forEachUnit(source, target, visit);
+    }
     void begin() override { m_store.begin(); }
     void commit() override { m_store.commit(); }
     void rollback() override { m_store.rollback(); }
