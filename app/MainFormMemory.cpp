@@ -14,9 +14,9 @@
 #include "qttext/QtText.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
 #include <QStatusBar>
 
 namespace verbalis
@@ -61,18 +61,19 @@ void TMainForm::createMemoryActions()
 
 void TMainForm::createMemory()
 {
-    // The grid and the panel share the window's middle, one above the other.
+    // The panel lies in a dock below the grid, which stays the window's central widget: one
+    // layout places both, and the border between them can be dragged. It has no title bar and
+    // cannot float or close: View > Suggestions shows and hides it.
     SuggestionsPanel = new MemoryPanel(this);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    split->setObjectName("MemorySplitter");
-    split->setChildrenCollapsible(false);
-    takeCentralWidget();
-    split->addWidget(Grid);
-    split->addWidget(SuggestionsPanel);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    split->setSizes({3 * height() / 4, height() / 4});
-    setCentralWidget(split);
+    m_suggestionsDock = new QDockWidget(this);
+    m_suggestionsDock->setObjectName("SuggestionsDock");
+    m_suggestionsDock->setWindowTitle(QStringLiteral("Suggestions"));
+    m_suggestionsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_suggestionsDock->setTitleBarWidget(new QWidget(m_suggestionsDock));
+    m_suggestionsDock->setWidget(SuggestionsPanel);
+    addDockWidget(Qt::BottomDockWidgetArea, m_suggestionsDock);
+    // A fifth of the window's stored height; the grid keeps the rest.
+    resizeDocks({m_suggestionsDock}, {m_windowSettings.height / 5}, Qt::Vertical);
     connect(SuggestionsPanel, &MemoryPanel::suggestionActivated, this,
             &TMainForm::useSuggestion);
     connect(SuggestionsPanel, &MemoryPanel::searchRequested, this, &TMainForm::searchMemory);
@@ -111,14 +112,14 @@ void TMainForm::createMemory()
     const bool shown =
         m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");
     miSuggestions->setChecked(shown);
-    SuggestionsPanel->setVisible(shown);
+    m_suggestionsDock->setVisible(shown);
 }
 
 void TMainForm::miSuggestionsClick()
 {
     const bool shown = !miSuggestions->isChecked();
     miSuggestions->setChecked(shown);
-    SuggestionsPanel->setVisible(shown);
+    m_suggestionsDock->setVisible(shown);
     if (m_settings)
         m_settings->writeString(MemorySettingsSection, SuggestionsKey, shown ? "1" : "0");
     // A hidden panel asks nothing; shown again, it looks up the current entry.

@@ -20,6 +20,7 @@
 
 class QAction;
 class QActionGroup;
+class QDockWidget;
 class QMenu;
 class QSessionManager;
 class QLabel;
@@ -231,6 +232,7 @@ private:
     // Declared after the document: its workers end before the document goes.
     std::unique_ptr<MemorySession> m_memory;
     int m_memoryEntry = -1; // the entry the Suggestions panel shows; -1 for none
+    QDockWidget *m_suggestionsDock = nullptr; // holds SuggestionsPanel
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

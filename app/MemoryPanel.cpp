@@ -89,6 +89,13 @@ QString originText(const MemoryUnit &unit)
     return parts.join(QStringLiteral(", "));
 }
 
+// A message line takes room only while it says something.
+void setMessage(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
 QTreeWidget *makeList(const QString &name, const QStringList &headers, QWidget *parent)
 {
     auto *list = new QTreeWidget(parent);
@@ -99,6 +106,8 @@ QTreeWidget *makeList(const QString &name, const QStringList &headers, QWidget *
     list->setAllColumnsShowFocus(true);
     list->setTextElideMode(Qt::ElideRight);
     list->header()->setStretchLastSection(false);
+    // The panel may be dragged as low as a line or two; the grid above it keeps the room.
+    list->setMinimumHeight(36);
     return list;
 }
 
@@ -168,7 +177,8 @@ MemoryPanel::MemoryPanel(QWidget *parent) : QWidget(parent)
     // Left: the entry and its suggestions.
     auto *entry = new QWidget(split);
     auto *entryLayout = new QVBoxLayout(entry);
-    entryLayout->setContentsMargins(4, 4, 4, 4);
+    entryLayout->setContentsMargins(4, 2, 4, 2);
+    entryLayout->setSpacing(2);
     lblComment = makeLabel("lblComment", entry);
     lblSource = makeLabel("lblSource", entry);
     lblMessage = makeLabel("lblMessage", entry);
@@ -195,7 +205,8 @@ MemoryPanel::MemoryPanel(QWidget *parent) : QWidget(parent)
     // Right: the search.
     auto *search = new QWidget(split);
     auto *searchLayout = new QVBoxLayout(search);
-    searchLayout->setContentsMargins(4, 4, 4, 4);
+    searchLayout->setContentsMargins(4, 2, 4, 2);
+    searchLayout->setSpacing(2);
     auto *searchRow = new QHBoxLayout;
     edtSearch = new QLineEdit(search);
     edtSearch->setObjectName("edtSearch");
@@ -235,7 +246,7 @@ void MemoryPanel::showEntry(const QString &comment, const QString &source)
     lblSource->setText(QStringLiteral("Source: ") + source);
     m_suggestions.clear();
     lstSuggestions->clear();
-    lblMessage->clear();
+    setMessage(lblMessage, QString());
 }
 
 void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
@@ -243,7 +254,7 @@ void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
 {
     m_suggestions = suggestions;
     lstSuggestions->clear();
-    lblMessage->setText(suggestions.empty() ? QStringLiteral("No suggestions.") : QString());
+    setMessage(lblMessage, suggestions.empty() ? QStringLiteral("No suggestions.") : QString());
     int number = 0;
     for (const Suggestion &suggestion : suggestions) {
         ++number;
@@ -267,15 +278,14 @@ void MemoryPanel::showMessage(const QString &text)
 {
     m_suggestions.clear();
     lstSuggestions->clear();
-    lblMessage->setText(text);
+    setMessage(lblMessage, text);
 }
 
 void MemoryPanel::showConcordance(const std::vector<MemoryUnit> &units)
 {
     lstConcordance->clear();
-    lblSearchMessage->setText(units.empty()
-                                  ? QStringLiteral("Nothing found.")
-                                  : QStringLiteral("%1 found.").arg(units.size()));
+    setMessage(lblSearchMessage, units.empty() ? QStringLiteral("Nothing found.")
+                                               : QStringLiteral("%1 found.").arg(units.size()));
     for (const MemoryUnit &unit : units) {
         auto *item = new QTreeWidgetItem(lstConcordance);
         item->setText(UnitSourceColumn, toQString(unit.source));
@@ -290,7 +300,7 @@ void MemoryPanel::showConcordance(const std::vector<MemoryUnit> &units)
 void MemoryPanel::showConcordanceMessage(const QString &text)
 {
     lstConcordance->clear();
-    lblSearchMessage->setText(text);
+    setMessage(lblSearchMessage, text);
 }
 
 } // namespace verbalis
