@@ -190,7 +190,7 @@ MemoryPanel::MemoryPanel(QWidget *parent) : QWidget(parent)
     lstSuggestions->setItemDelegateForColumn(MemorySourceColumn,
                                              new RichTextDelegate(lstSuggestions));
     lstSuggestions->setColumnWidth(NumberColumn, 28);
-    lstSuggestions->setColumnWidth(ScoreColumn, 80);
+    lstSuggestions->setColumnWidth(ScoreColumn, 90);
     lstSuggestions->setColumnWidth(MemorySourceColumn, 200);
     lstSuggestions->setColumnWidth(TranslationColumn, 200);
     entryLayout->addWidget(lblComment);

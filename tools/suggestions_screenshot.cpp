@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,8 +79,11 @@ int main(int argc, char **argv)
     dialogs->destination = folder.filePath("German.kvl");
 
     TMainForm form(MainFormOptions{folder.path(), dialogs});
-    form.setGeometry(0, 0, 1000, 640);
     form.show();
+    // Larger than the offscreen screen the window is first placed on, with room for the panel.
+    form.setGeometry(0, 0, 1200, 680);
+    if (auto *dock = form.findChild<QDockWidget *>("SuggestionsDock"))
+        form.resizeDocks({dock}, {250}, Qt::Vertical);
     form.miOpen->trigger();
     TStrGridW &grid = *form.Grid;
     const int row = grid.RowOfLine(Entry);
@@ -96,6 +100,13 @@ int main(int argc, char **argv)
     if (!waitFor([&] { return panel.lstConcordance->topLevelItemCount() > 0; }))
         return fail("the search found nothing");
     panel.lstSuggestions->setCurrentItem(panel.lstSuggestions->topLevelItem(0));
+    // Every column in sight: the number, the score, both texts and where a unit came from.
+    const std::pair<QTreeWidget *, std::vector<int>> widths[] = {
+        {panel.lstSuggestions, {24, 90, 250, 240, 110}}, {panel.lstConcordance, {230, 230}}};
+    for (const auto &[list, columns] : widths) {
+        for (std::size_t column = 0; column < columns.size(); ++column)
+            list->setColumnWidth(int(column), columns[column]);
+    }
     QApplication::processEvents();
     if (!form.grab().save(QString::fromLocal8Bit(argv[2]), "PNG"))
         return fail("cannot write the picture");
