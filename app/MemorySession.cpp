@@ -43,6 +43,22 @@ std::string errorText(const std::exception_ptr &caught)
     }
 }
 
+// Runs question on the store, or notes in error why it could not: the store's opening error or
+// what question threw.
+void ask(MemoryStore *store, const std::string &openError, std::string &error,
+         const std::function<void(MemoryStore &)> &question)
+{
+    if (!store) {
+        error = openError;
+        return;
+    }
+    try {
+        question(*store);
+    } catch (...) {
+        error = errorText(std::current_exception());
+    }
+}
+
 bool storeHasUnits(MemoryStore &store)
 {
     for (const PairCount &pair : store.stats()) {
@@ -106,20 +122,14 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
             MemoryStore *store, const std::string &openError) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
-            if (!store) {
-                answer->error = openError;
-            } else {
-                try {
-                    answer->suggestions = suggestions(*store, languages, text);
-                    if (!answer->suggestions.empty())
-                        *hasUnits = true;
-                    else if (!*hasUnits)
-                        *hasUnits = storeHasUnits(*store);
-                    answer->memoryEmpty = !*hasUnits;
-                } catch (...) {
-                    answer->error = errorText(std::current_exception());
-                }
-            }
+            ask(store, openError, answer->error, [&](MemoryStore &memory) {
+                answer->suggestions = suggestions(memory, languages, text);
+                if (!answer->suggestions.empty())
+                    *hasUnits = true;
+                else if (!*hasUnits)
+                    *hasUnits = storeHasUnits(memory);
+                answer->memoryEmpty = !*hasUnits;
+            });
             QMetaObject::invokeMethod(
                 this,
                 [this, number, answer] {
@@ -146,15 +156,9 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
         [this, number, languages, text = std::move(text)](MemoryStore *store,
                                                           const std::string &openError) {
             auto answer = std::make_shared<ConcordanceAnswer>();
-            if (!store) {
-                answer->error = openError;
-            } else {
-                try {
-                    answer->units = store->concordance(languages, text, ConcordanceLimit);
-                } catch (...) {
-                    answer->error = errorText(std::current_exception());
-                }
-            }
+            ask(store, openError, answer->error, [&](MemoryStore &memory) {
+                answer->units = memory.concordance(languages, text, ConcordanceLimit);
+            });
             QMetaObject::invokeMethod(
                 this,
                 [this, number, answer] {
@@ -218,23 +222,17 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
                   destPath = path, codePage = document.destLines().codePage(),
                   hasUnits = m_hasUnits](MemoryStore *store, const std::string &openError) {
         auto answer = std::make_shared<AddAnswer>();
-        if (!store) {
-            answer->error = openError;
-        } else {
-            try {
-                if (whole) {
-                    answer->counts = addWholeDocument(*store, sourcePath, destPath, codePage, origin);
-                } else {
-                    MemoryTransaction transaction(*store);
-                    answer->counts = store->add(units);
-                    transaction.commit();
-                }
-                if (answer->counts.added > 0)
-                    *hasUnits = true;
-            } catch (...) {
-                answer->error = errorText(std::current_exception());
+        ask(store, openError, answer->error, [&](MemoryStore &memory) {
+            if (whole) {
+                answer->counts = addWholeDocument(memory, sourcePath, destPath, codePage, origin);
+            } else {
+                MemoryTransaction transaction(memory);
+                answer->counts = memory.add(units);
+                transaction.commit();
             }
-        }
+            if (answer->counts.added > 0)
+                *hasUnits = true;
+        });
         QMetaObject::invokeMethod(
             this,
             [this, answer] {

@@ -5,7 +5,10 @@
 #include "app/MainFormDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -40,6 +43,21 @@ public:
     std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
     std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
 };
+
+// Copies the sample document (English.kvl, English.comment, German.kvl) from samplesFolder into
+// folder and points the settings and data folders into it, so that nothing of the user's is read
+// or written. False when a sample file is missing.
+inline bool prepareSamples(const char *samplesFolder, const QTemporaryDir &folder)
+{
+    const QDir samples(QString::fromLocal8Bit(samplesFolder));
+    for (const char *file : {"English.kvl", "English.comment", "German.kvl"}) {
+        if (!QFile::copy(samples.filePath(file), folder.filePath(file)))
+            return false;
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath("data")));
+    return true;
+}
 
 // Runs the event loop until done() holds; false when ten seconds pass first.
 inline bool waitFor(const std::function<bool()> &done)

@@ -66,14 +66,9 @@ int main(int argc, char **argv)
     if (argc != 3)
         return fail("usage: suggestions_screenshot SAMPLES_FOLDER OUT.png");
     QTemporaryDir folder;
-    const QDir samples(QString::fromLocal8Bit(argv[1]));
-    for (const char *file : {"English.kvl", "English.comment", "German.kvl"}) {
-        if (!QFile::copy(samples.filePath(file), folder.filePath(file)))
-            return fail("a sample file is missing");
-    }
-    // Nothing of the user's: settings and the memory stay in the copy.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath("data")));
+    // Nothing of the user's: the settings and the memory stay in the copy.
+    if (!prepareSamples(argv[1], folder))
+        return fail("a sample file is missing");
     openUserMemory()->add(memoryUnits());
     auto dialogs = std::make_shared<ShotDialogs>();
     dialogs->destination = folder.filePath("German.kvl");
