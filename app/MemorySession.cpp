@@ -202,7 +202,7 @@ void MemorySession::linesChanged(const std::vector<int> &entries)
 std::size_t MemorySession::documentSaved(const Document &document, const std::string &path,
                                          const LanguagePair &languages)
 {
-    const UnitOrigin origin{languages, fileNameOf(path), secondsNow()};
+    const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
     const bool whole = m_allDue;
     const std::size_t looked = whole ? std::size_t(document.sourceLines().count()) : m_changed.size();
     std::vector<MemoryUnit> units;

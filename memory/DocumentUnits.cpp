@@ -26,10 +26,10 @@ bool translatedUnit(const LineList &source, const LineList &dest, int index,
     return true;
 }
 
-std::string fileNameOf(const std::string &path)
+std::string unitFileName(const std::string &destinationPath)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t slash = destinationPath.rfind('/');
+    return slash == std::string::npos ? destinationPath : destinationPath.substr(slash + 1);
 }
 
 } // namespace verbalis

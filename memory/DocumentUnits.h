@@ -22,7 +22,7 @@ struct UnitOrigin {
 bool translatedUnit(const LineList &source, const LineList &dest, int index,
                     const UnitOrigin &origin, MemoryUnit &unit);
 
-// The file name of a path: what follows its last "/".
-std::string fileNameOf(const std::string &path);
+// The file a unit records: the destination's path without its folder.
+std::string unitFileName(const std::string &destinationPath);
 
 } // namespace verbalis
