@@ -128,8 +128,6 @@ private:
     {
         writeFile(path("English.kvl"), kvl(spellingSource()));
         createForm();
-        // The grid alone fills the window, so that every row the tests look at is in view.
-        m_form->miSuggestions->trigger();
         openDestination(path(file), spellingDestination(language));
     }
     void waitForCheck()
