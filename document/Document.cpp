@@ -181,6 +181,7 @@ SaveResult Document::saveDestination(const std::string &path)
     removeRecovery();
     m_history.markSaved();
     m_listener->historyChanged();
+    m_listener->saved(path);
     return SaveResult::Saved;
 }
 

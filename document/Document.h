@@ -67,6 +67,8 @@ public:
     }
     // Modified, what undo and redo would do, or the saved position changed.
     virtual void historyChanged() {}
+    // The destination lines were written to path and are now what the file holds.
+    virtual void saved(const std::string &path) { (void)path; }
 };
 
 enum class SaveResult {
