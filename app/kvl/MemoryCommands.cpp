@@ -10,6 +10,7 @@
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 #include "exchange/Tmx.h"
+#include "memory/DocumentUnits.h"
 #include "memory/MemoryLanguages.h"
 #include "memory/MemorySuggestions.h"
 #include "memory/SqliteMemoryStore.h"
@@ -148,19 +149,14 @@ int memoryAdd(MemoryStore &store, const MemoryArgs &args, int codePage)
         return failure("the target language is not known: neither header line 2 of " + destPath +
                        " nor its name tells it; give it with --target-lang");
 
-    const std::string file = fileNameOf(destPath);
-    const std::int64_t time = now();
+    const UnitOrigin origin{languages, unitFileName(destPath), now()};
     MemoryTransaction transaction(store);
     UnitBatches batches(store);
     const int entries = std::min(source.count(), dest.count());
-    for (int i = FirstJudgedLine; i < entries; ++i) {
-        const std::u16string_view sourceLine = source.line(i);
-        const std::u16string_view destLine = dest.line(i);
-        if (!hasText(sourceLine) || !isTranslated(i, sourceLine, destLine))
-            continue;
-        batches.add({languages.source, languages.target, std::u16string(visibleText(sourceLine)),
-                     std::u16string(visibleText(destLine)), file, i, time, time});
-    }
+    MemoryUnit unit;
+    for (int i = FirstJudgedLine; i < entries; ++i)
+        if (translatedUnit(source, dest, i, origin, unit))
+            batches.add(unit);
     const AddCounts counts = batches.finish();
     transaction.commit();
     print(addCountsText(counts) + "\n");
