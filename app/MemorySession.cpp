@@ -68,7 +68,9 @@ bool storeHasUnits(MemoryStore &store)
     return false;
 }
 
-// Every translated entry of the saved files, added in one transaction.
+// Every translated entry of the saved files, added a chunk a transaction, so that another
+// editor or kvl writing to the memory meanwhile waits for one chunk at most, not for the whole
+// document.
 AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
                            const std::string &destPath, int codePage, const UnitOrigin &origin)
 {
@@ -76,11 +78,12 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
     source.loadFromFile(sourcePath);
     dest.loadFromFile(destPath);
     AddCounts counts;
-    MemoryTransaction transaction(store);
     std::vector<MemoryUnit> chunk;
     MemoryUnit unit;
     auto flush = [&] {
+        MemoryTransaction transaction(store);
         const AddCounts done = store.add(chunk);
+        transaction.commit();
         counts.added += done.added;
         counts.updated += done.updated;
         chunk.clear();
@@ -94,7 +97,6 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
     }
     if (!chunk.empty())
         flush();
-    transaction.commit();
     return counts;
 }
 
