@@ -49,9 +49,7 @@ void TMainForm::miPretranslateClick()
 void TMainForm::startPretranslation(int minScore)
 {
     const Document &document = *m_document;
-    const LanguagePair languages =
-        documentLanguages(document.sourceLines(), document.sourcePath(), document.destLines(),
-                          document.destinationPath(), {});
+    const LanguagePair languages = memoryLanguages(document.destinationPath());
     if (languages.source.empty() || languages.target.empty())
         throw Error("The translation memory cannot be asked: the " +
                     std::string(languages.source.empty() ? "source" : "destination") +
