@@ -199,6 +199,12 @@ const std::vector<Scanned> &scans()
     return results;
 }
 
+std::u16string utf16Number(int number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 using UnitKey = std::pair<std::u16string, std::u16string>;
 
 UnitKey keyOf(const MemoryUnit &unit)
@@ -374,6 +380,53 @@ void ConcordanceTexts(benchmark::internal::Benchmark *benchmark)
 BENCHMARK(BM_Concordance)->Apply(ConcordanceTexts);
 BENCHMARK_CAPTURE(BM_Fts5Query, all, false)->Apply(ConcordanceTexts);
 BENCHMARK_CAPTURE(BM_Fts5Query, limit50, true)->Apply(ConcordanceTexts);
+
+// 10,000 single lookups of the best suggestion at the given minimum score, as a pre-translation
+// of 10,000 entries would make them one by one: every hundredth unit's source as it is, and as
+// many with a word added.
+void TenThousandLookups(benchmark::State &state)
+{
+    const int minScore = int(state.range(0));
+    std::vector<std::u16string> texts;
+    const std::vector<MemoryUnit> &units = allUnits();
+    const std::size_t step = std::max<std::size_t>(1, units.size() / 5000);
+    for (std::size_t i = 0; i < units.size() && texts.size() < 10000; i += step) {
+        texts.push_back(units[i].source);
+        texts.push_back(units[i].source + u" now");
+    }
+    SqliteMemoryStore &memory = store();
+    std::size_t filled = 0;
+    for (auto _ : state) {
+        filled = 0;
+        for (const std::u16string &text : texts)
+            filled += !suggestions(memory, Languages, text, minScore, 1).empty();
+    }
+    state.counters["lookups"] = double(texts.size());
+    state.counters["filled"] = double(filled);
+    state.counters["us_per_lookup"] = benchmark::Counter(
+        double(texts.size()) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(TenThousandLookups)->Arg(100)->Arg(75)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One new unit added to the 1,000,000 in a transaction of its own, as a save adds the entry
+// that changed; the units are taken out again at the end.
+void AddOneUnit(benchmark::State &state)
+{
+    SqliteMemoryStore &memory = store();
+    const std::string file = "bench-add-one.kvl";
+    int number = 0;
+    for (auto _ : state) {
+        MemoryUnit unit{Languages.source, Languages.target, u"Save the changed entry", {},
+                        file, number, 1767225600, 1767225600};
+        unit.translation = u"Den geänderten Eintrag speichern " + utf16Number(++number);
+        MemoryTransaction transaction(memory);
+        memory.add({unit});
+        transaction.commit();
+    }
+    memory.remove(Languages, file);
+}
+BENCHMARK(AddOneUnit)->Unit(benchmark::kMicrosecond);
 
 // The import in a child process of its own (this program again, see main), so that its peak
 // resident memory is the import's alone: seconds, resident memory before the import and its
