@@ -324,6 +324,7 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     sqlite3_busy_timeout(impl.db, BusyTimeoutMs);
     impl.exec("PRAGMA journal_mode = WAL", "opened");
     impl.exec("PRAGMA synchronous = NORMAL", "opened");
+    impl.exec("PRAGMA cache_size = -65536", "opened");
     const int version = schemaVersion(impl);
     if (version > SchemaVersion)
         throw Error("The translation memory \"" + path +
