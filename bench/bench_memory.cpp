@@ -226,8 +226,8 @@ void BM_Suggestions(benchmark::State &state, const std::string &kind)
             found += suggestions(memory, Languages, text).size();
     state.counters["queries"] = double(texts.size());
     state.counters["us_per_query"] = benchmark::Counter(
-        double(texts.size()) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+        double(texts.size()) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["suggestions_per_query"] =
         double(found) / double(texts.size() * state.iterations());
 }
@@ -268,9 +268,8 @@ void SuggestionsAgainstScan(benchmark::State &state)
             topDiffers += !same;
 
             std::set<UnitKey> found;
-            for (const Suggestion &suggestion :
-                 suggestions(memory, Languages, query.text, 75,
-                             std::numeric_limits<std::size_t>::max()))
+            for (const Suggestion &suggestion : suggestions(
+                     memory, Languages, query.text, 75, std::numeric_limits<std::size_t>::max()))
                 found.insert(keyOf(suggestion.unit));
             for (const Suggestion &suggestion : all) {
                 if (suggestion.score < 75)
@@ -297,7 +296,7 @@ BENCHMARK(SuggestionsAgainstScan)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Substrings for the concordance: common and rare, in the source or the translation, none.
 const std::vector<std::u16string> &concordanceTexts()
 {
-    static const std::vector<std::u16string> texts{u"file", u"Datei", u"connection",
+    static const std::vector<std::u16string> texts{u"file",     u"Datei",        u"connection",
                                                    u"Passwort", u"the selected", u"xqzvw"};
     return texts;
 }
@@ -417,8 +416,9 @@ void AddOneUnit(benchmark::State &state)
     const std::string file = "bench-add-one.kvl";
     int number = 0;
     for (auto _ : state) {
-        MemoryUnit unit{Languages.source, Languages.target, u"Save the changed entry", {},
-                        file, number, 1767225600, 1767225600};
+        MemoryUnit unit{
+            Languages.source, Languages.target, u"Save the changed entry", {}, file, number,
+            1767225600,       1767225600};
         unit.translation = u"Den geänderten Eintrag speichern " + utf16Number(++number);
         MemoryTransaction transaction(memory);
         memory.add({unit});
@@ -438,33 +438,18 @@ struct ChildImport {
 
 ChildImport importInChild(const std::string &tmx, const std::string &database)
 {
-    const std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe --import-child '" + tmx + "' '" + database + "'";
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --import-child '" +
+                                tmx + "' '" + database + "'";
     ChildImport result;
     FILE *child = popen(command.c_str(), "r");
     if (!child ||
-        std::fscanf(child, "%lf %lf %lf %ld", &result.seconds, &result.residentBefore,
-                    &result.peak, &result.units) != 4 ||
+        std::fscanf(child, "%lf %lf %lf %ld", &result.seconds, &result.residentBefore, &result.peak,
+                    &result.units) != 4 ||
         pclose(child) != 0) {
         std::cerr << "bench_memory: " << command << " failed\n";
         std::abort();
     }
     return result;
-}
-
-double peakResidentBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            status >> kb;
-            return kb * 1024;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
 }
 
 int runImportChild(const std::string &tmx, const std::string &database)
@@ -478,7 +463,8 @@ int runImportChild(const std::string &tmx, const std::string &database)
         std::cerr << error.what() << "\n";
         return 1;
     }
-    std::printf("%.6f %.0f %.0f %ld\n", secondsSince(start), before, peakResidentBytes(), units);
+    std::printf("%.6f %.0f %.0f %ld\n", secondsSince(start), before, bench::peakResidentBytes(),
+                units);
     return 0;
 }
 
