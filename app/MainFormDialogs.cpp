@@ -1,6 +1,7 @@
 // The platform's dialogs and message boxes for the main window.
 #include "app/MainFormDialogs.h"
 
+#include "app/PretranslateUnit.h"
 #include "search/ReplacePreviewUnit.h"
 
 #include <QFileDialog>
@@ -94,6 +95,14 @@ bool MainFormDialogs::replacePreview(QWidget *parent,
 {
     TReplacePreviewForm dialog(entries, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<int> MainFormDialogs::pretranslateMinScore(QWidget *parent)
+{
+    TPretranslateForm dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.MinScore();
 }
 
 } // namespace verbalis

@@ -37,6 +37,8 @@ public:
     // The lines Replace All would change, and "Replace in N lines?"; true for Yes. Unless
     // replaced, the preview dialog.
     virtual bool replacePreview(QWidget *parent, const std::vector<ReplacePreviewEntry> &entries);
+    // Pre-translate's minimum score; nullopt when cancelled. Unless replaced, its dialog.
+    virtual std::optional<int> pretranslateMinScore(QWidget *parent);
 };
 
 // The real dialogs of the platform.

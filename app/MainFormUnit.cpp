@@ -3,6 +3,8 @@
 
 #include "app/settings/SettingsLocation.h"
 #include "app/GridSearchTarget.h"
+#include "app/MemorySession.h"
+#include "app/PretranslationRun.h"
 #include "app/SpellingSession.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowPlacement.h"
@@ -94,6 +96,8 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     createActions();
     createWorkflowActions();
     createReviewActions();
+    createPretranslateAction();
+    createMemoryActions();
     createMenus();
     createToolBar();
     createStatusBar();
@@ -108,6 +112,7 @@ TMainForm::~TMainForm()
     Grid->ClearRows();
     Grid->SetSpellingMarks(nullptr);
     m_spelling.reset();
+    m_memory.reset();
     if (m_document)
         m_document->setListener(nullptr);
 }
@@ -187,6 +192,11 @@ void TMainForm::createMenus()
     edit->addSeparator();
     edit->addAction(miNeedsReview);
     edit->addAction(miCopySource);
+    edit->addAction(miPretranslate);
+    QMenu *useSuggestion = edit->addMenu("Use Suggestion");
+    useSuggestion->setObjectName("miUseSuggestion");
+    for (QAction *action : miUseSuggestion)
+        useSuggestion->addAction(action);
     edit->addSeparator();
     edit->addAction(Selectfont1);
 
@@ -195,6 +205,7 @@ void TMainForm::createMenus()
     view->addAction(miShowIndex);
     view->addAction(ShowEmptyLines);
     view->addAction(miUntranslatedOnly);
+    view->addAction(miSuggestions);
     miSpellingLanguage = view->addMenu("Spelling Language");
     miSpellingLanguage->setObjectName("miSpellingLanguage");
 }
@@ -241,6 +252,7 @@ void TMainForm::FormCreate()
     m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
     m_documentRows = std::make_unique<DocumentRows>(*m_document);
     createSpelling();
+    createMemory();
     m_searchTarget = std::make_unique<GridSearchTarget>(
         *Grid, *miFindnext, [this]() -> const CodePage & { return AnsiCodePage(); },
         [this](const QString &text) { ShowMessage(text); }, *m_document,
@@ -440,6 +452,11 @@ void TMainForm::FillGrid()
 
 void TMainForm::linesReplaced()
 {
+    m_memoryEntry = -1;
+    if (m_memory) {
+        m_memory->cancelLookUp();
+        m_memory->documentReplaced();
+    }
     SetFindNextEnabled(false);
     FillGrid();
     m_spelling->documentReplaced();

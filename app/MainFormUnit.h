@@ -8,17 +8,22 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/WindowSettings.h"
 #include "document/Document.h"
+#include "memory/MemoryStore.h"
 #include "search/SearchTarget.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QAction;
 class QActionGroup;
+class QDockWidget;
 class QMenu;
+class QProgressDialog;
 class QSessionManager;
 class QLabel;
 class QToolBar;
@@ -29,6 +34,9 @@ namespace verbalis
 
 class DocumentRows;
 class GridSearchTarget;
+class MemoryPanel;
+class MemorySession;
+class PretranslationRun;
 class SpellingSession;
 class TerminationSignals;
 class TReplaceForm;
@@ -70,8 +78,14 @@ public:
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
             *miUntranslatedOnly = nullptr;
     QAction *miNeedsReview = nullptr, *miCopySource = nullptr;
+    QAction *miPretranslate = nullptr;
     // View > Spelling Language: "None" and the installed dictionaries, the one in use checked.
     QMenu *miSpellingLanguage = nullptr;
+    // View > Suggestions, the panel below the grid it shows, and Ctrl+1 … Ctrl+5, which put a
+    // suggestion into the current entry (MainFormMemory.cpp).
+    QAction *miSuggestions = nullptr;
+    std::array<QAction *, 5> miUseSuggestion{};
+    MemoryPanel *SuggestionsPanel = nullptr;
     // The status bar's two parts: the current entry on the left, the progress on the right.
     QLabel *lblLine = nullptr, *lblProgress = nullptr;
 
@@ -90,6 +104,9 @@ public:
 
     SessionKeeper &session() { return *m_session; }
     SpellingSession &spelling() { return *m_spelling; }
+    // Whether Pre-translate's lookups are still running.
+    bool PretranslationRunning() const { return m_pretranslation != nullptr; }
+    MemorySession &memory() { return *m_memory; }
     // What the Find and Go-to dialogs search.
     SearchTarget &searchTarget();
 
@@ -109,6 +126,7 @@ public:
     void linesReplaced() override;
     void linesChanged(const std::vector<int> &indexes, LineChangeCause cause) override;
     void historyChanged() override;
+    void saved(const std::string &path) override;
 
     // The Edit menu's Find next and the Find dialog's button, switched together.
     void SetFindNextEnabled(bool enabled);
@@ -146,6 +164,8 @@ public slots:
     void miUntranslatedOnlyClick();
     void miNeedsReviewClick();
     void miCopySourceClick();
+    void miPretranslateClick();
+    void miSuggestionsClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -160,10 +180,27 @@ private:
     void createWorkflowActions();
     // Needs Review and Copy Source, which act on the current entry (MainFormReview.cpp).
     void createReviewActions();
+    // Edit > Pre-translate (MainFormPretranslate.cpp).
+    void createPretranslateAction();
+    // Asks the memory for the empty untranslated entries on a worker thread, behind a
+    // progress dialog; pretranslationFinished stores what it found as one step.
+    void startPretranslation(int minScore);
+    void pretranslationFinished();
     void createStatusBar();
     // The spell check and View > Spelling Language (MainFormSpelling.cpp).
     void createSpelling();
     void fillSpellingMenu();
+    // The translation memory: the actions before the menus, the panel and the session once the
+    // settings are read (MainFormMemory.cpp).
+    void createMemoryActions();
+    void createMemory();
+    // The panel follows the current entry: its texts, and a lookup when it is another entry.
+    void updateMemoryPanel();
+    // Puts suggestion number (0 to 4) into the current entry as a typed edit.
+    void useSuggestion(int number);
+    void searchMemory(const QString &text);
+    // The document's pair of languages as the memory files it.
+    LanguagePair memoryLanguages(const std::string &destinationPath);
     // The entry a grid row shows, and the row of an entry (-1 when not shown).
     int entryOfRow(int row);
     int rowOfEntry(int entry);
@@ -205,6 +242,14 @@ private:
     // Declared after the document, so that its worker stops before the document goes.
     std::unique_ptr<SpellingSession> m_spelling;
     QActionGroup *m_spellingChoices = nullptr; // a child of the menu, made anew as it opens
+    // A running pre-translation, its progress dialog (a child) and the history it started from.
+    std::unique_ptr<PretranslationRun> m_pretranslation;
+    QProgressDialog *m_pretranslateProgress = nullptr;
+    std::pair<std::size_t, std::size_t> m_pretranslationHistory;
+    // Declared after the document: its workers end before the document goes.
+    std::unique_ptr<MemorySession> m_memory;
+    int m_memoryEntry = -1; // the entry the Suggestions panel shows; -1 for none
+    QDockWidget *m_suggestionsDock = nullptr; // holds SuggestionsPanel
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
     bool m_closing = false;

@@ -2,6 +2,7 @@
 // entry or problem, Untranslated Only, and the status bar that shows the progress.
 #include "app/MainFormUnit.h"
 
+#include "app/MemorySession.h"
 #include "app/SpellingSession.h"
 #include "grid/TStrGridW.h"
 
@@ -197,6 +198,8 @@ void TMainForm::linesChanged(const std::vector<int> &indexes, LineChangeCause ca
         m_session->linesChanged();
     if (m_spelling)
         m_spelling->linesChanged(indexes);
+    if (m_memory)
+        m_memory->linesChanged(indexes);
     // A grid edit repaints its own row; other changes repaint every row they touched.
     if (cause != LineChangeCause::Edit) {
         for (int entry : indexes) {
@@ -243,6 +246,7 @@ void TMainForm::GridCurrentChanged()
     const int row = Grid->CurrentDataRow();
     lblLine->setText(row >= 0 ? QStringLiteral("Line %1").arg(entryOfRow(row)) : QString());
     updateReviewAction();
+    updateMemoryPanel();
 }
 
 void TMainForm::updateStatusBar()

@@ -181,6 +181,7 @@ SaveResult Document::saveDestination(const std::string &path)
     removeRecovery();
     m_history.markSaved();
     m_listener->historyChanged();
+    m_listener->saved(path);
     return SaveResult::Saved;
 }
 
@@ -198,7 +199,7 @@ bool Document::setDestinationText(int index, std::u16string_view typed)
 }
 
 void Document::changeLines(const std::string &verb,
-                           std::vector<std::pair<int, std::u16string>> lines)
+                           std::vector<std::pair<int, std::u16string>> lines, StepNaming naming)
 {
     // Every index is checked first, so that no step is left half-made.
     for (const auto &[index, text] : lines) {
@@ -212,7 +213,7 @@ void Document::changeLines(const std::string &verb,
             changes.push_back({index, std::u16string(m_destLines.line(index)), std::move(text)});
     }
     if (!changes.empty())
-        makeStep(verb, std::move(changes), LineChangeCause::Change);
+        makeStep(verb, std::move(changes), LineChangeCause::Change, naming);
 }
 
 bool Document::undo()
@@ -236,9 +237,9 @@ bool Document::redo()
 }
 
 void Document::makeStep(const std::string &verb, std::vector<LineChange> changes,
-                        LineChangeCause cause)
+                        LineChangeCause cause, StepNaming naming)
 {
-    EditStep step{stepName(verb, changes), std::move(changes)};
+    EditStep step{stepName(verb, changes, naming), std::move(changes)};
     applyChanges(step, cause);
     m_changesDeclined = false; // a new change: the next command asks anew
     m_history.push(std::move(step));

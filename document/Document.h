@@ -67,6 +67,8 @@ public:
     }
     // Modified, what undo and redo would do, or the saved position changed.
     virtual void historyChanged() {}
+    // The destination lines were written to path and are now what the file holds.
+    virtual void saved(const std::string &path) { (void)path; }
 };
 
 enum class SaveResult {
@@ -137,7 +139,8 @@ public:
     // ("replace" makes "replace in 12 lines"). Lines that stay as they are are left out; no
     // step is made when none changes. Throws Error, before any change, for an index outside
     // the list.
-    void changeLines(const std::string &verb, std::vector<std::pair<int, std::u16string>> lines);
+    void changeLines(const std::string &verb, std::vector<std::pair<int, std::u16string>> lines,
+                     StepNaming naming = StepNaming::ByLine);
     // Marks entry index as needing review (its destination line takes the marker reviewMarker
     // gives) or, with review false, as translated again (the source line's marker), keeping the
     // text; one step "review mark of line 42". Nothing happens when the entry already is as
@@ -179,7 +182,8 @@ private:
     void replaceDocument(LineList *source, LineList *comment, LineList dest,
                          const std::string &recoveryDocument, bool forDestination);
     // Makes the changes one step named after verb, and records it.
-    void makeStep(const std::string &verb, std::vector<LineChange> changes, LineChangeCause cause);
+    void makeStep(const std::string &verb, std::vector<LineChange> changes, LineChangeCause cause,
+                  StepNaming naming = StepNaming::ByLine);
     // Puts lines in place (before when undoing, else after) and tells the listener.
     void applyChanges(const EditStep &step, LineChangeCause cause);
     void historyMoved();

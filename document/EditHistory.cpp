@@ -13,6 +13,15 @@ std::string stepName(const std::string &verb, const std::vector<LineChange> &cha
     return verb + " in " + std::to_string(changes.size()) + " lines";
 }
 
+std::string stepName(const std::string &verb, const std::vector<LineChange> &changes,
+                     StepNaming naming)
+{
+    if (naming == StepNaming::ByLine)
+        return stepName(verb, changes);
+    return verb + " of " + std::to_string(changes.size()) +
+           (changes.size() == 1 ? " line" : " lines");
+}
+
 void EditHistory::reset()
 {
     m_steps.clear();

@@ -27,6 +27,14 @@ struct EditStep {
 // "<verb> in 12 lines" for more.
 std::string stepName(const std::string &verb, const std::vector<LineChange> &changes);
 
+// How a step over many lines is named: by its line ("replace of line 42", "replace in 12 lines")
+// or by the count alone ("pre-translation of 1 line", "pre-translation of 12 lines"), for a
+// command whose lines lie all over the document.
+enum class StepNaming { ByLine, ByCount };
+
+std::string stepName(const std::string &verb, const std::vector<LineChange> &changes,
+                     StepNaming naming);
+
 class EditHistory
 {
 public:

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,13 @@ public:
 
     // The units per language pair, ordered by the languages.
     virtual std::vector<PairCount> stats() = 0;
+
+    // Hands every unit to visit, only those of the given source and target language when one is
+    // given, in the order they were added; one at a time, so that a memory of any size can be
+    // read through. The unit is only valid during the call, and visit must not use the store.
+    virtual void forEachUnit(const std::optional<std::string> &sourceLanguage,
+                             const std::optional<std::string> &targetLanguage,
+                             const std::function<void(const MemoryUnit &)> &visit) = 0;
 
     // A transaction: what is done between begin and commit is kept whole or not at all. They do
     // not nest; the methods above run inside an open one or make their own.

@@ -640,6 +640,34 @@ std::vector<PairCount> SqliteMemoryStore::stats()
     return counts;
 }
 
+void SqliteMemoryStore::forEachUnit(const std::optional<std::string> &sourceLanguage,
+                                    const std::optional<std::string> &targetLanguage,
+                                    const std::function<void(const MemoryUnit &)> &visit)
+{
+    // The units table leads (CROSS JOIN), so that they come in the order of their ids without
+    // a sort of the whole table.
+    Query query(*m_impl, "SELECT " UNIT_COLUMNS ", p.source, p.target "
+                         "FROM units u CROSS JOIN language_pairs p ON p.id = u.pair "
+                         "WHERE (?1 IS NULL OR p.source = ?1) AND (?2 IS NULL OR p.target = ?2) "
+                         "ORDER BY u.id");
+    if (sourceLanguage)
+        query.text(1, *sourceLanguage);
+    if (targetLanguage)
+        query.text(2, *targetLanguage);
+    MemoryUnit unit;
+    while (query.step()) {
+        unit.sourceLanguage = query.text(7);
+        unit.targetLanguage = query.text(8);
+        unit.source = query.text16(1);
+        unit.translation = query.text16(2);
+        unit.file = query.text(3);
+        unit.index = static_cast<int>(query.integer(4));
+        unit.added = query.integer(5);
+        unit.lastUsed = query.integer(6);
+        visit(unit);
+    }
+}
+
 void SqliteMemoryStore::begin()
 {
     m_impl->exec("BEGIN IMMEDIATE", "changed");

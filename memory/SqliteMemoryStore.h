@@ -46,6 +46,9 @@ public:
     std::size_t remove(const LanguagePair &languages,
                        const std::optional<std::string> &file) override;
     std::vector<PairCount> stats() override;
+    void forEachUnit(const std::optional<std::string> &sourceLanguage,
+                     const std::optional<std::string> &targetLanguage,
+                     const std::function<void(const MemoryUnit &)> &visit) override;
     void begin() override;
     void commit() override;
     void rollback() override;

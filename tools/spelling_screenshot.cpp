@@ -6,7 +6,7 @@
 // English.comment, German.kvl from SAMPLES_FOLDER), opens German.kvl, types a translation with a
 // misspelled word, waits for its mark, right-clicks the word and writes the window with the open
 // menu drawn just below the word.
-#include "app/MainFormDialogs.h"
+#include "ShotSupport.h"
 #include "app/MainFormUnit.h"
 #include "app/SpellingSession.h"
 #include "grid/TStrGridW.h"
@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -23,6 +22,7 @@
 #include <cstdio>
 
 using namespace verbalis;
+using namespace verbalis::shot;
 
 namespace
 {
@@ -31,59 +31,19 @@ namespace
 constexpr int Entry = 25;
 const char16_t *const Typed = u"&Eigenschaftn";
 
-class ShotDialogs : public MainFormDialogs
-{
-public:
-    QString destination;
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
-    void message(QWidget *, const QString &, const QString &) override {}
-    void error(QWidget *, const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "spelling_screenshot: %s\n", qPrintable(text));
-    }
-    std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
-    {
-        return destination;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-};
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(10000))
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-int fail(const char *text)
-{
-    std::fprintf(stderr, "spelling_screenshot: %s\n", text);
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    toolName = "spelling_screenshot";
     if (argc != 3)
         return fail("usage: spelling_screenshot SAMPLES_FOLDER OUT.png");
     QTemporaryDir folder;
-    const QDir samples(QString::fromLocal8Bit(argv[1]));
-    for (const char *file : {"English.kvl", "English.comment", "German.kvl"}) {
-        if (!QFile::copy(samples.filePath(file), folder.filePath(file)))
-            return fail("a sample file is missing");
-    }
-    // Nothing of the user's: settings, recovery files and personal words stay in the copy.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath("data")));
+    // Nothing of the user's: the settings, recovery files and personal words stay in the copy.
+    if (!prepareSamples(argv[1], folder))
+        return fail("a sample file is missing");
     auto dialogs = std::make_shared<ShotDialogs>();
     dialogs->destination = folder.filePath("German.kvl");
 

@@ -95,12 +95,6 @@ bool isLanguageTag(const std::string &text)
     return partLength > 0;
 }
 
-std::string fileName(const std::string &path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file's last change in UTC, as PO-Revision-Date writes it.
 std::string modificationDate(const std::string &path)
 {
@@ -154,8 +148,8 @@ int exportCommand(const std::vector<std::string> &args, int codePage, const char
 
     ExportSettings settings;
     settings.format = *parsed.format;
-    settings.sourceName = fileName(sourcePath);
-    settings.destinationName = fileName(destPath);
+    settings.sourceName = fileNameOf(sourcePath);
+    settings.destinationName = fileNameOf(destPath);
     settings.sourceLanguage = parsed.sourceLanguage;
     settings.targetLanguage = parsed.targetLanguage;
     settings.revisionDate = modificationDate(destPath);
@@ -181,7 +175,6 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     loadLineFile(source, parsed.files[1]);
     loadLineFile(dest, parsed.files[2]);
 
-    // Only what the imported texts add counts: a file may hold such characters already.
     const std::size_t lossyBefore = dest.unmappableCount();
     std::vector<std::string> warnings;
     std::vector<SkippedUnit> skipped =
@@ -199,16 +192,8 @@ int importCommand(const std::vector<std::string> &args, int codePage, const char
     }
     std::cerr << report;
 
-    const std::size_t lossyAfter = dest.unmappableCount();
-    if (std::size_t lossy = lossyAfter > lossyBefore ? lossyAfter - lossyBefore : 0;
-        lossy > 0 && !parsed.replaceUnstorable) {
-        std::cerr << "kvl: " << lossy << " characters cannot be stored in code page "
-                  << dest.codePage()
-                  << " and would be replaced; nothing was written (--replace-unstorable "
-                     "saves anyway).\n";
+    if (!saveUnlessLossy(dest, lossyBefore, parsed.replaceUnstorable, parsed.files[3]))
         return 1;
-    }
-    dest.saveToFile(parsed.files[3]);
     return skipped.empty() ? 0 : 1;
 }
 

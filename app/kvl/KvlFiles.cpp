@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -25,6 +26,12 @@ namespace
 
 } // namespace
 
+std::string fileNameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 void loadLineFile(LineList &lines, const std::string &path)
 {
     try {
@@ -32,6 +39,23 @@ void loadLineFile(LineList &lines, const std::string &path)
     } catch (const Error &error) {
         throwNamed(path, error.text());
     }
+}
+
+bool saveUnlessLossy(const LineList &lines, std::size_t lossyBefore, bool replaceUnstorable,
+                     const std::string &path)
+{
+    // Only what the command added counts: a file may hold such characters already.
+    const std::size_t lossyAfter = lines.unmappableCount();
+    if (std::size_t lossy = lossyAfter > lossyBefore ? lossyAfter - lossyBefore : 0;
+        lossy > 0 && !replaceUnstorable) {
+        std::cerr << "kvl: " << lossy << " characters cannot be stored in code page "
+                  << lines.codePage()
+                  << " and would be replaced; nothing was written (--replace-unstorable "
+                     "saves anyway).\n";
+        return false;
+    }
+    lines.saveToFile(path);
+    return true;
 }
 
 ExchangeFile::ExchangeFile(const std::string &path)

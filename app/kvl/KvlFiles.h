@@ -1,8 +1,9 @@
-// The files kvl reads, each named in the errors it gives.
+// The files kvl reads, each named in the errors it gives, and the saving of its output.
 #pragma once
 
 #include "document/WholeFile.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,18 @@ namespace verbalis
 
 class LineList;
 
+// The file's name without its folder: how exchange files and the memory name a file.
+std::string fileNameOf(const std::string &path);
+
 // Loads the line file at path into lines as the editor does; the Error it throws names the file
 // before the editor's text ("PATH: Systemfehler.  Code: 2. …").
 void loadLineFile(LineList &lines, const std::string &path);
+
+// Saves lines to path as the editor's Save does, unless characters added since the list held
+// lossyBefore that cannot be stored (unmappableCount) would be replaced and replaceUnstorable is
+// false: then it says so on standard error, writes nothing and returns false.
+bool saveUnlessLossy(const LineList &lines, std::size_t lossyBefore, bool replaceUnstorable,
+                     const std::string &path);
 
 // An exchange file, whole. A regular file is mapped rather than read: a file of a million units
 // is hundreds of megabytes, and the mapping shares the system's cache instead of copying it. A

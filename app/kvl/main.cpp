@@ -1,6 +1,9 @@
-// kvl: language files from the command line — dump, resave, stats, check, export, import.
+// kvl: language files from the command line — dump, resave, stats, check, export, import,
+// pretranslate — and the translation memory.
 #include "app/kvl/ExchangeCommands.h"
 #include "app/kvl/KvlFiles.h"
+#include "app/kvl/MemoryCommands.h"
+#include "app/kvl/PretranslateCommand.h"
 #include "app/kvl/SpellingCheck.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
@@ -12,6 +15,7 @@
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -36,6 +40,24 @@ const char *const Usage =
     "                           write the translation as XLIFF 1.2 or gettext PO\n"
     "  kvl import --format xliff|po [--replace-unstorable] FILE SOURCE DEST OUT\n"
     "                           write DEST with the translations of FILE to OUT\n"
+    "  kvl memory add [--source-lang L] [--target-lang L] SOURCE DEST\n"
+    "                           add every translated entry to your translation memory; the\n"
+    "                           options give the languages the files do not tell\n"
+    "  kvl memory import FILE.tmx\n"
+    "                           add the units of a TMX file to the memory\n"
+    "  kvl memory export [--source-lang L] [--target-lang L] OUT.tmx\n"
+    "                           write the memory's units (of those languages) as TMX 1.4b\n"
+    "  kvl memory suggest --source-lang L --target-lang L TEXT\n"
+    "                           list the memory's suggestions for TEXT, the best first\n"
+    "  kvl memory stats         count the memory's units per language pair\n"
+    "  kvl memory delete --source-lang L --target-lang L [--file NAME]\n"
+    "                           remove the units of a language pair (only those from the\n"
+    "                           file NAME)\n"
+    "  kvl pretranslate [--min N] [--source-lang L] [--target-lang L]\n"
+    "                   [--replace-unstorable] SOURCE DEST OUT\n"
+    "                           write DEST to OUT with its empty untranslated entries filled\n"
+    "                           from the translation memory: a match of 100 as translated,\n"
+    "                           one of N (default 100) or more as needing review\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n";
 
@@ -221,8 +243,10 @@ int main(int argc, char **argv)
                 return usageError("code page " + value + " is not supported");
             continue;
         }
-        if (int values = exchangeOptionValues(arg); values >= 0) {
-            args.push_back(arg); // export and import read their own options
+        if (int values = std::max({exchangeOptionValues(arg), memoryOptionValues(arg),
+                                   pretranslateOptionValues(arg)});
+            values >= 0) {
+            args.push_back(arg); // export, import, memory and pretranslate read their own options
             if (values == 1 && i + 1 < argc)
                 args.push_back(argv[++i]);
             continue;
@@ -253,6 +277,10 @@ int main(int argc, char **argv)
             return exportCommand(args, codePage, Usage);
         if (command == "import")
             return importCommand(args, codePage, Usage);
+        if (command == "memory")
+            return memoryCommand(args, codePage, Usage);
+        if (command == "pretranslate")
+            return pretranslateCommand(args, codePage, Usage);
     } catch (const Error &error) {
         std::cerr << error.text() << "\n";
         return 1;

@@ -283,3 +283,15 @@ TEST(History, TextsThatDifferOnlyInNormalFormMakeNoStep)
     f.doc.undo();
     EXPECT_FALSE(f.doc.modified());
 }
+
+TEST(History, AStepNamedByCountSaysHowManyLines)
+{
+    HistoryFixture f;
+    f.doc.changeLines("pre-translation", {{10, u"Aten"}, {11, u"Aeleven"}}, StepNaming::ByCount);
+    EXPECT_EQ(f.doc.history().undoName(), "pre-translation of 2 lines");
+    // A line that stays as it is does not count.
+    f.doc.changeLines("pre-translation", {{10, u"Aten"}, {11, u"Aelf"}}, StepNaming::ByCount);
+    EXPECT_EQ(f.doc.history().undoName(), "pre-translation of 1 line");
+    f.doc.undo();
+    EXPECT_EQ(f.doc.history().redoName(), "pre-translation of 1 line");
+}

@@ -23,23 +23,12 @@ using verbalis::test::writeFile;
 namespace
 {
 
-struct KvlRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using KvlRun = verbalis::test::SplitRun;
 
 KvlRun runKvl(const std::string &arguments, const TempDir &dir)
 {
-    std::string errFile = dir.file("stderr.txt");
-    std::string command = std::string(VERBALIS_KVL) + " " + arguments + " 2>" + errFile;
-    FILE *pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[4096];
-    while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, got);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, readFile(errFile)};
+    return verbalis::test::runCommandSplit(std::string(VERBALIS_KVL) + " " + arguments,
+                                           dir.file("stderr.txt"));
 }
 
 // A UTF-16 line file of the given lines.

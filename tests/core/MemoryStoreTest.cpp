@@ -288,6 +288,31 @@ TEST(MemoryStore, RemovesByLanguagesOrByFile)
               (std::vector<std::string>{"50 Open file → Datei öffnen"}));
 }
 
+TEST(MemoryStore, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
+{
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::vector<MemoryUnit> units = {
+        unit(u"Open", u"Öffnen", 100, "a.kvl", 10),
+        unit(u"Open", u"Ouvrir", 200, "fr.kvl", 11, {"en", "fr"}),
+        unit(u"Öffnen", u"Open", 300, "en.kvl", 12, {"de", "en"}),
+        unit(u"Close", u"Schließen", 400, "b.kvl", 13),
+    };
+    store.add(units);
+    const auto visited = [&store](std::optional<std::string> source,
+                                  std::optional<std::string> target) {
+        std::vector<MemoryUnit> found;
+        store.forEachUnit(source, target, [&found](const MemoryUnit &u) { found.push_back(u); });
+        return found;
+    };
+    EXPECT_EQ(visited(std::nullopt, std::nullopt), units);
+    EXPECT_EQ(visited("en", std::nullopt), (std::vector<MemoryUnit>{units[0], units[1], units[3]}));
+    EXPECT_EQ(visited(std::nullopt, "en"), (std::vector<MemoryUnit>{units[2]}));
+    EXPECT_EQ(visited("en", "de"), (std::vector<MemoryUnit>{units[0], units[3]}));
+    EXPECT_TRUE(visited("de", "fr").empty());
+    EXPECT_TRUE(visited("xx", std::nullopt).empty());
+}
+
 TEST(MemoryStore, ATransactionIsKeptWholeOrNotAtAll)
 {
     TempDir dir;

@@ -87,16 +87,35 @@ struct CommandRun {
     std::string out; // standard output and standard error
 };
 
-// Runs a shell command and returns its exit status and what it printed on either stream.
-inline CommandRun runCommand(const std::string &command)
+// Runs a shell command and returns its exit status and what it printed on standard output.
+inline CommandRun runShell(const std::string &command)
 {
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    FILE *pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
     while (std::size_t got = fread(buffer, 1, sizeof buffer, pipe))
         out.append(buffer, got);
     const int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Runs a shell command and returns its exit status and what it printed on either stream.
+inline CommandRun runCommand(const std::string &command)
+{
+    return runShell(command + " 2>&1");
+}
+
+struct SplitRun {
+    int status;
+    std::string out; // standard output
+    std::string err; // standard error, through errFile
+};
+
+// Runs a shell command, keeping what it prints on standard error apart in errFile.
+inline SplitRun runCommandSplit(const std::string &command, const std::string &errFile)
+{
+    const CommandRun run = runShell(command + " 2>'" + errFile + "'");
+    return {run.status, run.out, readFile(errFile)};
 }
 
 } // namespace verbalis::test

@@ -85,6 +85,13 @@ public:
         return take(answers, false);
     }
     std::vector<ReplacePreviewEntry> previewed;
+    // Pre-translate's score: logged and answered from scoreAnswers (nullopt: cancelled).
+    std::optional<int> pretranslateMinScore(QWidget *) override
+    {
+        log << QStringLiteral("pretranslateMinScore");
+        return take(scoreAnswers, std::optional<int>());
+    }
+    QList<std::optional<int>> scoreAnswers;
 
 private:
     template <typename T> T take(QList<T> &queue, T fallback)

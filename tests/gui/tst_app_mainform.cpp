@@ -102,12 +102,17 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
                           "Replace ...\tCtrl+H", "-",
                           "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
                           "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
-                          "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B", "-",
-                          "Select font..."}));
+                          "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B",
+                          "Pre-translate ...", "Use Suggestion", "-", "Select font..."}));
+    QCOMPARE(describe(menus.at(1)->menu()->actions().at(16)->menu()->actions()),
+             QStringList({"Suggestion 1\tCtrl+1 (disabled)", "Suggestion 2\tCtrl+2 (disabled)",
+                          "Suggestion 3\tCtrl+3 (disabled)", "Suggestion 4\tCtrl+4 (disabled)",
+                          "Suggestion 5\tCtrl+5 (disabled)"}));
     // Start-up runs Show Index once, so it begins checked.
     QCOMPARE(describe(menus.at(2)->menu()->actions()),
              QStringList({"Show Index [x]", "Show Empty Lines [ ]",
-                          "Untranslated Only\tCtrl+Shift+U [ ]", "Spelling Language"}));
+                          "Untranslated Only\tCtrl+Shift+U [ ]", "Suggestions [x]",
+                          "Spelling Language"}));
     QCOMPARE(m_form->miFind->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QCOMPARE(m_form->miFindnext->shortcut(), QKeySequence(Qt::Key_F3));
     QVERIFY(m_dialogs->log.isEmpty());

@@ -1,0 +1,223 @@
+// The main window's translation memory: the Suggestions panel below the grid, View >
+// Suggestions, Ctrl+1 … Ctrl+5, the search of the memory, and the entries a save adds to it.
+#include "app/MainFormUnit.h"
+
+#include "app/MemoryPanel.h"
+#include "app/MemorySession.h"
+#include "app/SpellingSession.h"
+#include "app/settings/IniFile.h"
+#include "document/LanguageTag.h"
+#include "document/TranslationRules.h"
+#include "grid/TStrGridW.h"
+#include "memory/MemoryLanguages.h"
+#include "memory/SqliteMemoryStore.h"
+#include "qttext/QtText.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+
+namespace verbalis
+{
+
+namespace
+{
+
+const char *const MemorySettingsSection = "Translation Memory";
+const char *const SuggestionsKey = "Suggestions";
+// How long the status bar shows what a save added to the memory.
+constexpr int NoticeMs = 10000;
+
+QString memoryError(const std::string &error)
+{
+    return QStringLiteral("The translation memory cannot be used: %1")
+        .arg(QString::fromStdString(error));
+}
+
+} // namespace
+
+void TMainForm::createMemoryActions()
+{
+    miSuggestions = new QAction("Suggestions", this);
+    miSuggestions->setObjectName("miSuggestions");
+    miSuggestions->setCheckable(true);
+    miSuggestions->setChecked(true);
+    // The check mark flips in the handler, as with the other View items.
+    connect(miSuggestions, &QAction::triggered, this, [this](bool checked) {
+        miSuggestions->setChecked(!checked);
+        miSuggestionsClick();
+    });
+    for (int number = 0; number < int(miUseSuggestion.size()); ++number) {
+        auto *action = new QAction(QStringLiteral("Suggestion %1").arg(number + 1), this);
+        action->setObjectName(QStringLiteral("miUseSuggestion%1").arg(number + 1));
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + number)));
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, number] { useSuggestion(number); });
+        miUseSuggestion[std::size_t(number)] = action;
+    }
+}
+
+void TMainForm::createMemory()
+{
+    // The panel lies in a dock below the grid, which stays the window's central widget: one
+    // layout places both, and the border between them can be dragged. It has no title bar and
+    // cannot float or close: View > Suggestions shows and hides it.
+    SuggestionsPanel = new MemoryPanel(this);
+    m_suggestionsDock = new QDockWidget(this);
+    m_suggestionsDock->setObjectName("SuggestionsDock");
+    m_suggestionsDock->setWindowTitle(QStringLiteral("Suggestions"));
+    m_suggestionsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_suggestionsDock->setTitleBarWidget(new QWidget(m_suggestionsDock));
+    m_suggestionsDock->setWidget(SuggestionsPanel);
+    addDockWidget(Qt::BottomDockWidgetArea, m_suggestionsDock);
+    // A fifth of the window's stored height; the grid keeps the rest.
+    resizeDocks({m_suggestionsDock}, {m_windowSettings.height / 5}, Qt::Vertical);
+    connect(SuggestionsPanel, &MemoryPanel::suggestionActivated, this,
+            &TMainForm::useSuggestion);
+    connect(SuggestionsPanel, &MemoryPanel::searchRequested, this, &TMainForm::searchMemory);
+
+    MemorySession::Hooks hooks;
+    hooks.suggestions = [this](const MemorySession::SuggestionsAnswer &answer) {
+        if (!answer.error.empty())
+            SuggestionsPanel->showMessage(memoryError(answer.error));
+        else if (answer.memoryEmpty)
+            SuggestionsPanel->showMessage(QStringLiteral("The translation memory is empty."));
+        else
+            SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
+        for (std::size_t n = 0; n < miUseSuggestion.size(); ++n)
+            miUseSuggestion[n]->setEnabled(n < SuggestionsPanel->suggestions().size());
+    };
+    hooks.concordance = [this](const MemorySession::ConcordanceAnswer &answer) {
+        if (!answer.error.empty())
+            SuggestionsPanel->showConcordanceMessage(memoryError(answer.error));
+        else
+            SuggestionsPanel->showConcordance(answer.units);
+    };
+    hooks.added = [this](const MemorySession::AddAnswer &answer) {
+        if (!answer.error.empty()) {
+            statusBar()->showMessage(
+                QStringLiteral("Not added to the translation memory: %1")
+                    .arg(QString::fromStdString(answer.error)),
+                NoticeMs);
+        } else if (answer.counts.added > 0) {
+            statusBar()->showMessage(
+                QStringLiteral("%1 new units in the translation memory").arg(answer.counts.added),
+                NoticeMs);
+        }
+    };
+    m_memory = std::make_unique<MemorySession>(std::move(hooks), [] { return openUserMemory(); });
+
+    const bool shown =
+        m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");
+    miSuggestions->setChecked(shown);
+    m_suggestionsDock->setVisible(shown);
+}
+
+void TMainForm::miSuggestionsClick()
+{
+    const bool shown = !miSuggestions->isChecked();
+    miSuggestions->setChecked(shown);
+    m_suggestionsDock->setVisible(shown);
+    if (m_settings)
+        m_settings->writeString(MemorySettingsSection, SuggestionsKey, shown ? "1" : "0");
+    // A hidden panel asks nothing; shown again, it looks up the current entry.
+    m_memoryEntry = -1;
+    if (!shown) {
+        m_memory->cancelLookUp();
+        SuggestionsPanel->showEntry(QString(), QString());
+        for (QAction *action : miUseSuggestion)
+            action->setEnabled(false);
+    }
+    updateMemoryPanel();
+}
+
+LanguagePair TMainForm::memoryLanguages(const std::string &destinationPath)
+{
+    // Without a language of their own, the source is English and the destination the spell
+    // check's language.
+    LanguagePair fallback{"en", ""};
+    if (m_spelling) {
+        const std::string dictionary = m_spelling->activeDictionary();
+        fallback.target = languageTag(std::u16string(dictionary.begin(), dictionary.end()));
+    }
+    return documentLanguages(m_document->sourceLines(), m_document->sourcePath(),
+                             m_document->destLines(), destinationPath, fallback);
+}
+
+void TMainForm::updateMemoryPanel()
+{
+    if (!m_memory || !miSuggestions->isChecked())
+        return;
+    const int row = Grid->CurrentDataRow();
+    const int entry = row >= 0 ? entryOfRow(row) : -1;
+    if (entry == m_memoryEntry)
+        return;
+    m_memoryEntry = entry;
+    for (QAction *action : miUseSuggestion)
+        action->setEnabled(false);
+    const LineList &source = m_document->sourceLines();
+    if (entry < 0 || entry >= source.count()) {
+        m_memory->cancelLookUp();
+        SuggestionsPanel->showEntry(QString(), QString());
+        return;
+    }
+    const LineList &comments = m_document->commentLines();
+    const std::u16string_view sourceText = visibleText(source.line(entry));
+    SuggestionsPanel->showEntry(
+        entry < comments.count() ? toQString(comments.line(entry)) : QString(),
+        toQString(sourceText));
+    // A header line or an entry without source text has nothing to look up.
+    if (isHeaderLine(entry) || sourceText.empty()) {
+        m_memory->cancelLookUp();
+        return;
+    }
+    const LanguagePair languages = memoryLanguages(m_document->destinationPath());
+    if (languages.target.empty()) {
+        m_memory->cancelLookUp();
+        SuggestionsPanel->showMessage(
+            QStringLiteral("No suggestions: the destination's language is not known."));
+        return;
+    }
+    m_memory->lookUp(languages, std::u16string(sourceText));
+}
+
+void TMainForm::useSuggestion(int number)
+{
+    // The edit in progress is written back first, as any command does.
+    endCellEdit();
+    const int row = Grid->CurrentDataRow();
+    if (row < 0 || entryOfRow(row) != m_memoryEntry)
+        return;
+    const std::vector<Suggestion> &shown = SuggestionsPanel->suggestions();
+    if (number < 0 || std::size_t(number) >= shown.size())
+        return;
+    const Suggestion suggestion = shown[std::size_t(number)];
+    guarded([&] {
+        // A typed edit, as if the translator had typed the suggestion into the cell.
+        m_document->setDestinationText(m_memoryEntry, suggestion.text);
+        Grid->RefreshRow(row);
+    });
+    m_memory->markUsed(suggestion.unit);
+}
+
+void TMainForm::searchMemory(const QString &text)
+{
+    const LanguagePair languages = memoryLanguages(m_document->destinationPath());
+    if (languages.target.empty()) {
+        SuggestionsPanel->showConcordanceMessage(
+            QStringLiteral("The destination's language is not known."));
+        return;
+    }
+    SuggestionsPanel->showConcordanceMessage(QStringLiteral("Searching ..."));
+    m_memory->search(languages, std::u16string(u16View(text)));
+}
+
+void TMainForm::saved(const std::string &path)
+{
+    if (m_memory)
+        m_memory->documentSaved(*m_document, path, memoryLanguages(path));
+}
+
+} // namespace verbalis

@@ -1,0 +1,99 @@
+// The window's translation memory: lookups, searches and adds run on worker threads, each with a
+// store of its own, and their answers come back to the window's thread. Of the lookups (and of
+// the searches) only the answer to the latest is delivered. Adds have a worker of their own, so
+// that a large one never holds up the suggestions.
+#pragma once
+
+#include "memory/MemorySuggestions.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace verbalis
+{
+
+class Document;
+class MemoryWorker;
+
+class MemorySession : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct SuggestionsAnswer {
+        std::u16string text; // what was looked up
+        std::vector<Suggestion> suggestions;
+        std::string error;        // why the memory could not answer; empty when it did
+        bool memoryEmpty = false; // no suggestions, and the memory holds no unit at all
+    };
+    struct ConcordanceAnswer {
+        std::vector<MemoryUnit> units;
+        std::string error;
+    };
+    struct AddAnswer {
+        AddCounts counts;
+        std::string error;
+    };
+    struct Hooks {
+        std::function<void(const SuggestionsAnswer &)> suggestions;
+        std::function<void(const ConcordanceAnswer &)> concordance;
+        std::function<void(const AddAnswer &)> added;
+    };
+
+    // At most this many units in a concordance.
+    static constexpr std::size_t ConcordanceLimit = 50;
+
+    // The stores are opened by open, on each worker at its first job.
+    using Opener = std::function<std::unique_ptr<MemoryStore>()>;
+    MemorySession(Hooks hooks, Opener open, QObject *parent = nullptr);
+    // Waits for the adds already handed over; drops lookups and searches.
+    ~MemorySession() override;
+
+    // The suggestions for text, delivered to hooks.suggestions unless another lookUp or
+    // cancelLookUp comes first.
+    void lookUp(const LanguagePair &languages, std::u16string text);
+    // The answer to the lookup under way is no longer wanted.
+    void cancelLookUp();
+    // The units holding text (concordance), newest first, delivered to hooks.concordance unless
+    // another search comes first.
+    void search(const LanguagePair &languages, std::u16string text);
+    // The unit's last-used time becomes now.
+    void markUsed(MemoryUnit unit);
+
+    // What goes into the memory on a save: the document's translated entries that changed since
+    // the last save, or all of them at the first save after New or Open.
+    void documentReplaced();
+    void linesChanged(const std::vector<int> &entries);
+    // The document was saved to path: hands the entries due to the add worker and returns how
+    // many entries were looked at (the whole document at a first save). No entry is judged
+    // and no text is copied here at a first save: the worker reads the saved files itself.
+    std::size_t documentSaved(const Document &document, const std::string &path,
+                              const LanguagePair &languages);
+
+signals:
+    // An answer was delivered to the hooks (for tests and tools that wait on it).
+    void suggestionsDelivered();
+    void concordanceDelivered();
+    void addFinished();
+
+private:
+    Hooks m_hooks;
+    std::uint64_t m_lookup = 0; // the latest lookup's number
+    std::uint64_t m_search = 0;
+    std::unordered_set<int> m_changed; // entries changed since the last save
+    bool m_allDue = true;              // nothing handed over since New or Open
+    // Set by the lookup worker once it has seen a unit in the store.
+    std::shared_ptr<std::atomic<bool>> m_hasUnits;
+    // Last, so that the workers end before what their jobs use.
+    std::unique_ptr<MemoryWorker> m_lookups;
+    std::unique_ptr<MemoryWorker> m_adds;
+};
+
+} // namespace verbalis

@@ -1,0 +1,40 @@
+// The worker of a pre-translation.
+#include "app/PretranslationRun.h"
+
+#include <QMetaObject>
+
+namespace verbalis
+{
+
+PretranslationRun::PretranslationRun(std::unique_ptr<MemoryStore> store,
+                                     std::vector<PretranslationEntry> entries, const CodePage *page,
+                                     LanguagePair languages, int minScore, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_entries(std::move(entries)),
+      m_total(m_entries.size()), m_minScore(minScore),
+      m_worker([this, page, languages = std::move(languages)] { work(page, languages); })
+{
+}
+
+PretranslationRun::~PretranslationRun()
+{
+    m_cancel = true;
+    m_worker.join();
+}
+
+void PretranslationRun::work(const CodePage *page, LanguagePair languages)
+{
+    try {
+        m_result = pretranslate(m_entries, page, *m_store, languages, m_minScore,
+                                [this](std::size_t done, std::size_t) {
+                                    m_done = done;
+                                    return !m_cancel;
+                                });
+    } catch (const std::exception &error) {
+        m_error = error.what(); // an Error's text, or the failure of an allocation
+    }
+    // Posted to this object: dropped with it when the run is destroyed first.
+    QMetaObject::invokeMethod(
+        this, [this] { emit finished(); }, Qt::QueuedConnection);
+}
+
+} // namespace verbalis

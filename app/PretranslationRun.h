@@ -1,0 +1,57 @@
+// A pre-translation's lookups on a worker thread, with the store handed to it: the window stays
+// responsive while they run, shows how far they got and may cancel them.
+#pragma once
+
+#include "memory/Pretranslation.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace verbalis
+{
+
+class PretranslationRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts the lookups at once. The store is the run's until finished is emitted.
+    PretranslationRun(std::unique_ptr<MemoryStore> store, std::vector<PretranslationEntry> entries,
+                      const CodePage *page, LanguagePair languages, int minScore,
+                      QObject *parent = nullptr);
+    // Cancels the lookups and waits for the worker.
+    ~PretranslationRun() override;
+
+    void cancel() { m_cancel = true; }
+    std::size_t done() const { return m_done; }
+    std::size_t total() const { return m_total; }
+    int minScore() const { return m_minScore; }
+
+    // Read once finished has been emitted.
+    const PretranslationResult &result() const { return m_result; }
+    const std::string &error() const { return m_error; } // empty when the lookups succeeded
+    MemoryStore &store() { return *m_store; }
+
+signals:
+    // On the thread the run was made on, once the worker is done.
+    void finished();
+
+private:
+    void work(const CodePage *page, LanguagePair languages);
+
+    std::unique_ptr<MemoryStore> m_store;
+    std::vector<PretranslationEntry> m_entries;
+    std::atomic<std::size_t> m_done{0};
+    const std::size_t m_total;
+    const int m_minScore;
+    std::atomic<bool> m_cancel{false};
+    PretranslationResult m_result;
+    std::string m_error;
+    std::thread m_worker; // last: it starts once everything it reads is made
+};
+
+} // namespace verbalis

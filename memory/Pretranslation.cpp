@@ -1,0 +1,125 @@
+// Pre-translation planned over a list of entries, each source text looked up once.
+#include "memory/Pretranslation.h"
+
+#include "document/CodePage.h"
+#include "document/LineList.h"
+#include "document/ReviewMarker.h"
+#include "document/TranslationRules.h"
+#include "document/TypedLine.h"
+#include "memory/MemorySuggestions.h"
+
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace verbalis
+{
+
+namespace
+{
+
+// What a source text's lookup gave: its best suggestion, or none; used once a line took it.
+struct Lookup {
+    std::optional<Suggestion> best;
+    bool used = false;
+};
+
+// A unit's texts, which tell it apart within one language pair.
+std::u16string unitKey(const MemoryUnit &unit)
+{
+    std::u16string key = unit.source;
+    key += u'\0';
+    key += unit.translation;
+    return key;
+}
+
+} // namespace
+
+std::vector<PretranslationEntry> entriesToPretranslate(const LineList &source, const LineList &dest)
+{
+    std::vector<PretranslationEntry> entries;
+    for (int i = FirstJudgedLine; i < source.count(); ++i) {
+        const std::u16string_view sourceLine = source.line(i);
+        const std::u16string_view destLine =
+            i < dest.count() ? dest.line(i) : std::u16string_view();
+        if (!hasText(destLine) && isUntranslated(i, sourceLine, destLine))
+            entries.push_back({i, std::u16string(sourceLine)});
+    }
+    return entries;
+}
+
+const CodePage *reviewCodePage(const LineList &dest)
+{
+    return dest.saveFormat() == SaveFormat::Ansi ? CodePage::find(dest.codePage()) : nullptr;
+}
+
+PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entries,
+                                  const CodePage *page, MemoryStore &store,
+                                  const LanguagePair &languages, int minScore,
+                                  const PretranslationProgress &progress)
+{
+    PretranslationResult result;
+    // Programs repeat their texts ("OK", "Cancel"): each distinct source text is looked up once.
+    std::unordered_map<std::u16string_view, Lookup> lookups;
+    lookups.reserve(entries.size());
+    std::unordered_set<std::u16string> usedKeys; // texts differing in case may meet one unit
+    std::u16string line;
+    for (std::size_t done = 0; done < entries.size(); ++done) {
+        const PretranslationEntry &entry = entries[done];
+        const std::u16string_view text = visibleText(entry.sourceLine);
+        auto [found, isNew] = lookups.try_emplace(text);
+        Lookup &lookup = found->second;
+        if (isNew) {
+            std::vector<Suggestion> best = suggestions(store, languages, text, minScore, 1);
+            if (!best.empty() && !best.front().text.empty())
+                lookup.best = std::move(best.front());
+        }
+        if (progress && !progress(done + 1, entries.size())) {
+            result = PretranslationResult();
+            result.cancelled = true;
+            return result;
+        }
+        if (!lookup.best)
+            continue;
+
+        assignTypedLine(line, entry.sourceLine, lookup.best->text);
+        if (lookup.best->score < 100) {
+            const std::optional<char16_t> marker = reviewMarker(entry.sourceLine, {}, page);
+            if (!marker) {
+                ++result.withoutReviewMarker;
+                continue;
+            }
+            line.front() = *marker;
+            ++result.needsReview;
+        } else {
+            ++result.exact;
+        }
+        result.lines.emplace_back(entry.index, line);
+        if (!lookup.used) {
+            lookup.used = true;
+            if (usedKeys.insert(unitKey(lookup.best->unit)).second)
+                result.usedUnits.push_back(lookup.best->unit);
+        }
+    }
+    return result;
+}
+
+PretranslationResult pretranslate(const LineList &source, const LineList &dest, MemoryStore &store,
+                                  const LanguagePair &languages, int minScore,
+                                  const PretranslationProgress &progress)
+{
+    return pretranslate(entriesToPretranslate(source, dest), reviewCodePage(dest), store, languages,
+                        minScore, progress);
+}
+
+void markUnitsUsed(MemoryStore &store, const std::vector<MemoryUnit> &units, std::int64_t when)
+{
+    if (units.empty())
+        return;
+    MemoryTransaction transaction(store);
+    for (const MemoryUnit &unit : units)
+        store.markUsed(unit, when);
+    transaction.commit();
+}
+
+} // namespace verbalis

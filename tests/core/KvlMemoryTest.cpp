@@ -1,0 +1,404 @@
+// kvl memory from the outside: what goes into the user's memory, what comes out, and the
+// errors that leave it as it was.
+#include "TestFiles.h"
+
+#include "document/Error.h"
+#include "memory/SqliteMemoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <sys/wait.h>
+
+using namespace verbalis;
+using verbalis::test::CommandRun;
+using verbalis::test::readFile;
+using verbalis::test::runCommand;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
+
+namespace
+{
+
+using KvlRun = verbalis::test::SplitRun;
+
+// A folder for the files of a test and, inside it, the data folder that holds the user's memory.
+struct MemoryHome {
+    TempDir dir;
+
+    std::string data() const { return dir.file("data"); }
+    std::string memoryPath() const { return data() + "/Verbalis/memory.sqlite"; }
+
+    KvlRun kvl(const std::string &arguments) const
+    {
+        return verbalis::test::runCommandSplit("XDG_DATA_HOME='" + data() + "' " + VERBALIS_KVL +
+                                                   " " + arguments,
+                                               dir.file("stderr.txt"));
+    }
+
+    // Runs kvl, expecting success; returns its output.
+    std::string ok(const std::string &arguments) const
+    {
+        const KvlRun run = kvl(arguments);
+        EXPECT_EQ(run.status, 0) << arguments << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << arguments;
+        return run.out;
+    }
+
+    std::vector<MemoryUnit> units() const
+    {
+        std::vector<MemoryUnit> found;
+        SqliteMemoryStore store(memoryPath());
+        store.forEachUnit(std::nullopt, std::nullopt,
+                          [&found](const MemoryUnit &unit) { found.push_back(unit); });
+        return found;
+    }
+};
+
+// A UTF-16 line file: ten header lines ("A" and the header's text), then the entries.
+std::string lineFile(const std::u16string &headerLine2,
+                     std::initializer_list<const char16_t *> entries)
+{
+    std::u16string text = u"AHeader";
+    for (int i = 1; i < 10; ++i)
+        text += u"\u2028" + (i == 2 ? headerLine2 : std::u16string(u"A"));
+    for (const char16_t *entry : entries)
+        text += std::u16string(u"\u2028") + entry;
+    return utf16le(text);
+}
+
+// English.kvl and German.kvl: four translated entries, one needing review, one untranslated, and
+// a translation whose source is empty.
+std::string writeDocument(const TempDir &dir)
+{
+    writeFile(dir.file("English.kvl"),
+              lineFile(u"A", {u"AOpen file", u"ASave the current document", u"ADelete 3 files",
+                              u"AClose", u"AQuit", u"", u"AName"}));
+    writeFile(
+        dir.file("German.kvl"),
+        lineFile(u"A", {u"ADatei öffnen", u"ADas aktuelle Dokument speichern",
+                        u"A3 Dateien löschen", u"@Schließen", u"", u"AWaise", u"AName:\tWert"}));
+    return dir.file("English.kvl") + " " + dir.file("German.kvl");
+}
+
+std::string tmx(const std::string &header, const std::string &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tmx version=\"1.4\">\n<header "
+           "creationtool=\"t\" creationtoolversion=\"1\" segtype=\"sentence\" o-tmf=\"t\" "
+           "adminlang=\"en\" datatype=\"plaintext\" " +
+           header + "/>\n<body>\n" + body + "</body>\n</tmx>\n";
+}
+
+std::string tu(const std::string &source, const std::string &translation,
+               const std::string &targetLanguage = "de")
+{
+    return "<tu><tuv xml:lang=\"en\"><seg>" + source + "</seg></tuv><tuv xml:lang=\"" +
+           targetLanguage + "\"><seg>" + translation + "</seg></tuv></tu>\n";
+}
+
+} // namespace
+
+TEST(KvlMemory, UsageAndErrors)
+{
+    MemoryHome home;
+    writeFile(home.dir.file("a.kvl"), lineFile(u"A", {u"AOpen"}));
+    writeFile(home.dir.file("b.kvl"), lineFile(u"A", {u"AÖffnen"}));
+    writeFile(home.dir.file("broken.tmx"), "<tmx version=\"1.4\"><header/><body><tu>");
+    const std::string files = home.dir.file("a.kvl") + " " + home.dir.file("b.kvl");
+    const struct {
+        std::string arguments;
+        int status;
+        std::string message; // the start of standard error
+    } cases[] = {
+        {"memory", 2, "kvl: memory needs a command"},
+        {"memory forget", 2, "kvl: unknown memory command forget"},
+        {"memory add " + home.dir.file("a.kvl"), 2,
+         "kvl: memory add takes a source and a destination file"},
+        {"memory import", 2, "kvl: memory import takes one TMX file"},
+        {"memory import --target-lang de x.tmx", 2,
+         "kvl: memory import takes no --source-lang or --target-lang"},
+        {"memory stats x", 2, "kvl: memory stats takes no file"},
+        {"memory suggest --source-lang en Open", 2,
+         "kvl: memory suggest needs --source-lang and --target-lang"},
+        {"memory suggest --source-lang en --target-lang de", 2,
+         "kvl: memory suggest takes one text"},
+        {"memory delete --source-lang en --target-lang de --file", 2, "kvl: --file needs a value"},
+        {"memory delete --source-lang= --target-lang de", 2, "kvl: --source-lang needs a value"},
+        {"memory export --file a.kvl out.tmx", 2, "kvl: memory export takes no --file"},
+        {"memory stats --format po", 2, "kvl: kvl memory takes no option --format"},
+        {"memory add " + files, 1,
+         "kvl: the source language is not known: neither header line 2 of " +
+             home.dir.file("a.kvl") + " nor its name tells it; give it with --source-lang\n"},
+        {"memory add --source-lang en " + files, 1,
+         "kvl: the target language is not known: neither header line 2 of " +
+             home.dir.file("b.kvl") + " nor its name tells it; give it with --target-lang\n"},
+        {"memory add --source-lang en --target-lang de " + home.dir.file("a.kvl") + " " +
+             home.dir.file("missing.kvl"),
+         1, home.dir.file("missing.kvl") + ": Systemfehler."},
+        {"memory import " + home.dir.file("missing.tmx"), 1, home.dir.file("missing.tmx")},
+        {"memory import " + home.dir.file("broken.tmx"), 1, home.dir.file("broken.tmx") + ":1: "},
+        {"memory export " + home.dir.file("no/such/folder/out.tmx"), 1, "Datei \""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const KvlRun run = home.kvl(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << run.err;
+        EXPECT_EQ(run.out, "");
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("  kvl memory delete "), std::string::npos);
+        }
+    }
+    // Nothing was added by any of them.
+    EXPECT_EQ(home.ok("memory stats"), "total: 0\n");
+}
+
+TEST(KvlMemory, AddedEntriesAreSuggested)
+{
+    MemoryHome home;
+    const std::string files = writeDocument(home.dir);
+    const std::int64_t before = std::time(nullptr);
+    EXPECT_EQ(home.ok("memory add " + files), "added: 4, updated: 0\n");
+    const std::int64_t after = std::time(nullptr);
+
+    // Only translated entries with a source text; each with its file and index.
+    const std::vector<MemoryUnit> units = home.units();
+    ASSERT_EQ(units.size(), 4u);
+    const struct {
+        std::u16string source, translation;
+        int index;
+    } expected[] = {{u"Open file", u"Datei öffnen", 10},
+                    {u"Save the current document", u"Das aktuelle Dokument speichern", 11},
+                    {u"Delete 3 files", u"3 Dateien löschen", 12},
+                    {u"Name", u"Name:\tWert", 16}};
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(units[i].sourceLanguage, "en");
+        EXPECT_EQ(units[i].targetLanguage, "de");
+        EXPECT_EQ(units[i].source, expected[i].source);
+        EXPECT_EQ(units[i].translation, expected[i].translation);
+        EXPECT_EQ(units[i].file, "German.kvl");
+        EXPECT_EQ(units[i].index, expected[i].index);
+        EXPECT_GE(units[i].added, before);
+        EXPECT_LE(units[i].added, after);
+        EXPECT_EQ(units[i].lastUsed, units[i].added);
+    }
+
+    const struct {
+        std::string text;
+        std::string out;
+    } lookups[] = {
+        {"'Open file'", "100\tOpen file\tDatei öffnen\nsuggestions: 1\n"},
+        {"'open  FILE'", "99\tOpen file\tDatei öffnen\nsuggestions: 1\n"},
+        {"'Save the current document now'",
+         "80\tSave the current document\tDas aktuelle Dokument speichern\nsuggestions: 1\n"},
+        {"'Delete 7 files'", "66\tDelete 3 files\t7 Dateien löschen\nsuggestions: 1\n"},
+        {"Name", "100\tName\tName:\\u0009Wert\nsuggestions: 1\n"},
+        {"Close", "suggestions: 0\n"},
+    };
+    for (const auto &lookup : lookups) {
+        SCOPED_TRACE(lookup.text);
+        EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de " + lookup.text),
+                  lookup.out);
+    }
+    EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang fr 'Open file'"),
+              "suggestions: 0\n");
+
+    // Added again, the units stay as they were.
+    EXPECT_EQ(home.ok("memory add " + files), "added: 0, updated: 4\n");
+    EXPECT_EQ(home.ok("memory stats"), "en\tde\t4\ntotal: 4\n");
+    EXPECT_EQ(home.units().size(), 4u);
+}
+
+TEST(KvlMemory, LanguagesComeFromTheFilesElseFromTheOptions)
+{
+    const struct {
+        std::u16string sourceHeader, destHeader;
+        std::string options;
+        std::string stats;
+    } cases[] = {
+        {u"A", u"A", "--source-lang en_us --target-lang DE", "en-US\tde\t1\n"},
+        {u"Aen-GB", u"Afr_ca", "--source-lang en --target-lang de", "en-GB\tfr-CA\t1\n"},
+        {u"A", u"Apt_br", "--source-lang=EN", "en\tpt-BR\t1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options);
+        MemoryHome home;
+        writeFile(home.dir.file("a.kvl"), lineFile(c.sourceHeader, {u"AOpen"}));
+        writeFile(home.dir.file("b.kvl"), lineFile(c.destHeader, {u"AÖffnen"}));
+        EXPECT_EQ(home.ok("memory add " + c.options + " " + home.dir.file("a.kvl") + " " +
+                          home.dir.file("b.kvl")),
+                  "added: 1, updated: 0\n");
+        EXPECT_EQ(home.ok("memory stats"), c.stats + "total: 1\n");
+    }
+}
+
+TEST(KvlMemory, ImportsWhatTranslateToolkitWrites)
+{
+    MemoryHome home;
+    if (runCommand("command -v po2tmx").status != 0)
+        GTEST_SKIP() << "po2tmx is not installed (scripts/install-deps.sh installs it)";
+    writeFile(home.dir.file("de.po"),
+              "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+              "msgid \"&Open...\"\nmsgstr \"\u00D6&ffnen...\"\n\n"
+              "msgid \"%d files of \\\"%s\\\"\"\nmsgstr \"%d Dateien von \\\"%s\\\"\"\n\n"
+              "msgid \"Untranslated\"\nmsgstr \"\"\n");
+    const CommandRun converted =
+        runCommand("po2tmx --progress=none -l de_DE '" + home.dir.file("de.po") + "' '" +
+                   home.dir.file("de.tmx") + "'");
+    ASSERT_EQ(converted.status, 0) << converted.out;
+
+    EXPECT_EQ(home.ok("memory import " + home.dir.file("de.tmx")),
+              "imported: 2 units (added: 2, updated: 0)\n");
+    EXPECT_EQ(home.ok("memory stats"), "en\tde-DE\t2\ntotal: 2\n");
+    EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de_de 'Open...'"),
+              "99\t&Open...\t\u00D6&ffnen...\nsuggestions: 1\n");
+    // The same file again only updates them.
+    EXPECT_EQ(home.ok("memory import " + home.dir.file("de.tmx")),
+              "imported: 2 units (added: 0, updated: 2)\n");
+}
+
+TEST(KvlMemory, ImportCountsWhatItSkips)
+{
+    MemoryHome home;
+    writeFile(
+        home.dir.file("codes.tmx"),
+        tmx("srclang=\"en\"",
+            tu("Open", "\u00D6ffnen", "DE_de") + tu("<hi>Bold</hi> text", "<hi>Fett</hi>") +
+                tu("Go to <ph>%1</ph>", "Gehe zu <ph>%1</ph>") +
+                tu("<bpt i=\"1\">&lt;b&gt;</bpt>Save<ept i=\"1\">&lt;/b&gt;</ept>", "Sichern") +
+                "<tu><tuv xml:lang=\"de\"><seg>Allein</seg></tuv></tu>\n"));
+    EXPECT_EQ(home.ok("memory import " + home.dir.file("codes.tmx")),
+              "imported: 2 units (added: 2, updated: 0)\n"
+              "skipped: 2 units with inline codes\n"
+              "skipped: 1 units without a source text or a translation\n");
+    EXPECT_EQ(home.ok("memory stats"), "en\tde\t1\nen\tde-DE\t1\ntotal: 2\n");
+    EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de 'Bold text'"),
+              "100\tBold text\tFett\nsuggestions: 1\n");
+}
+
+TEST(KvlMemory, AFileThatIsNotWellFormedChangesNothing)
+{
+    MemoryHome home;
+    writeFile(home.dir.file("one.tmx"), tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")));
+    home.ok("memory import " + home.dir.file("one.tmx"));
+
+    // More units than one batch goes to the store with, then an error at the end.
+    std::string body;
+    for (int i = 0; i < 25000; ++i)
+        body += tu("Entry " + std::to_string(i), "Eintrag " + std::to_string(i));
+    std::string broken = tmx("srclang=\"en\"", body);
+    broken.resize(broken.size() - 8); // cut inside </tmx>
+    writeFile(home.dir.file("broken.tmx"), broken);
+    const KvlRun run = home.kvl("memory import " + home.dir.file("broken.tmx"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(home.dir.file("broken.tmx") + ":", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(home.ok("memory stats"), "en\tde\t1\ntotal: 1\n");
+}
+
+TEST(KvlMemory, ExportIsValidTmxAndImportsBackToTheSameUnits)
+{
+    MemoryHome home;
+    home.ok("memory add " + writeDocument(home.dir));
+    writeFile(home.dir.file("more.tmx"),
+              tmx("srclang=\"en\"",
+                  "<tu creationdate=\"20200102T030405Z\" changedate=\"20210102T030405Z\">"
+                  "<prop type=\"x-verbalis-file\">Fran&#231;ais.kvl</prop>"
+                  "<prop type=\"x-verbalis-index\">42</prop>"
+                  "<tuv xml:lang=\"en\"><seg>Open &lt;file&gt; &amp; go</seg></tuv>"
+                  "<tuv xml:lang=\"fr\"><seg>Ouvrir</seg></tuv></tu>\n"
+                  "<tu srclang=\"de\"><tuv xml:lang=\"de\"><seg>Datei</seg></tuv>"
+                  "<tuv xml:lang=\"en\"><seg>File</seg></tuv></tu>\n"));
+    home.ok("memory import " + home.dir.file("more.tmx"));
+    const std::vector<MemoryUnit> units = home.units();
+    ASSERT_EQ(units.size(), 6u);
+
+    const std::string dtd = std::string(VERBALIS_SOURCE_DIR) + "/tests/tmx/tmx14.dtd";
+    const struct {
+        std::string options;
+        std::string srclang;
+        std::size_t units;
+    } exports[] = {
+        {"", "*all*", 6},
+        {"--source-lang en", "en", 5},
+        {"--target-lang de", "en", 4},
+        {"--source-lang en --target-lang FR", "en", 1},
+        {"--source-lang xx", "xx", 0},
+    };
+    for (const auto &e : exports) {
+        SCOPED_TRACE(e.options);
+        const std::string out = home.dir.file("out.tmx");
+        EXPECT_EQ(home.ok("memory export " + e.options + " " + out),
+                  "exported: " + std::to_string(e.units) + " units\n");
+        const CommandRun valid =
+            runCommand("xmllint --noout --nonet --dtdvalid '" + dtd + "' '" + out + "'");
+        EXPECT_EQ(valid.status, 0) << valid.out;
+        EXPECT_NE(readFile(out).find("srclang=\"" + e.srclang + "\" datatype"), std::string::npos);
+    }
+
+    // Into an empty memory: the same units, with their dates, files and indexes.
+    MemoryHome other;
+    home.ok("memory export " + home.dir.file("all.tmx"));
+    EXPECT_EQ(other.ok("memory import " + home.dir.file("all.tmx")),
+              "imported: 6 units (added: 6, updated: 0)\n");
+    EXPECT_EQ(other.units(), units);
+    EXPECT_EQ(other.ok("memory stats"), home.ok("memory stats"));
+}
+
+TEST(KvlMemory, DeleteRemovesALanguagePairOrOnlyTheUnitsOfOneFile)
+{
+    MemoryHome home;
+    home.ok("memory add " + writeDocument(home.dir));
+    writeFile(home.dir.file("a.kvl"), lineFile(u"A", {u"AOpen", u"AClose"}));
+    writeFile(home.dir.file("b.kvl"), lineFile(u"A", {u"AÖffnen", u"ASchließen"}));
+    home.ok("memory add --source-lang en --target-lang de " + home.dir.file("a.kvl") + " " +
+            home.dir.file("b.kvl"));
+    home.ok("memory add --source-lang en --target-lang fr " + home.dir.file("a.kvl") + " " +
+            home.dir.file("b.kvl"));
+    EXPECT_EQ(home.ok("memory stats"), "en\tde\t6\nen\tfr\t2\ntotal: 8\n");
+
+    EXPECT_EQ(home.ok("memory delete --source-lang en --target-lang de --file b.kvl"),
+              "deleted: 2\n");
+    EXPECT_EQ(home.ok("memory stats"), "en\tde\t4\nen\tfr\t2\ntotal: 6\n");
+    EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de Open"), "suggestions: 0\n");
+    EXPECT_EQ(home.ok("memory delete --source-lang en --target-lang de --file=nothing.kvl"),
+              "deleted: 0\n");
+    EXPECT_EQ(home.ok("memory delete --source-lang EN --target-lang de"), "deleted: 4\n");
+    EXPECT_EQ(home.ok("memory stats"), "en\tfr\t2\ntotal: 2\n");
+}
+
+TEST(KvlMemory, ADamagedOrLockedMemoryIsAnErrorAndStaysAsItWas)
+{
+    MemoryHome home;
+    const std::string files = writeDocument(home.dir);
+    writeFile(home.dir.file("one.tmx"), tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")));
+
+    std::filesystem::create_directories(home.data() + "/Verbalis");
+    const std::string damaged(8192, 'x');
+    writeFile(home.memoryPath(), damaged);
+    for (const std::string &command :
+         {std::string("stats"), "add " + files, "import " + home.dir.file("one.tmx"),
+          std::string("suggest --source-lang en --target-lang de Open")}) {
+        SCOPED_TRACE(command);
+        const KvlRun run = home.kvl("memory " + command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "The translation memory \"" + home.memoryPath() +
+                               "\" cannot be opened: the file is damaged.\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(readFile(home.memoryPath()), damaged);
+
+    // Another program holds the write lock past kvl's wait: its change is refused whole.
+    std::filesystem::remove(home.memoryPath());
+    home.ok("memory import " + home.dir.file("one.tmx"));
+    SqliteMemoryStore holder(home.memoryPath());
+    holder.begin();
+    const KvlRun locked = home.kvl("memory add " + files);
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_NE(locked.err.find("it is locked by another program."), std::string::npos) << locked.err;
+    holder.rollback();
+    EXPECT_EQ(home.ok("memory stats"), "en\tde\t1\ntotal: 1\n");
+}
