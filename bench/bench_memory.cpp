@@ -10,6 +10,7 @@
 #include "document/Utf8.h"
 #include "exchange/Tmx.h"
 #include "memory/MemorySuggestions.h"
+#include "memory/Pretranslation.h"
 #include "memory/SqliteMemoryStore.h"
 #include "support/BenchText.h"
 #include "support/ResidentMemory.h"
@@ -380,10 +381,10 @@ BENCHMARK(BM_Concordance)->Apply(ConcordanceTexts);
 BENCHMARK_CAPTURE(BM_Fts5Query, all, false)->Apply(ConcordanceTexts);
 BENCHMARK_CAPTURE(BM_Fts5Query, limit50, true)->Apply(ConcordanceTexts);
 
-// 10,000 single lookups of the best suggestion at the given minimum score, as a pre-translation
-// of 10,000 entries would make them one by one: every hundredth unit's source as it is, and as
-// many with a word added.
-void TenThousandLookups(benchmark::State &state)
+// Pre-translation of 10,000 entries against 10,000 single lookups of the best suggestion at the
+// same minimum score, made one by one: every hundredth unit's source as it is, and as many with
+// a word added.
+void PretranslationAgainstLookups(benchmark::State &state)
 {
     const int minScore = int(state.range(0));
     std::vector<std::u16string> texts;
@@ -393,20 +394,32 @@ void TenThousandLookups(benchmark::State &state)
         texts.push_back(units[i].source);
         texts.push_back(units[i].source + u" now");
     }
+    std::vector<PretranslationEntry> entries;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entries.push_back({int(i) + 10, u"A" + texts[i]});
     SqliteMemoryStore &memory = store();
-    std::size_t filled = 0;
+    std::size_t filled = 0, pretranslated = 0;
+    double lookups = 0, pretranslation = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
         filled = 0;
         for (const std::u16string &text : texts)
             filled += !suggestions(memory, Languages, text, minScore, 1).empty();
+        lookups += secondsSince(start);
+        start = Clock::now();
+        const PretranslationResult result =
+            pretranslate(entries, nullptr, memory, Languages, minScore);
+        pretranslation += secondsSince(start);
+        pretranslated = result.lines.size();
     }
-    state.counters["lookups"] = double(texts.size());
-    state.counters["filled"] = double(filled);
-    state.counters["us_per_lookup"] = benchmark::Counter(
-        double(texts.size()) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["entries"] = double(texts.size());
+    state.counters["filled_by_lookups"] = double(filled);
+    state.counters["filled_by_pretranslation"] = double(pretranslated);
+    state.counters["lookups_s"] = lookups / double(state.iterations());
+    state.counters["pretranslation_s"] = pretranslation / double(state.iterations());
+    state.counters["ratio"] = pretranslation / lookups;
 }
-BENCHMARK(TenThousandLookups)->Arg(100)->Arg(75)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PretranslationAgainstLookups)->Arg(100)->Arg(75)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One new unit added to the 1,000,000 in a transaction of its own, as a save adds the entry
 // that changed; the units are taken out again at the end.
