@@ -398,6 +398,8 @@ void PretranslationAgainstLookups(benchmark::State &state)
     for (std::size_t i = 0; i < texts.size(); ++i)
         entries.push_back({int(i) + 10, u"A" + texts[i]});
     SqliteMemoryStore &memory = store();
+    // Once untimed, so that neither side reads the pages from disk for the other.
+    pretranslate(entries, nullptr, memory, Languages, minScore);
     std::size_t filled = 0, pretranslated = 0;
     double lookups = 0, pretranslation = 0;
     for (auto _ : state) {
