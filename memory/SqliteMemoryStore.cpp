@@ -241,6 +241,29 @@ private:
     bool m_done = false;
 };
 
+// A lookup's queries read one snapshot, in one read transaction unless the caller's is open:
+// a statement outside one takes and releases the file's locks each time.
+class ReadScope
+{
+public:
+    explicit ReadScope(Impl &impl) : m_impl(impl), m_own(sqlite3_get_autocommit(impl.db) != 0)
+    {
+        if (m_own)
+            m_impl.exec("BEGIN", "read");
+    }
+    ~ReadScope()
+    {
+        if (m_own)
+            m_impl.execQuietly("COMMIT");
+    }
+    ReadScope(const ReadScope &) = delete;
+    ReadScope &operator=(const ReadScope &) = delete;
+
+private:
+    Impl &m_impl;
+    bool m_own;
+};
+
 std::optional<std::int64_t> findPair(Impl &impl, const LanguagePair &languages)
 {
     Query query(impl, "SELECT id FROM language_pairs WHERE source = ? AND target = ?");
@@ -324,6 +347,7 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     sqlite3_busy_timeout(impl.db, BusyTimeoutMs);
     impl.exec("PRAGMA journal_mode = WAL", "opened");
     impl.exec("PRAGMA synchronous = NORMAL", "opened");
+    impl.exec("PRAGMA cache_size = -65536", "opened");
     const int version = schemaVersion(impl);
     if (version > SchemaVersion)
         throw Error("The translation memory \"" + path +
@@ -417,6 +441,7 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &langua
 {
     Impl &impl = *m_impl;
     std::vector<MemoryUnit> found;
+    const ReadScope read(impl);
     const std::optional<std::int64_t> pair = findPair(impl, languages);
     if (!pair)
         return found;
@@ -453,25 +478,72 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &langua
               [](const Rarity &a, const Rarity &b) { return a.units < b.units; });
 
     // A unit that holds none of the first tokens, covering n - needed + 1 of the query's,
-    // shares at most needed - 1 tokens with it.
-    const std::size_t cover = n - sharedTokensNeeded(n, minScore) + 1;
-    const TokenWindow window = tokenWindow(n, minScore);
-    std::size_t covered = 0;
-    for (const Rarity &token : rarity) {
-        if (covered >= cover)
-            break;
-        covered += token.repeats;
-        if (token.units == 0)
-            continue;
-        Query query(impl, "SELECT " UNIT_COLUMNS " FROM postings p JOIN units u ON u.id = p.unit "
-                          "WHERE p.pair = ? AND p.token = ? AND u.tokens BETWEEN ? AND ?");
-        query.integer(1, *pair)
-            .integer(2, token.hash)
-            .integer(3, static_cast<std::int64_t>(window.least))
-            .integer(4, static_cast<std::int64_t>(window.most));
+    // shares at most needed - 1 tokens with it. So the units holding one of them are the
+    // candidates; their ids come from the postings alone (each token's in the order of the
+    // ids), each with the most tokens it may share, counted with their repeats.
+    const std::size_t needed = sharedTokensNeeded(n, minScore);
+    const std::size_t cover = n - needed + 1;
+    struct Bound {
+        std::int64_t unit;
+        std::size_t shared;
+    };
+    std::vector<Bound> bounds;
+    std::size_t covered = 0, first = 0, others = 0;
+    for (; first < rarity.size() && covered < cover; ++first) {
+        covered += rarity[first].repeats;
+        Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ?");
+        query.integer(1, *pair).integer(2, rarity[first].hash);
         while (query.step())
-            if (seen.insert(query.integer(0)).second)
-                found.push_back(query.unit(languages));
+            bounds.push_back({query.integer(0), rarity[first].repeats});
+    }
+    std::sort(bounds.begin(), bounds.end(),
+              [](const Bound &a, const Bound &b) { return a.unit < b.unit; });
+    for (std::size_t i = first; i < rarity.size(); ++i)
+        others += rarity[i].repeats;
+    std::size_t kept = 0;
+    for (const Bound &bound : bounds) {
+        if (kept > 0 && bounds[kept - 1].unit == bound.unit)
+            bounds[kept - 1].shared += bound.shared;
+        else
+            bounds[kept++] = {bound.unit, bound.shared + others};
+    }
+    bounds.resize(kept);
+
+    // Every candidate may hold each of the other tokens until their postings say it does not.
+    // They are read, the rarest first, while a posting costs far less than fetching a unit it
+    // may rule out.
+    constexpr std::int64_t PostingsPerFetch = 50;
+    const auto tooFew = [&](const Bound &bound) { return bound.shared < needed; };
+    bounds.erase(std::remove_if(bounds.begin(), bounds.end(), tooFew), bounds.end());
+    for (std::size_t i = first; i < rarity.size(); ++i) {
+        if (bounds.empty() ||
+            rarity[i].units > PostingsPerFetch * static_cast<std::int64_t>(bounds.size()))
+            break;
+        Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ? ORDER BY unit");
+        query.integer(1, *pair).integer(2, rarity[i].hash);
+        auto next = bounds.begin();
+        bool more = query.step();
+        for (; next != bounds.end(); ++next) {
+            while (more && query.integer(0) < next->unit)
+                more = query.step();
+            if (!more || query.integer(0) != next->unit)
+                next->shared -= rarity[i].repeats;
+        }
+        bounds.erase(std::remove_if(bounds.begin(), bounds.end(), tooFew), bounds.end());
+    }
+
+    // The units that may share enough, in the order they were stored, within the window.
+    const TokenWindow window = tokenWindow(n, minScore);
+    for (const Bound &bound : bounds) {
+        if (seen.count(bound.unit))
+            continue;
+        Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u "
+                          "WHERE u.id = ? AND u.tokens BETWEEN ? AND ?");
+        query.integer(1, bound.unit)
+            .integer(2, static_cast<std::int64_t>(window.least))
+            .integer(3, static_cast<std::int64_t>(window.most));
+        if (query.step())
+            found.push_back(query.unit(languages));
     }
     return found;
 }

@@ -16,7 +16,9 @@
 //
 // Candidates for a text of n tokens must share ceil(n × minScore ÷ 100) of its tokens and lie
 // within its token window, so only the postings of its rarest tokens are read: enough of them
-// that any unit missing all of them shares too few of the rest.
+// that any unit missing all of them shares too few of the rest. Those postings give the ids;
+// the other tokens' postings, where they are short enough, rule out the ids that cannot share
+// enough, and only the units left are read.
 #pragma once
 
 #include "memory/MemoryStore.h"

@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
-    libxml2-dev libxml2-utils gettext translate-toolkit
+    libxml2-dev libxml2-utils gettext translate-toolkit python3-levenshtein
     libsqlite3-dev
     libhunspell-dev hunspell-de-de hunspell-en-us
     xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data imagemagick fonts-dejavu-core

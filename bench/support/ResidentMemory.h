@@ -7,13 +7,13 @@
 namespace verbalis::bench
 {
 
-// VmRSS of /proc/self/status in bytes; 0 where there is none.
-inline double residentBytes()
+// A size of /proc/self/status ("VmRSS:", "VmHWM:") in bytes; 0 where there is none.
+inline double statusBytes(const std::string &field)
 {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             double kb = 0;
             status >> kb;
             return kb * 1024;
@@ -21,6 +21,18 @@ inline double residentBytes()
         status.ignore(1 << 12, '\n');
     }
     return 0;
+}
+
+// VmRSS: what is resident now.
+inline double residentBytes()
+{
+    return statusBytes("VmRSS:");
+}
+
+// VmHWM: the most that has been resident at once.
+inline double peakResidentBytes()
+{
+    return statusBytes("VmHWM:");
 }
 
 } // namespace verbalis::bench

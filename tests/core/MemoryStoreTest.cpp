@@ -213,6 +213,32 @@ TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
     std::cout << candidates / 900 << " candidates of " << stored.size() << " units a lookup\n";
 }
 
+// Many units of the text's length hold one of its words and nothing else of it: the index must
+// not hand each of them over to be scored.
+TEST(MemoryStore, CandidatesLeaveOutUnitsSharingOneWord)
+{
+    const std::vector<std::u16string> words = {u"alpha", u"beta", u"gamma", u"delta", u"epsilon"};
+    std::vector<MemoryUnit> units;
+    int filler = 0;
+    for (const std::u16string &word : words)
+        for (int i = 0; i < 100; ++i, ++filler) {
+            std::u16string text = word;
+            for (int k = 0; k < 4; ++k)
+                text += u" w" + std::u16string(1, char16_t(u'a' + k)) +
+                        std::u16string(1, char16_t(u'a' + filler % 26)) +
+                        std::u16string(1, char16_t(u'a' + filler / 26));
+            units.push_back(unit(text, u"T " + text));
+        }
+    units.push_back(unit(u"alpha beta gamma delta zeta", u"Treffer"));
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    store.add(units);
+
+    const std::vector<MemoryUnit> found =
+        store.candidates(EnDe, u"alpha beta gamma delta epsilon", DefaultMinScore);
+    EXPECT_EQ(sources(found), std::vector<std::string>{"alpha beta gamma delta zeta"});
+}
+
 TEST(MemoryStore, ConcordanceIgnoresCaseAndListsTheNewestFirst)
 {
     TempDir dir;

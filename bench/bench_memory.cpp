@@ -1,0 +1,531 @@
+// The translation memory on 1,000,000 units made from the message catalogues installed on this
+// machine and variations of them (tools/memory_corpus.py): suggestions against a linear scan
+// computing the same score, their recall, the concordance against SQLite's own FTS5 query, and
+// TMX import against xmllint's streaming parse, with the import's peak memory.
+//
+// The corpus and the database imported from it are kept in /tmp/verbalis-bench-memory/ and
+// made again when the script's fingerprint of the catalogues changes. VERBALIS_BENCH_LINES sets
+// the number of units (1,000,000); the import is also measured at a tenth of it.
+#include "document/Error.h"
+#include "document/Utf8.h"
+#include "exchange/Tmx.h"
+#include "memory/MemorySuggestions.h"
+#include "memory/Pretranslation.h"
+#include "memory/SqliteMemoryStore.h"
+#include "support/BenchText.h"
+#include "support/ResidentMemory.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace verbalis;
+
+namespace
+{
+
+const std::string Folder = "/tmp/verbalis-bench-memory";
+const LanguagePair Languages{"en", "de"};
+// As kvl memory import adds them: one transaction, this many units to a call.
+constexpr std::size_t ImportBatch = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::size_t largeCount()
+{
+    return bench::benchLineCount();
+}
+
+std::size_t smallCount()
+{
+    return std::max<std::size_t>(1, largeCount() / 10);
+}
+
+std::string tmxPath(std::size_t units)
+{
+    return Folder + "/corpus-" + std::to_string(units) + ".tmx";
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+// The corpus files, made by the script unless its fingerprint says they are up to date.
+void prepareCorpus()
+{
+    static const bool done = [] {
+        const std::string command = "python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + Folder +
+                                    "' --sizes " + std::to_string(smallCount()) + "," +
+                                    std::to_string(largeCount());
+        if (std::system(command.c_str()) != 0) {
+            std::cerr << "bench_memory: " << command << " failed\n";
+            std::abort();
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+void removeDatabase(const std::string &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm"})
+        std::remove((path + suffix).c_str());
+}
+
+// Reads the TMX file into a fresh store at database in one transaction, as kvl memory import
+// does. Returns the units read.
+long importTmx(const std::string &tmx, const std::string &database)
+{
+    removeDatabase(database);
+    SqliteMemoryStore store(database);
+    MemoryTransaction transaction(store);
+    std::vector<MemoryUnit> batch;
+    batch.reserve(ImportBatch);
+    const TmxCounts counts = readTmxFile(tmx, [&](const MemoryUnit &unit) {
+        batch.push_back(unit);
+        if (batch.size() == ImportBatch) {
+            store.add(batch);
+            batch.clear();
+        }
+    });
+    store.add(batch);
+    transaction.commit();
+    return counts.units;
+}
+
+// The database of the large corpus, imported once for every fingerprint of the corpus.
+const std::string &databasePath()
+{
+    static const std::string path = [] {
+        prepareCorpus();
+        const std::string database = Folder + "/memory-" + std::to_string(largeCount()) + ".sqlite";
+        const std::string stampPath = database + ".fingerprint";
+        const std::string stamp = readFile(Folder + "/corpus.fingerprint");
+        if (readFile(stampPath) != stamp || access(database.c_str(), F_OK) != 0) {
+            std::cerr << "bench_memory: importing " << tmxPath(largeCount()) << "\n";
+            importTmx(tmxPath(largeCount()), database);
+            std::ofstream(stampPath) << stamp << "\n";
+        }
+        return database;
+    }();
+    return path;
+}
+
+SqliteMemoryStore &store()
+{
+    static SqliteMemoryStore opened(databasePath());
+    return opened;
+}
+
+struct Query {
+    std::string kind; // exact, real, variation or none
+    std::u16string text;
+};
+
+const std::vector<Query> &queries()
+{
+    static const std::vector<Query> read = [] {
+        prepareCorpus();
+        std::vector<Query> list;
+        std::ifstream in(Folder + "/queries.tsv");
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::size_t tab = line.find('\t');
+            Query query{line.substr(0, tab), {}};
+            if (tab == std::string::npos || !appendUtf16(query.text, line.substr(tab + 1)))
+                continue;
+            list.push_back(std::move(query));
+        }
+        return list;
+    }();
+    return read;
+}
+
+// Every unit of the large corpus held in memory, for the scan.
+const std::vector<MemoryUnit> &allUnits()
+{
+    static const std::vector<MemoryUnit> units = [] {
+        prepareCorpus();
+        std::vector<MemoryUnit> read;
+        read.reserve(largeCount());
+        readTmxFile(tmxPath(largeCount()), [&](const MemoryUnit &unit) { read.push_back(unit); });
+        return read;
+    }();
+    return units;
+}
+
+// What the linear scan finds for one query (every unit scoring 60 or more, best first) and
+// the time it took.
+struct Scanned {
+    std::vector<Suggestion> found;
+    double seconds = 0;
+};
+
+const std::vector<Scanned> &scans()
+{
+    static const std::vector<Scanned> results = [] {
+        const std::vector<MemoryUnit> &units = allUnits();
+        std::vector<Scanned> list;
+        for (const Query &query : queries()) {
+            const auto start = Clock::now();
+            Scanned scanned{rankSuggestions(units, query.text, DefaultMinScore,
+                                            std::numeric_limits<std::size_t>::max()),
+                            0};
+            scanned.seconds = secondsSince(start);
+            list.push_back(std::move(scanned));
+        }
+        return list;
+    }();
+    return results;
+}
+
+std::u16string utf16Number(int number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+using UnitKey = std::pair<std::u16string, std::u16string>;
+
+UnitKey keyOf(const MemoryUnit &unit)
+{
+    return {unit.source, unit.translation};
+}
+
+// The top five suggestions through the index, per kind of query.
+void BM_Suggestions(benchmark::State &state, const std::string &kind)
+{
+    std::vector<std::u16string> texts;
+    for (const Query &query : queries())
+        if (query.kind == kind)
+            texts.push_back(query.text);
+    SqliteMemoryStore &memory = store();
+    std::size_t found = 0;
+    for (auto _ : state)
+        for (const std::u16string &text : texts)
+            found += suggestions(memory, Languages, text).size();
+    state.counters["queries"] = double(texts.size());
+    state.counters["us_per_query"] = benchmark::Counter(
+        double(texts.size()) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["suggestions_per_query"] =
+        double(found) / double(texts.size() * state.iterations());
+}
+BENCHMARK_CAPTURE(BM_Suggestions, exact, std::string("exact"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggestions, real, std::string("real"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggestions, variation, std::string("variation"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Suggestions, none, std::string("none"))->Unit(benchmark::kMillisecond);
+
+// The index against the linear scan over every unit held in memory (rankSuggestions, which
+// prepares and scores each unit's source text): the time of a fuzzy query (real texts,
+// variations and texts with no match) and of an exact one, each the scan's time over the
+// index's; the recall of the matches scoring 75 or more; how many queries' top five differ.
+void SuggestionsAgainstScan(benchmark::State &state)
+{
+    const std::vector<Scanned> &scanned = scans();
+    SqliteMemoryStore &memory = store();
+    constexpr int Rounds = 5;
+    double indexFuzzy = 0, indexExact = 0, scanFuzzy = 0, scanExact = 0;
+    std::size_t fuzzyCount = 0, exactCount = 0, wanted = 0, recalled = 0, topDiffers = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < queries().size(); ++i) {
+            const Query &query = queries()[i];
+            const bool exact = query.kind == "exact";
+            std::vector<Suggestion> top;
+            const auto start = Clock::now();
+            for (int round = 0; round < Rounds; ++round)
+                top = suggestions(memory, Languages, query.text);
+            const double seconds = secondsSince(start) / Rounds;
+            (exact ? indexExact : indexFuzzy) += seconds;
+            (exact ? scanExact : scanFuzzy) += scanned[i].seconds;
+            ++(exact ? exactCount : fuzzyCount);
+
+            const std::vector<Suggestion> &all = scanned[i].found;
+            bool same = top.size() == std::min(all.size(), DefaultSuggestionCount);
+            for (std::size_t k = 0; same && k < top.size(); ++k)
+                same = top[k].score == all[k].score && keyOf(top[k].unit) == keyOf(all[k].unit);
+            topDiffers += !same;
+
+            std::set<UnitKey> found;
+            for (const Suggestion &suggestion : suggestions(
+                     memory, Languages, query.text, 75, std::numeric_limits<std::size_t>::max()))
+                found.insert(keyOf(suggestion.unit));
+            for (const Suggestion &suggestion : all) {
+                if (suggestion.score < 75)
+                    continue;
+                ++wanted;
+                recalled += found.count(keyOf(suggestion.unit));
+            }
+        }
+    }
+    state.counters["units"] = double(allUnits().size());
+    state.counters["fuzzy_queries"] = double(fuzzyCount) / double(state.iterations());
+    state.counters["index_fuzzy_ms"] = 1e3 * indexFuzzy / double(fuzzyCount);
+    state.counters["scan_fuzzy_ms"] = 1e3 * scanFuzzy / double(fuzzyCount);
+    state.counters["ratio_fuzzy"] = scanFuzzy / indexFuzzy;
+    state.counters["index_exact_ms"] = exactCount ? 1e3 * indexExact / double(exactCount) : 0;
+    state.counters["scan_exact_ms"] = exactCount ? 1e3 * scanExact / double(exactCount) : 0;
+    state.counters["ratio_exact"] = indexExact > 0 ? scanExact / indexExact : 0;
+    state.counters["matches75"] = double(wanted) / double(state.iterations());
+    state.counters["recall75_pct"] = wanted ? 100.0 * double(recalled) / double(wanted) : 100;
+    state.counters["top5_differs"] = double(topDiffers) / double(state.iterations());
+}
+BENCHMARK(SuggestionsAgainstScan)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Substrings for the concordance: common and rare, in the source or the translation, none.
+const std::vector<std::u16string> &concordanceTexts()
+{
+    static const std::vector<std::u16string> texts{u"file",     u"Datei",        u"connection",
+                                                   u"Passwort", u"the selected", u"xqzvw"};
+    return texts;
+}
+
+// MemoryStore::concordance, the 50 newest units holding the text.
+void BM_Concordance(benchmark::State &state)
+{
+    const std::u16string &text = concordanceTexts()[std::size_t(state.range(0))];
+    SqliteMemoryStore &memory = store();
+    std::size_t found = 0;
+    for (auto _ : state)
+        found = memory.concordance(Languages, text, 50).size();
+    state.counters["found"] = double(found);
+    state.SetLabel(utf8Of(text));
+}
+
+// A connection of its own to the same database, for SQLite's own queries.
+class RawDatabase
+{
+public:
+    RawDatabase()
+    {
+        if (sqlite3_open_v2(databasePath().c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK)
+            std::abort();
+    }
+    ~RawDatabase()
+    {
+        sqlite3_finalize(m_statement);
+        sqlite3_close(m_db);
+    }
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            std::abort();
+        return m_statement;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// SQLite's FTS5 trigram query for the same text on the same table, run by hand: every unit
+// holding it (what the store's query must look through to find the newest), and, as "limit50",
+// the 50 with the highest row ids, which FTS5 can stop after.
+void BM_Fts5Query(benchmark::State &state, bool limited)
+{
+    const std::u16string &text = concordanceTexts()[std::size_t(state.range(0))];
+    const std::string phrase = "\"" + utf8Of(text) + "\"";
+    RawDatabase raw;
+    sqlite3_stmt *statement =
+        raw.prepare(limited ? "SELECT rowid, source, translation FROM units_text WHERE units_text "
+                              "MATCH ? ORDER BY rowid DESC LIMIT 50"
+                            : "SELECT rowid, source, translation FROM units_text WHERE units_text "
+                              "MATCH ?");
+    std::size_t found = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(statement, 1, phrase.c_str(), int(phrase.size()), SQLITE_STATIC);
+        found = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(statement, 2));
+            ++found;
+        }
+        sqlite3_reset(statement);
+    }
+    state.counters["found"] = double(found);
+    state.SetLabel(utf8Of(text));
+}
+
+void ConcordanceTexts(benchmark::internal::Benchmark *benchmark)
+{
+    for (std::size_t i = 0; i < concordanceTexts().size(); ++i)
+        benchmark->Arg(int(i));
+    benchmark->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Concordance)->Apply(ConcordanceTexts);
+BENCHMARK_CAPTURE(BM_Fts5Query, all, false)->Apply(ConcordanceTexts);
+BENCHMARK_CAPTURE(BM_Fts5Query, limit50, true)->Apply(ConcordanceTexts);
+
+// Pre-translation of 10,000 entries against 10,000 single lookups of the best suggestion at the
+// same minimum score, made one by one: every hundredth unit's source as it is, and as many with
+// a word added.
+void PretranslationAgainstLookups(benchmark::State &state)
+{
+    const int minScore = int(state.range(0));
+    std::vector<std::u16string> texts;
+    const std::vector<MemoryUnit> &units = allUnits();
+    const std::size_t step = std::max<std::size_t>(1, units.size() / 5000);
+    for (std::size_t i = 0; i < units.size() && texts.size() < 10000; i += step) {
+        texts.push_back(units[i].source);
+        texts.push_back(units[i].source + u" now");
+    }
+    std::vector<PretranslationEntry> entries;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entries.push_back({int(i) + 10, u"A" + texts[i]});
+    SqliteMemoryStore &memory = store();
+    // Once untimed, so that neither side reads the pages from disk for the other.
+    pretranslate(entries, nullptr, memory, Languages, minScore);
+    std::size_t filled = 0, pretranslated = 0;
+    double lookups = 0, pretranslation = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        filled = 0;
+        for (const std::u16string &text : texts)
+            filled += !suggestions(memory, Languages, text, minScore, 1).empty();
+        lookups += secondsSince(start);
+        start = Clock::now();
+        const PretranslationResult result =
+            pretranslate(entries, nullptr, memory, Languages, minScore);
+        pretranslation += secondsSince(start);
+        pretranslated = result.lines.size();
+    }
+    state.counters["entries"] = double(texts.size());
+    state.counters["filled_by_lookups"] = double(filled);
+    state.counters["filled_by_pretranslation"] = double(pretranslated);
+    state.counters["lookups_s"] = lookups / double(state.iterations());
+    state.counters["pretranslation_s"] = pretranslation / double(state.iterations());
+    state.counters["ratio"] = pretranslation / lookups;
+}
+BENCHMARK(PretranslationAgainstLookups)->Arg(100)->Arg(75)->Unit(benchmark::kSecond)->Iterations(1);
+
+// One new unit added to the 1,000,000 in a transaction of its own, as a save adds the entry
+// that changed; the units are taken out again at the end.
+void AddOneUnit(benchmark::State &state)
+{
+    SqliteMemoryStore &memory = store();
+    const std::string file = "bench-add-one.kvl";
+    int number = 0;
+    for (auto _ : state) {
+        MemoryUnit unit{
+            Languages.source, Languages.target, u"Save the changed entry", {}, file, number,
+            1767225600,       1767225600};
+        unit.translation = u"Den geänderten Eintrag speichern " + utf16Number(++number);
+        MemoryTransaction transaction(memory);
+        memory.add({unit});
+        transaction.commit();
+    }
+    memory.remove(Languages, file);
+}
+BENCHMARK(AddOneUnit)->Unit(benchmark::kMicrosecond);
+
+// The import in a child process of its own (this program again, see main), so that its peak
+// resident memory is the import's alone: seconds, resident memory before the import and its
+// peak, in bytes.
+struct ChildImport {
+    double seconds = 0, residentBefore = 0, peak = 0;
+    long units = 0;
+};
+
+ChildImport importInChild(const std::string &tmx, const std::string &database)
+{
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --import-child '" +
+                                tmx + "' '" + database + "'";
+    ChildImport result;
+    FILE *child = popen(command.c_str(), "r");
+    if (!child ||
+        std::fscanf(child, "%lf %lf %lf %ld", &result.seconds, &result.residentBefore, &result.peak,
+                    &result.units) != 4 ||
+        pclose(child) != 0) {
+        std::cerr << "bench_memory: " << command << " failed\n";
+        std::abort();
+    }
+    return result;
+}
+
+int runImportChild(const std::string &tmx, const std::string &database)
+{
+    const double before = bench::residentBytes();
+    const auto start = Clock::now();
+    long units = 0;
+    try {
+        units = importTmx(tmx, database);
+    } catch (const Error &error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    std::printf("%.6f %.0f %.0f %ld\n", secondsSince(start), before, bench::peakResidentBytes(),
+                units);
+    return 0;
+}
+
+// TMX import into a fresh store in one transaction, against `xmllint --stream --noout` of the
+// same file; the import's peak resident memory above what the process held before it.
+void TmxImport(benchmark::State &state)
+{
+    prepareCorpus();
+    const std::size_t count = state.range(0) ? largeCount() : smallCount();
+    const std::string tmx = tmxPath(count);
+    const std::string database = Folder + "/import-test.sqlite";
+    const std::string xmllint = "xmllint --stream --noout '" + tmx + "'";
+    double ours = 0, baseline = 0, peak = 0, before = 0;
+    long units = 0;
+    for (auto _ : state) {
+        const ChildImport child = importInChild(tmx, database);
+        ours += child.seconds;
+        peak = std::max(peak, child.peak);
+        before = child.residentBefore;
+        units = child.units;
+        const auto start = Clock::now();
+        if (std::system(xmllint.c_str()) != 0)
+            std::abort();
+        baseline += secondsSince(start);
+    }
+    removeDatabase(database);
+    const double iterations = double(state.iterations());
+    state.counters["units"] = double(units);
+    state.counters["import_s"] = ours / iterations;
+    state.counters["xmllint_s"] = baseline / iterations;
+    state.counters["ratio"] = ours / baseline;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["growth_MB"] = (peak - before) / 1e6;
+}
+BENCHMARK(TmxImport)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--import-child")
+        return runImportChild(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
