@@ -19,7 +19,7 @@ namespace verbalis
 namespace
 {
 
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 constexpr int BusyTimeoutMs = 5000;
 
 constexpr const char *Schema = R"sql(
@@ -54,16 +54,32 @@ CREATE TABLE token_units(
     PRIMARY KEY(pair, token)) WITHOUT ROWID;
 CREATE VIRTUAL TABLE units_text USING fts5(
     source, translation, content='units', content_rowid='id', tokenize='trigram');
-CREATE TRIGGER units_text_insert AFTER INSERT ON units BEGIN
-    INSERT INTO units_text(rowid, source, translation)
-        VALUES (new.id, new.source, new.translation);
-END;
 CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN
     INSERT INTO units_text(units_text, rowid, source, translation)
         VALUES ('delete', old.id, old.source, old.translation);
 END;
-PRAGMA user_version = 1;
+CREATE INDEX units_dates ON units(id, pair, added);
+PRAGMA user_version = 2;
 )sql";
+
+// Version 1 filled the concordance's index by a trigger, a unit at a time, and had no index
+// that tells a unit's date without reading the unit.
+constexpr const char *UpgradeFrom1 = R"sql(
+DROP TRIGGER units_text_insert;
+CREATE INDEX units_dates ON units(id, pair, added);
+PRAGMA user_version = 2;
+)sql";
+
+// One unit's token, as the postings hold it.
+struct Posting {
+    std::int64_t pair, token, unit;
+
+    auto operator<=>(const Posting &) const = default;
+};
+
+// Postings held back inside an open transaction before they are written, sorted, at once:
+// about 24 MB.
+constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
 
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
@@ -75,6 +91,9 @@ struct SqliteMemoryStore::Impl {
     sqlite3 *db = nullptr;
     std::unordered_map<const char *, sqlite3_stmt *> statements; // by the SQL text's address
     bool inTransaction = false;
+    // The postings of units added in the open transaction and not yet written: a token's page
+    // is then visited once for many units instead of once a unit.
+    std::vector<Posting> pendingPostings;
 
     ~Impl()
     {
@@ -294,21 +313,41 @@ std::vector<std::int64_t> distinctTokens(const std::vector<Token> &tokens)
     return hashes;
 }
 
-void addPostings(Impl &impl, std::int64_t pair, std::int64_t unit,
-                 const std::vector<std::int64_t> &hashes)
+// Writes the postings, sorting them first, and adds them to the counts of units per token.
+void writePostings(Impl &impl, std::vector<Posting> &postings)
 {
-    for (std::int64_t hash : hashes) {
+    std::sort(postings.begin(), postings.end());
+    std::vector<Posting> tokenCounts; // the units holding each token, in the unit field
+    for (const Posting &posting : postings) {
         Query(impl, "INSERT INTO postings(pair, token, unit) VALUES (?, ?, ?)")
-            .integer(1, pair)
-            .integer(2, hash)
-            .integer(3, unit)
+            .integer(1, posting.pair)
+            .integer(2, posting.token)
+            .integer(3, posting.unit)
             .step();
-        Query(impl, "INSERT INTO token_units(pair, token, units) VALUES (?, ?, 1) "
-                    "ON CONFLICT(pair, token) DO UPDATE SET units = units + 1")
-            .integer(1, pair)
-            .integer(2, hash)
-            .step();
+        if (!tokenCounts.empty() && tokenCounts.back().pair == posting.pair &&
+            tokenCounts.back().token == posting.token)
+            ++tokenCounts.back().unit;
+        else
+            tokenCounts.push_back({posting.pair, posting.token, 1});
     }
+    for (const Posting &count : tokenCounts)
+        Query(impl, "INSERT INTO token_units(pair, token, units) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT(pair, token) DO UPDATE SET units = units + ?3")
+            .integer(1, count.pair)
+            .integer(2, count.token)
+            .integer(3, count.unit)
+            .step();
+}
+
+// Writes what the open transaction holds back, before anything reads the postings.
+void writePendingPostings(Impl &impl)
+{
+    if (impl.pendingPostings.empty())
+        return;
+    WriteScope write(impl);
+    writePostings(impl, impl.pendingPostings);
+    write.done();
+    impl.pendingPostings.clear();
 }
 
 void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
@@ -352,10 +391,14 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     if (version > SchemaVersion)
         throw Error("The translation memory \"" + path +
                     "\" was made by a newer version of Verbalis and cannot be used.");
-    if (version == 0) {
+    if (version < SchemaVersion) {
         WriteScope write(impl);
-        if (schemaVersion(impl) == 0) // not made meanwhile by another program
+        // Read again inside the write lock: another program may have done it meanwhile.
+        const int current = schemaVersion(impl);
+        if (current == 0)
             impl.exec(Schema, "created");
+        else if (current == 1)
+            impl.exec(UpgradeFrom1, "upgraded");
         write.done();
     }
 }
@@ -373,6 +416,7 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
     AddCounts counts;
     WriteScope write(impl);
     std::map<std::pair<std::string, std::string>, std::int64_t> pairs;
+    std::vector<Posting> postings; // the new units'
     for (const MemoryUnit &unit : units) {
         auto [found, isNew] = pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
         if (isNew)
@@ -380,28 +424,16 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
         const std::int64_t pair = found->second;
         const std::u16string source = normalized(unit.source);
         const std::u16string translation = normalized(unit.translation);
-        std::optional<std::int64_t> existing;
-        {
-            Query query(impl,
-                        "SELECT id FROM units WHERE pair = ? AND source = ? AND translation = ?");
-            query.integer(1, pair).text(2, source).text(3, translation);
-            if (query.step())
-                existing = query.integer(0);
-        }
-        if (existing) {
-            Query(impl, "UPDATE units SET added = CASE WHEN ?1 > 0 AND (added = 0 OR ?1 < added) "
-                        "THEN ?1 ELSE added END, used = max(used, ?2) WHERE id = ?3")
-                .integer(1, unit.added)
-                .integer(2, unit.lastUsed)
-                .integer(3, *existing)
-                .step();
-            ++counts.updated;
-            continue;
-        }
         const std::vector<Token> tokens = memoryTokens(source);
+        // One statement finds the unit through the unique index and either inserts it or
+        // merges its dates; only an insert sets the last rowid (ids are positive).
+        sqlite3_set_last_insert_rowid(impl.db, 0);
         Query(impl,
               "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, "
-              "source_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+              "source_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+              "ON CONFLICT(pair, source, translation) DO UPDATE SET "
+              "added = CASE WHEN ?6 > 0 AND (added = 0 OR ?6 < added) THEN ?6 ELSE added END, "
+              "used = max(used, ?7)")
             .integer(1, pair)
             .text(2, source)
             .text(3, translation)
@@ -412,10 +444,31 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
             .integer(8, static_cast<std::int64_t>(tokens.size()))
             .text(9, foldedKey(source))
             .step();
-        addPostings(impl, pair, sqlite3_last_insert_rowid(impl.db), distinctTokens(tokens));
+        const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
+        if (id == 0) {
+            ++counts.updated;
+            continue;
+        }
+        Query(impl, "INSERT INTO units_text(rowid, source, translation) VALUES (?, ?, ?)")
+            .integer(1, id)
+            .text(2, source)
+            .text(3, translation)
+            .step();
+        for (std::int64_t hash : distinctTokens(tokens))
+            postings.push_back({pair, hash, id});
         ++counts.added;
     }
+    if (impl.inTransaction && impl.pendingPostings.size() + postings.size() < PendingPostingsLimit) {
+        write.done();
+        impl.pendingPostings.insert(impl.pendingPostings.end(), postings.begin(), postings.end());
+        return counts;
+    }
+    // Held back postings stay held until they are written for good: the savepoint may yet
+    // take the rows back.
+    writePostings(impl, impl.pendingPostings);
+    writePostings(impl, postings);
     write.done();
+    impl.pendingPostings.clear();
     return counts;
 }
 
@@ -441,6 +494,7 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &langua
 {
     Impl &impl = *m_impl;
     std::vector<MemoryUnit> found;
+    writePendingPostings(impl);
     const ReadScope read(impl);
     const std::optional<std::int64_t> pair = findPair(impl, languages);
     if (!pair)
@@ -566,13 +620,31 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
         for (char16_t c : wanted)
             phrase += c == u'"' ? std::u16string(u"\"\"") : std::u16string(1, c);
         phrase += u'"';
-        Query query(impl, "SELECT " UNIT_COLUMNS
-                          " FROM units_text JOIN units u ON u.id = units_text.rowid "
-                          "WHERE units_text MATCH ? AND u.pair = ? "
-                          "ORDER BY u.added DESC, u.id DESC LIMIT ?");
-        query.text(1, phrase).integer(2, *pair).integer(3, static_cast<std::int64_t>(limit));
-        while (query.step())
-            found.push_back(query.unit(languages));
+        // Every match's id and date come from the index and the small dates index; only the
+        // newest are read whole.
+        struct Dated {
+            std::int64_t added, id;
+        };
+        std::vector<Dated> hits;
+        {
+            Query query(impl, "SELECT u.id, u.added FROM units_text "
+                              "JOIN units u INDEXED BY units_dates ON u.id = units_text.rowid "
+                              "WHERE units_text MATCH ? AND u.pair = ?");
+            query.text(1, phrase).integer(2, *pair);
+            while (query.step())
+                hits.push_back({query.integer(1), query.integer(0)});
+        }
+        const std::size_t kept = std::min(limit, hits.size());
+        std::partial_sort(hits.begin(), hits.begin() + kept, hits.end(),
+                          [](const Dated &a, const Dated &b) {
+                              return a.added != b.added ? a.added > b.added : a.id > b.id;
+                          });
+        for (std::size_t i = 0; i < kept; ++i) {
+            Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u WHERE u.id = ?");
+            query.integer(1, hits[i].id);
+            if (query.step())
+                found.push_back(query.unit(languages));
+        }
         return found;
     }
     std::u16string pattern = u"%";
@@ -595,6 +667,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
                                       const std::optional<std::string> &file)
 {
     Impl &impl = *m_impl;
+    writePendingPostings(impl);
     WriteScope write(impl);
     const std::optional<std::int64_t> pair = findPair(impl, languages);
     std::size_t removed = 0;
@@ -676,6 +749,7 @@ void SqliteMemoryStore::begin()
 
 void SqliteMemoryStore::commit()
 {
+    writePendingPostings(*m_impl);
     m_impl->exec("COMMIT", "changed");
     m_impl->inTransaction = false;
 }
@@ -683,6 +757,7 @@ void SqliteMemoryStore::commit()
 void SqliteMemoryStore::rollback()
 {
     m_impl->inTransaction = false;
+    m_impl->pendingPostings.clear();
     m_impl->exec("ROLLBACK", "changed");
 }
 

@@ -1,18 +1,19 @@
 // The translation memory in one SQLite database file, in WAL mode so that several editors and
 // kvl can use it at once (a writer waits up to five seconds for another's transaction).
 //
-// The schema (PRAGMA user_version 1):
+// The schema (PRAGMA user_version 2; a file of version 1 is upgraded when opened):
 //   language_pairs(id, source, target)      one row per pair of language tags, unique
 //   units(id, pair, source, translation,    one row per pair, source text and translation
 //         file, entry, added, used,         (unique); times in seconds since the epoch
 //         tokens, source_key)               token count and folded key (MemoryTokens.h)
 //     index units_by_key(pair, source_key)  the exact and case-only matches
 //     index units_by_file(pair, file)       kvl memory delete --file
+//     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
 //   postings(pair, token, unit)             each distinct token hash of a unit's source text
 //   token_units(pair, token, units)         how many units of the pair hold the token
 //   units_text                              FTS5 over units' source and translation with the
-//                                           trigram tokenizer (external content, triggers),
-//                                           for the concordance
+//                                           trigram tokenizer (external content: add fills
+//                                           it, a trigger empties it), for the concordance
 //
 // Candidates for a text of n tokens must share ceil(n × minScore ÷ 100) of its tokens and lie
 // within its token window, so only the postings of its rarest tokens are read: enough of them

@@ -1,0 +1,160 @@
+// The SQLite memory's file across versions, and what a transaction holds back until it is read
+// or committed.
+#include "TestFiles.h"
+
+#include "document/Error.h"
+#include "document/Utf8.h"
+#include "memory/MemoryTokens.h"
+#include "memory/SqliteMemoryStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace verbalis;
+using verbalis::test::TempDir;
+
+namespace
+{
+
+const LanguagePair EnDe{"en", "de"};
+
+MemoryUnit unit(std::u16string source, std::u16string translation, std::int64_t time,
+                std::string file = "de.kvl")
+{
+    return {"en", "de", std::move(source), std::move(translation), std::move(file), 10, time, time};
+}
+
+std::vector<std::string> sources(const std::vector<MemoryUnit> &units)
+{
+    std::vector<std::string> texts;
+    for (const MemoryUnit &u : units)
+        texts.push_back(utf8Of(u.source));
+    return texts;
+}
+
+void execute(const std::string &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char *message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+int userVersion(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    const int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return version;
+}
+
+// A memory as the first version wrote it: its concordance index filled by a trigger, one unit
+// with its postings.
+constexpr const char *FirstVersion = R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE language_pairs(id INTEGER PRIMARY KEY, source TEXT NOT NULL, target TEXT NOT NULL,
+    UNIQUE(source, target));
+CREATE TABLE units(id INTEGER PRIMARY KEY, pair INTEGER NOT NULL, source TEXT NOT NULL,
+    translation TEXT NOT NULL, file TEXT NOT NULL, entry INTEGER NOT NULL,
+    added INTEGER NOT NULL, used INTEGER NOT NULL, tokens INTEGER NOT NULL,
+    source_key TEXT NOT NULL, UNIQUE(pair, source, translation));
+CREATE INDEX units_by_key ON units(pair, source_key);
+CREATE INDEX units_by_file ON units(pair, file);
+CREATE TABLE postings(pair INTEGER NOT NULL, token INTEGER NOT NULL, unit INTEGER NOT NULL,
+    PRIMARY KEY(pair, token, unit)) WITHOUT ROWID;
+CREATE TABLE token_units(pair INTEGER NOT NULL, token INTEGER NOT NULL, units INTEGER NOT NULL,
+    PRIMARY KEY(pair, token)) WITHOUT ROWID;
+CREATE VIRTUAL TABLE units_text USING fts5(
+    source, translation, content='units', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER units_text_insert AFTER INSERT ON units BEGIN
+    INSERT INTO units_text(rowid, source, translation)
+        VALUES (new.id, new.source, new.translation);
+END;
+CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN
+    INSERT INTO units_text(units_text, rowid, source, translation)
+        VALUES ('delete', old.id, old.source, old.translation);
+END;
+PRAGMA user_version = 1;
+INSERT INTO language_pairs VALUES (1, 'en', 'de');
+INSERT INTO units VALUES (1, 1, 'Open file', 'Datei öffnen', 'old.kvl', 12, 100, 100, 2,
+    'openfile');
+)sql";
+
+} // namespace
+
+TEST(SqliteMemoryFile, AFileOfTheFirstVersionIsUpgradedAndKeepsItsUnits)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    execute(path, FirstVersion);
+    std::string postings;
+    for (const Token &token : memoryTokens(u"Open file")) {
+        const std::string hash = std::to_string(static_cast<std::int64_t>(tokenHash(token.text)));
+        postings += "INSERT INTO postings VALUES (1, " + hash + ", 1);" +
+                    "INSERT INTO token_units VALUES (1, " + hash + ", 1);";
+    }
+    execute(path, postings.c_str());
+
+    SqliteMemoryStore store(path);
+    EXPECT_EQ(userVersion(path), 2);
+    store.add({unit(u"Save file", u"Datei speichern", 200)});
+    EXPECT_EQ(sources(store.concordance(EnDe, u"DATEI", 50)),
+              (std::vector<std::string>{"Save file", "Open file"}));
+    EXPECT_EQ(sources(store.candidates(EnDe, u"Open file now", 60)),
+              (std::vector<std::string>{"Open file"}));
+    EXPECT_EQ(store.remove(EnDe, std::string("old.kvl")), 1u);
+    EXPECT_EQ(sources(store.concordance(EnDe, u"file", 50)),
+              (std::vector<std::string>{"Save file"}));
+}
+
+TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    { SqliteMemoryStore store(path); }
+    execute(path, "PRAGMA user_version = 3");
+    try {
+        SqliteMemoryStore store(path);
+        ADD_FAILURE() << "opened";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.text(), "The translation memory \"" + path +
+                                    "\" was made by a newer version of Verbalis and cannot be "
+                                    "used.");
+    }
+}
+
+// Inside a transaction the postings of added units are written when something reads them or
+// at the commit, and are gone with a rollback.
+TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARollback)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore store(path);
+    {
+        MemoryTransaction transaction(store);
+        store.add({unit(u"Open the file", u"Datei öffnen", 100, "a.kvl")});
+        store.add({unit(u"Open the file now", u"Datei jetzt öffnen", 200, "b.kvl")});
+        EXPECT_EQ(sources(store.candidates(EnDe, u"Open the file", 60)),
+                  (std::vector<std::string>{"Open the file", "Open the file now"}));
+        store.add({unit(u"Open the folder", u"Ordner öffnen", 300, "a.kvl")});
+        EXPECT_EQ(store.remove(EnDe, std::string("a.kvl")), 2u);
+        store.add({unit(u"Open the window", u"Fenster öffnen", 400)});
+    } // rolled back
+    EXPECT_TRUE(store.stats().empty());
+    {
+        MemoryTransaction transaction(store);
+        store.add({unit(u"Open the file", u"Datei öffnen", 100)});
+        store.add({unit(u"Open the file now", u"Datei jetzt öffnen", 300)});
+        transaction.commit();
+    }
+    SqliteMemoryStore other(path);
+    EXPECT_EQ(sources(other.candidates(EnDe, u"Open the file", 60)),
+              (std::vector<std::string>{"Open the file", "Open the file now"}));
+}
