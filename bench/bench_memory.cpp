@@ -39,7 +39,7 @@ namespace
 const std::string Folder = "/tmp/verbalis-bench-memory";
 const LanguagePair Languages{"en", "de"};
 // As kvl memory import adds them: one transaction, this many units to a call.
-constexpr std::size_t ImportBatch = 1000;
+constexpr std::size_t ImportBatch = 10000;
 
 using Clock = std::chrono::steady_clock;
 

@@ -42,6 +42,17 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
 std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &languages,
                                     std::u16string_view text, int minScore, std::size_t limit)
 {
+    // The best few are asked for at higher minimum scores first: when as many units as wanted
+    // score at least that much, no unit below it can be among them, and the index had far
+    // fewer candidates to read than at the lowest score.
+    for (const int floor : {100, 90, 80}) {
+        if (floor <= minScore)
+            break;
+        std::vector<Suggestion> best =
+            rankSuggestions(store.candidates(languages, text, floor), text, floor, limit);
+        if (best.size() >= limit)
+            return best;
+    }
     return rankSuggestions(store.candidates(languages, text, minScore), text, minScore, limit);
 }
 

@@ -205,6 +205,10 @@ TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
                       listed(rankSuggestions(scoring, text, minScore, SIZE_MAX)))
                 << utf8Of(text) << " at " << minScore;
             matches += scoring.size();
+            // The best five, asked for at falling minimum scores, are the scan's best five.
+            EXPECT_EQ(listed(suggestions(store, EnDe, text, minScore)),
+                      listed(rankSuggestions(scoring, text, minScore, DefaultSuggestionCount)))
+                << utf8Of(text) << " at " << minScore;
         }
     }
     // The index reads a small part of the memory, not all of it.
