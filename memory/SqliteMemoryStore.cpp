@@ -458,7 +458,8 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
             postings.push_back({pair, hash, id});
         ++counts.added;
     }
-    if (impl.inTransaction && impl.pendingPostings.size() + postings.size() < PendingPostingsLimit) {
+    if (impl.inTransaction &&
+        impl.pendingPostings.size() + postings.size() < PendingPostingsLimit) {
         write.done();
         impl.pendingPostings.insert(impl.pendingPostings.end(), postings.begin(), postings.end());
         return counts;

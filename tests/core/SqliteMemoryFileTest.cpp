@@ -49,7 +49,8 @@ int userVersion(const std::string &path)
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
-    const int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    const int version =
+        sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return version;
@@ -118,7 +119,9 @@ TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
 {
     TempDir dir;
     const std::string path = dir.file("memory.sqlite");
-    { SqliteMemoryStore store(path); }
+    {
+        SqliteMemoryStore store(path);
+    }
     execute(path, "PRAGMA user_version = 3");
     try {
         SqliteMemoryStore store(path);

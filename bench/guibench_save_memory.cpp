@@ -1,0 +1,191 @@
+// Saving a 1,000,000-entry document with one changed entry in the real main window, with the
+// translation memory: the save's own time (what the translator waits for) and
+// the time until the memory's worker, beside the window, which does not wait for it, has added
+// the changed entry. The first save, which adds every entry, is made before the measured ones.
+//
+// The memory is a fresh file in a folder of the benchmark's own (XDG_DATA_HOME), as are the
+// settings (XDG_CONFIG_HOME).
+#include "app/MainFormUnit.h"
+#include "app/MemorySession.h"
+#include "document/Document.h"
+#include "document/LineList.h"
+#include "memory/SqliteMemoryStore.h"
+#include "support/BenchText.h"
+#include "support/GuiBenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+using namespace verbalis;
+
+namespace
+{
+
+// Nothing is ever asked: the document is opened by path and saved to its own file.
+class BenchDialogs : public MainFormDialogs
+{
+public:
+    QString destination;
+    bool question(QWidget *, const QString &, const QString &) override { return false; }
+    void message(QWidget *, const QString &, const QString &text) override
+    {
+        qFatal("unexpected message: %s", qPrintable(text));
+    }
+    void error(QWidget *, const QString &, const QString &text) override
+    {
+        qFatal("unexpected error: %s", qPrintable(text));
+    }
+    std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
+    {
+        return destination;
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+};
+
+// The source and a translation of every entry, in a folder that also holds the memory and the
+// settings.
+struct Files {
+    QTemporaryDir dir;
+    int count = 0;
+};
+
+Files &files()
+{
+    static Files *files = [] {
+        auto *f = new Files;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(f->dir.filePath("config")));
+        const std::vector<std::u16string> lines = bench::languageFileLines(bench::benchLineCount());
+        f->count = int(lines.size());
+        LineList source(1252), dest(1252);
+        for (const std::u16string &line : lines) {
+            source.append(line);
+            dest.append(line.substr(0, 1) + u"de " + line.substr(1));
+        }
+        source.saveToFile(f->dir.filePath("English.kvl").toStdString());
+        dest.saveToFile(f->dir.filePath("German.kvl").toStdString());
+        return f;
+    }();
+    return *files;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Counts the adds the memory's worker has finished, from before the first save.
+class AddCounter
+{
+public:
+    explicit AddCounter(TMainForm &form)
+    {
+        QObject::connect(&form.memory(), &MemorySession::addFinished, &m_loop, [this] {
+            ++m_finished;
+            m_loop.quit();
+        });
+    }
+    // Runs the event loop until this many adds have finished.
+    void waitFor(int finished)
+    {
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout,
+                         [] { qFatal("the memory's add did not finish"); });
+        timeout.start(30 * 60 * 1000);
+        while (m_finished < finished)
+            m_loop.exec();
+    }
+
+private:
+    QEventLoop m_loop;
+    int m_finished = 0;
+};
+
+void SaveWithOneChangedEntry(benchmark::State &state)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(files().dir.filePath("data")));
+    auto dialogs = std::make_shared<BenchDialogs>();
+    dialogs->destination = files().dir.filePath("German.kvl");
+    TMainForm form(MainFormOptions{files().dir.path(), dialogs});
+    form.resize(1000, 700);
+    form.show();
+    form.miOpenClick();
+    QApplication::processEvents();
+    AddCounter adds(form);
+
+    // The first save hands every entry to the memory.
+    auto start = std::chrono::steady_clock::now();
+    form.miSaveClick();
+    const double firstSave = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    adds.waitFor(1);
+    const double firstAdd = secondsSince(start);
+
+    double save = 0, answer = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const int entry = 10 + (round * 7919) % (files().count - 10);
+        const std::string number = std::to_string(round);
+        form.document().setDestinationText(entry, u"Geändert " +
+                                                      std::u16string(number.begin(), number.end()));
+        ++round;
+        start = std::chrono::steady_clock::now();
+        form.miSaveClick();
+        save += secondsSince(start);
+        start = std::chrono::steady_clock::now();
+        adds.waitFor(round + 1);
+        answer += secondsSince(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["entries"] = files().count;
+    state.counters["first_save_s"] = firstSave;
+    state.counters["first_add_s"] = firstAdd;
+    // What the translator waits for, and then the time until the window hears that the add is
+    // done (the worker's share and the window's own events after a save).
+    state.counters["save_ms"] = 1000 * save / n;
+    state.counters["answer_ms"] = 1000 * answer / n;
+    state.counters["total_ms"] = 1000 * (save + answer) / n;
+
+    // The store's own share: the same adds on a connection of the benchmark's own.
+    SqliteMemoryStore store(userMemoryPath());
+    double own = 0;
+    for (int i = 0; i < round; ++i) {
+        const int entry = 10 + (i * 7919 + 13) % (files().count - 10);
+        const std::string number = std::to_string(i);
+        const MemoryUnit unit{"en",
+                              "de",
+                              std::u16string(form.document().sourceLines().line(entry).substr(1)),
+                              u"Neu " + std::u16string(number.begin(), number.end()),
+                              "German.kvl",
+                              entry,
+                              1,
+                              1};
+        start = std::chrono::steady_clock::now();
+        MemoryTransaction transaction(store);
+        store.add({unit});
+        transaction.commit();
+        own += secondsSince(start);
+    }
+    state.counters["store_add_ms"] = 1000 * own / n;
+    state.counters["store_share_pct"] = 100 * own / save;
+}
+
+} // namespace
+
+BENCHMARK(SaveWithOneChangedEntry)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char **argv)
+{
+    bench::useOffscreenUnlessAsked();
+    QApplication app(argc, argv);
+    return bench::runBenchmarks(argc, argv);
+}
