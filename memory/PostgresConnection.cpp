@@ -53,6 +53,14 @@ std::string oneLine(std::string message, bool firstLineOnly)
     return out;
 }
 
+// why as the end of a sentence.
+std::string ending(std::string why)
+{
+    if (why.empty() || (why.back() != '?' && why.back() != '!'))
+        why += '.';
+    return why;
+}
+
 std::string quoted(const std::string &url)
 {
     return "\"" + url + "\"";
@@ -72,7 +80,7 @@ std::string postgresConnectionString(const std::string &url)
     if (!options) {
         const std::string why = error ? oneLine(error, false) : "it cannot be read";
         PQfreemem(error);
-        throw Error("The team memory " + quoted(url) + " is not a valid address: " + why + ".");
+        throw Error("The team memory " + quoted(url) + " is not a valid address: " + ending(why));
     }
     std::string connection;
     std::map<std::string, std::string> missing = Defaults;
@@ -119,10 +127,10 @@ std::unique_ptr<PostgresConnection> connectPostgres(const std::string &url,
                                 : PQping(connectionString.c_str());
         if (ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT)
             throwUnreachable(url, why);
-        throw Error("The team memory " + quoted(url) + " cannot be opened: " + why + ".");
+        throw Error("The team memory " + quoted(url) + " cannot be opened: " + ending(why));
     } catch (const pqxx::failure &error) {
         throw Error("The team memory " + quoted(url) +
-                    " cannot be opened: " + oneLine(error.what(), false) + ".");
+                    " cannot be opened: " + ending(oneLine(error.what(), false)));
     }
 }
 
@@ -134,7 +142,7 @@ bool isConnectionLost(const std::exception &error)
 
 void throwUnreachable(const std::string &url, const std::string &why)
 {
-    throw MemoryUnreachable("Team memory not reachable: " + quoted(url) + ": " + why + ".");
+    throw MemoryUnreachable("Team memory not reachable: " + quoted(url) + ": " + ending(why));
 }
 
 void throwPostgresFailure(const std::string &url, const char *doing, const std::exception &error)
@@ -146,7 +154,7 @@ void throwPostgresFailure(const std::string &url, const char *doing, const std::
         throwUnreachable(url, "the connection to the server was lost (" +
                                   oneLine(error.what(), false) + ")");
     throw Error("The team memory " + quoted(url) + " cannot be " + doing + ": " +
-                oneLine(error.what(), dynamic_cast<const pqxx::sql_error *>(&error)) + ".");
+                ending(oneLine(error.what(), dynamic_cast<const pqxx::sql_error *>(&error))));
 }
 
 } // namespace verbalis
