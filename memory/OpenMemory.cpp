@@ -20,4 +20,9 @@ std::unique_ptr<MemoryStore> openMemory(const std::string &urlOrPath)
     return std::make_unique<SqliteMemoryStore>(urlOrPath);
 }
 
+std::unique_ptr<MemoryStore> openConfiguredMemory(const std::string &configured)
+{
+    return configured.empty() ? openUserMemory() : openMemory(configured);
+}
+
 } // namespace verbalis

@@ -13,6 +13,10 @@ namespace verbalis
 // SQLite file, made when missing (not its folder). Throws what the store throws.
 std::unique_ptr<MemoryStore> openMemory(const std::string &urlOrPath);
 
+// The memory configured names (as openMemory takes it), or the user's own memory when it is
+// empty (openUserMemory).
+std::unique_ptr<MemoryStore> openConfiguredMemory(const std::string &configured);
+
 // True when urlOrPath names a team memory on a server.
 bool isTeamMemory(const std::string &urlOrPath);
 
