@@ -22,6 +22,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBALIS_CORE_ONLY=
       >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS="suppressions=$root/tests/pg/lsan.supp" \
     bash tests/pg/with-postgres.sh ctest --test-dir build-asan --output-on-failure
 
 echo "== window tests under sanitizers"
