@@ -140,6 +140,9 @@ const std::string &postgresUrl(CopyTimes *times = nullptr)
         run("'" VERBALIS_KVL "' memory copy --from '" + memory + "' --to '" + target +
             "' 2>/dev/null >/dev/null");
         measured.kvlCopy = secondsSince(start);
+        // As autovacuum leaves a server that has had the time: index-only scans need the
+        // visibility map.
+        run("psql -X -q '" + target + "' -c 'VACUUM ANALYZE verbalis.units, verbalis.postings'");
 
         // The same rows out as COPY's text, then into the tables of another memory, with the
         // same indexes, as psql's \copy sends them from the client.

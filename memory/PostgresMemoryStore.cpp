@@ -26,7 +26,7 @@ namespace
 constexpr std::size_t PageSize = 1000;
 // Postings counted per token at a lookup: a token with more is common, and its exact count
 // changes nothing.
-constexpr long long CountedPostings = 10000;
+constexpr long long CountedPostings = 3000;
 // Other tokens' postings are read while they cost far less than fetching the units they may
 // rule out.
 constexpr long long PostingsPerFetch = 50;
@@ -96,10 +96,16 @@ const Statement Statements[] = {
      "SELECT t.token, (SELECT count(*) FROM (SELECT 1 FROM verbalis.postings p "
      "  WHERE p.token = t.token AND p.pair = $1 AND p.tokens BETWEEN $3 AND $4 LIMIT $5) s) "
      "FROM unnest($2::bigint[]) AS t(token)"},
-    {"postings", "SELECT token, unit FROM verbalis.postings "
-                 "WHERE token = ANY($2::bigint[]) AND pair = $1 AND tokens BETWEEN $3 AND $4"},
-    {"units_by_id", "SELECT " UNIT_COLUMNS " FROM verbalis.units u "
-                    "WHERE u.id = ANY($1::bigint[]) ORDER BY u.id"},
+    // The units holding one of the first tokens ($4 true), within the window, that may share
+    // $6 tokens: the repeats of the query's tokens they hold, first or other, and those of the
+    // other tokens whose postings are not read ($5).
+    {"candidates", "SELECT " UNIT_COLUMNS " FROM verbalis.units u WHERE u.id IN ("
+                   "  SELECT p.unit FROM unnest($2::bigint[], $3::integer[], $4::boolean[])"
+                   "    AS q(token, repeats, first)"
+                   "  JOIN verbalis.postings p ON p.token = q.token AND p.pair = $1"
+                   "    AND p.tokens BETWEEN $7 AND $8"
+                   "  GROUP BY p.unit HAVING bool_or(q.first) AND sum(q.repeats) + $5 >= $6) "
+                   "ORDER BY u.id"},
     {"concordance", "SELECT " UNIT_COLUMNS " FROM verbalis.units u WHERE u.pair = $1 AND "
                     "(u.source_folded LIKE $2 OR u.translation_folded LIKE $2) "
                     "ORDER BY u.added DESC, u.id DESC LIMIT $3"},
@@ -452,61 +458,36 @@ std::vector<MemoryUnit> PostgresMemoryStore::candidates(const LanguagePair &lang
 
         // A unit that holds none of the first tokens, covering n - needed + 1 of the query's,
         // shares at most needed - 1 tokens with it. So the units holding one of them are the
-        // candidates, each with the most tokens it may share, counted with their repeats.
+        // candidates. The other tokens' postings, where they are few enough, rule out those
+        // that cannot share enough; the server counts what each unit holds and hands over only
+        // the units left.
         const std::size_t needed = sharedTokensNeeded(n, minScore);
         const std::size_t cover = n - needed + 1;
-        std::size_t covered = 0, first = 0, others = 0;
-        ArrayText firstTokens;
+        std::size_t covered = 0, first = 0, unread = 0;
+        long long firstPostings = 0;
+        ArrayText tokens, tokenRepeats, isFirst;
         for (; first < rarity.size() && covered < cover; ++first) {
             covered += rarity[first].repeats;
-            firstTokens.add(static_cast<long long>(rarity[first].hash));
+            firstPostings += rarity[first].units;
+            tokens.add(static_cast<long long>(rarity[first].hash));
+            tokenRepeats.add(static_cast<long long>(rarity[first].repeats));
+            isFirst.add(std::string_view("true"));
         }
-        for (std::size_t i = first; i < rarity.size(); ++i)
-            others += rarity[i].repeats;
-        std::unordered_map<std::int64_t, std::size_t> shared;
-        for (const pqxx::row &row :
-             transaction.exec_prepared("postings", *pair, firstTokens.text(), least, most))
-            shared[row[1].as<std::int64_t>()] += repeats[row[0].as<std::int64_t>()];
-        const auto tooFew = [&](std::size_t held) { return held + others < needed; };
-        std::erase_if(shared, [&](const auto &entry) { return tooFew(entry.second); });
-
-        // The other tokens' postings, where they are few enough, rule out more of them.
-        ArrayText otherTokens;
-        std::size_t read = 0;
         for (std::size_t i = first; i < rarity.size(); ++i) {
             if (rarity[i].units >= CountedPostings ||
-                rarity[i].units > PostingsPerFetch * static_cast<long long>(shared.size()))
+                rarity[i].units > PostingsPerFetch * firstPostings) {
+                unread += rarity[i].repeats;
                 continue;
-            otherTokens.add(static_cast<long long>(rarity[i].hash));
-            read += rarity[i].repeats;
-        }
-        if (read > 0 && !shared.empty()) {
-            std::unordered_map<std::int64_t, std::size_t> held;
-            for (const pqxx::row &row :
-                 transaction.exec_prepared("postings", *pair, otherTokens.text(), least, most)) {
-                const auto unit = row[1].as<std::int64_t>();
-                if (shared.count(unit))
-                    held[unit] += repeats[row[0].as<std::int64_t>()];
             }
-            std::erase_if(shared, [&](const auto &entry) {
-                const auto h = held.find(entry.first);
-                return entry.second + others - read + (h == held.end() ? 0 : h->second) < needed;
-            });
+            tokens.add(static_cast<long long>(rarity[i].hash));
+            tokenRepeats.add(static_cast<long long>(rarity[i].repeats));
+            isFirst.add(std::string_view("false"));
         }
-
-        // The units left, in the order they were stored.
-        std::vector<std::int64_t> ids;
-        for (const auto &[unit, count] : shared)
-            if (!seen.count(unit))
-                ids.push_back(unit);
-        if (ids.empty())
-            return found;
-        std::sort(ids.begin(), ids.end());
-        ArrayText idList;
-        for (std::int64_t id : ids)
-            idList.add(static_cast<long long>(id));
-        for (const pqxx::row &row : transaction.exec_prepared("units_by_id", idList.text()))
-            found.push_back(unitOf(row, languages));
+        for (const pqxx::row &row : transaction.exec_prepared(
+                 "candidates", *pair, tokens.text(), tokenRepeats.text(), isFirst.text(),
+                 static_cast<long long>(unread), static_cast<long long>(needed), least, most))
+            if (!seen.count(row[0].as<std::int64_t>()))
+                found.push_back(unitOf(row, languages));
         return found;
     });
 }
