@@ -254,20 +254,30 @@ struct PostgresMemoryStore::Impl {
                 savepoint.commit();
                 return result;
             }
-            // A change of its own that lost a deadlock with another program's is tried again.
-            for (int attempt = 1; change; ++attempt) {
+            // A connection the server closed since the last call (a restart, an idle connection
+            // dropped on the way) is made again once; a change of its own that lost a deadlock
+            // with another program's is tried again. Neither had committed anything.
+            for (int attempt = 1;; ++attempt) {
                 try {
+                    if (!change) {
+                        pqxx::nontransaction transaction(connect());
+                        return body(static_cast<pqxx::transaction_base &>(transaction));
+                    }
                     pqxx::work transaction(connect());
                     auto result = body(static_cast<pqxx::transaction_base &>(transaction));
                     transaction.commit();
                     return result;
+                } catch (const pqxx::in_doubt_error &) {
+                    throw;
+                } catch (const pqxx::broken_connection &) {
+                    if (attempt > 1)
+                        throw;
+                    connection.reset();
                 } catch (const pqxx::deadlock_detected &) {
                     if (attempt == DeadlockAttempts)
                         throw;
                 }
             }
-            pqxx::nontransaction transaction(connect());
-            return body(static_cast<pqxx::transaction_base &>(transaction));
         } catch (const Error &) {
             throw;
         } catch (const std::exception &error) {

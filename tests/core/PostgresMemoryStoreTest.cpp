@@ -139,7 +139,7 @@ TEST(PostgresMemoryStore, AServerThatIsAwayIsUnreachableNotBroken)
     EXPECT_NE(error.find("No such file or directory"), error.npos) << error;
 }
 
-TEST(PostgresMemoryStore, ALostConnectionIsUnreachableAndTheNextCallConnectsAgain)
+TEST(PostgresMemoryStore, ALostConnectionIsMadeAgainUnlessATransactionWasOpen)
 {
     SKIP_WITHOUT_POSTGRES();
     PostgresTestDatabase database;
@@ -150,22 +150,27 @@ TEST(PostgresMemoryStore, ALostConnectionIsUnreachableAndTheNextCallConnectsAgai
                       "WHERE application_name = 'Verbalis' AND datname = current_database()");
     };
 
+    // Closed by the server between two calls: the next one connects again.
     dropConnections();
-    EXPECT_EQ(errorOf<MemoryUnreachable>([&] { store.stats(); })
-                  .rfind("Team memory not reachable: \"" + database.url() +
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 1}}));
+    dropConnections();
+    EXPECT_EQ(store.add({unit(u"Close", u"Schließen")}), (AddCounts{1, 0}));
+
+    // Lost inside a transaction: what it added is gone, and so is the transaction; everything
+    // until the commit says so, and the call after it connects again.
+    store.begin();
+    store.add({unit(u"Quit", u"Beenden")});
+    dropConnections();
+    const std::string lost =
+        errorOf<MemoryUnreachable>([&] { store.add({unit(u"Help", u"Hilfe")}); });
+    EXPECT_EQ(lost.rfind("Team memory not reachable: \"" + database.url() +
                              "\": the connection to the server was lost",
                          0),
-              0u);
-    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 1}}));
-
-    // Lost inside a transaction: what it added is gone, and so is the transaction.
-    store.begin();
-    store.add({unit(u"Close", u"Schließen")});
-    dropConnections();
-    EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.add({unit(u"Quit", u"Beenden")}); }), "");
+              0u)
+        << lost;
     EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.candidates(EnDe, u"Open", 50); }), "");
     EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.commit(); }), "");
-    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 1}}));
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 2}}));
 }
 
 TEST(PostgresMemoryStore, AddressesThatCannotBeUsedAreRefusedWithAMessage)
