@@ -6,11 +6,12 @@
 #include "app/MemorySession.h"
 #include "app/SpellingSession.h"
 #include "app/settings/IniFile.h"
+#include "app/settings/MemorySettings.h"
 #include "document/LanguageTag.h"
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"
 #include "memory/MemoryLanguages.h"
-#include "memory/SqliteMemoryStore.h"
+#include "memory/OpenMemory.h"
 #include "qttext/QtText.h"
 
 #include <QAction>
@@ -25,7 +26,6 @@ namespace verbalis
 namespace
 {
 
-const char *const MemorySettingsSection = "Translation Memory";
 const char *const SuggestionsKey = "Suggestions";
 // How long the status bar shows what a save added to the memory.
 constexpr int NoticeMs = 10000;
@@ -107,7 +107,10 @@ void TMainForm::createMemory()
                 NoticeMs);
         }
     };
-    m_memory = std::make_unique<MemorySession>(std::move(hooks), [] { return openUserMemory(); });
+    // The memory the settings name (a file or a team memory's URL), else the user's own.
+    m_memory = std::make_unique<MemorySession>(
+        std::move(hooks),
+        [configured = configuredMemory(*m_settings)] { return openConfiguredMemory(configured); });
 
     const bool shown =
         m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");

@@ -3,8 +3,10 @@
 #include "app/MainFormUnit.h"
 
 #include "app/PretranslationRun.h"
+#include "app/settings/MemorySettings.h"
 #include "document/Error.h"
 #include "memory/MemoryLanguages.h"
+#include "memory/OpenMemory.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <QAction>
@@ -61,10 +63,11 @@ void TMainForm::startPretranslation(int minScore)
                                  PretranslationNoticeMs);
         return;
     }
-    const std::string path = userMemoryPath();
-    if (!std::filesystem::exists(path))
+    const std::string configured = configuredMemory(*m_settings);
+    const std::string path = configured.empty() ? userMemoryPath() : configured;
+    if (!isTeamMemory(path) && !std::filesystem::exists(path))
         throw Error("There is no translation memory yet (" + path + ")");
-    auto store = std::make_unique<SqliteMemoryStore>(path);
+    std::unique_ptr<MemoryStore> store = openMemory(path);
 
     m_pretranslationHistory = {document.history().stepCount(), document.history().position()};
     m_pretranslation = std::make_unique<PretranslationRun>(std::move(store), std::move(entries),

@@ -10,7 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
     clang libclang-rt-14-dev
     libxml2-dev libxml2-utils gettext translate-toolkit python3-levenshtein
-    libsqlite3-dev
+    libsqlite3-dev libpqxx-dev postgresql-15 postgresql-client-15
     libhunspell-dev hunspell-de-de hunspell-en-us
     xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data imagemagick fonts-dejavu-core
 )

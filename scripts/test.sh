@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the regular build with all
 # tests (among them the check that the generated tables match their generators), the core and the
 # window tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of
-# every parser.
+# every parser. The core tests run with a PostgreSQL server of their own (tests/pg/), so that the
+# team memory's tests run too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,7 +22,8 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBALIS_CORE_ONLY=
       >/dev/null
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure
+    LSAN_OPTIONS="suppressions=$root/tests/pg/lsan.supp" \
+    bash tests/pg/with-postgres.sh ctest --test-dir build-asan --output-on-failure
 
 echo "== window tests under sanitizers"
 # Editor teardown, the flash's nested event loop and edits during it, with the windows' own code
@@ -55,4 +57,4 @@ for target in "${fuzz_targets[@]}"; do
 done
 
 echo "== all tests"
-ctest --test-dir build --output-on-failure
+bash tests/pg/with-postgres.sh ctest --test-dir build --output-on-failure

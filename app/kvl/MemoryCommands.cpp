@@ -1,4 +1,5 @@
-// kvl memory: the user's translation memory from the command line.
+// kvl memory: the translation memory from the command line: the user's, or the one --memory
+// names (a file or a team memory's URL).
 #include "app/kvl/MemoryCommands.h"
 
 #include "app/kvl/KvlFiles.h"
@@ -13,11 +14,13 @@
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryLanguages.h"
 #include "memory/MemorySuggestions.h"
+#include "memory/OpenMemory.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -30,6 +33,7 @@ namespace
 
 struct MemoryArgs {
     std::optional<std::string> sourceLanguage, targetLanguage, file; // languages canonical
+    std::optional<std::string> memory, from, to; // a file's path or a team memory's URL
     std::vector<std::string> operands;
     std::string error; // a usage error, when not empty
 };
@@ -51,6 +55,9 @@ MemoryArgs parseArgs(const std::vector<std::string> &args)
         std::optional<std::string> *option = arg == "--source-lang"   ? &parsed.sourceLanguage
                                              : arg == "--target-lang" ? &parsed.targetLanguage
                                              : arg == "--file"        ? &parsed.file
+                                             : arg == "--memory"      ? &parsed.memory
+                                             : arg == "--from"        ? &parsed.from
+                                             : arg == "--to"          ? &parsed.to
                                                                       : nullptr;
         if (!option) {
             parsed.error = "kvl memory takes no option " + arg;
@@ -62,7 +69,8 @@ MemoryArgs parseArgs(const std::vector<std::string> &args)
             parsed.error = arg + " needs a value";
             break;
         }
-        *option = arg == "--file" ? *value : canonicalLanguage(*value);
+        const bool language = option == &parsed.sourceLanguage || option == &parsed.targetLanguage;
+        *option = language ? canonicalLanguage(*value) : *value;
     }
     return parsed;
 }
@@ -263,6 +271,52 @@ int memoryDelete(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
+// The memory named by a file's path or a team memory's URL; a file must be there already.
+std::unique_ptr<MemoryStore> openExistingMemory(const std::string &urlOrPath)
+{
+    if (!isTeamMemory(urlOrPath) && !std::filesystem::exists(urlOrPath))
+        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
+    return openMemory(urlOrPath);
+}
+
+// Every unit of the memory --from names (of the languages asked) into store, 10,000 units to a
+// transaction, with the progress on standard error. Units already in store are not added again.
+int memoryCopy(MemoryStore &store, const MemoryArgs &args, int)
+{
+    const std::unique_ptr<MemoryStore> from = openExistingMemory(*args.from);
+    std::size_t total = 0;
+    for (const PairCount &pair : from->stats())
+        if ((!args.sourceLanguage || pair.languages.source == *args.sourceLanguage) &&
+            (!args.targetLanguage || pair.languages.target == *args.targetLanguage))
+            total += pair.units;
+
+    std::vector<MemoryUnit> batch;
+    batch.reserve(UnitBatches::Size);
+    AddCounts counts;
+    std::size_t copied = 0;
+    const auto flush = [&] {
+        if (batch.empty())
+            return;
+        MemoryTransaction transaction(store);
+        const AddCounts added = store.add(batch);
+        transaction.commit();
+        counts.added += added.added;
+        counts.updated += added.updated;
+        copied += batch.size();
+        batch.clear();
+        std::cerr << "kvl: copied " << copied << " of " << total << " units\n";
+    };
+    from->forEachUnit(args.sourceLanguage, args.targetLanguage, [&](const MemoryUnit &unit) {
+        batch.push_back(unit);
+        if (batch.size() == UnitBatches::Size)
+            flush();
+    });
+    flush();
+    print("copied: " + std::to_string(copied) + " units (added: " + std::to_string(counts.added) +
+          ", already there: " + std::to_string(counts.updated) + ")\n");
+    return 0;
+}
+
 enum class Languages { None, Optional, Required };
 
 struct Subcommand {
@@ -281,24 +335,24 @@ const Subcommand Subcommands[] = {
     {"suggest", 1, "one text", Languages::Required, false, memorySuggest},
     {"stats", 0, "no file", Languages::None, false, memoryStats},
     {"delete", 0, "no file", Languages::Required, true, memoryDelete},
+    {"copy", 0, "no file", Languages::Optional, false, memoryCopy},
 };
 
 } // namespace
 
 int memoryOptionValues(const std::string &option)
 {
-    if (option == "--file")
-        return 1;
-    if (option.rfind("--file=", 0) == 0)
-        return 0;
+    const std::string name = option.substr(0, option.find('='));
+    if (name == "--file" || name == "--memory" || name == "--from" || name == "--to")
+        return name.size() == option.size() ? 1 : 0;
     return -1;
 }
 
 int memoryCommand(const std::vector<std::string> &args, int codePage, const char *usage)
 {
     if (args.empty())
-        return usageError("memory needs a command: add, import, export, suggest, stats or delete",
-                          usage);
+        return usageError(
+            "memory needs a command: add, import, export, suggest, stats, delete or copy", usage);
     const auto subcommand =
         std::find_if(std::begin(Subcommands), std::end(Subcommands),
                      [&args](const Subcommand &s) { return args.front() == s.name; });
@@ -320,8 +374,21 @@ int memoryCommand(const std::vector<std::string> &args, int codePage, const char
     if (parsed.file && !subcommand->takesFile)
         return usageError(name + " takes no --file", usage);
 
-    // Every command works on the user's memory; a failure leaves it as it was.
-    const std::unique_ptr<MemoryStore> store = openUserMemory();
+    const bool copy = subcommand->run == memoryCopy;
+    if (copy && parsed.memory)
+        return usageError(name + " takes no --memory: --from and --to name the memories", usage);
+    if (copy && (!parsed.from || !parsed.to))
+        return usageError(name + " needs --from and --to", usage);
+    if (copy && *parsed.from == *parsed.to)
+        return usageError(name + " needs two different memories", usage);
+    if (!copy && (parsed.from || parsed.to))
+        return usageError(name + " takes no --from or --to", usage);
+
+    // Every command works on one memory, the user's unless named; a failure leaves it as it
+    // was (copy keeps the batches it committed).
+    const std::unique_ptr<MemoryStore> store = copy            ? openMemory(*parsed.to)
+                                               : parsed.memory ? openMemory(*parsed.memory)
+                                                               : openUserMemory();
     return subcommand->run(*store, parsed, codePage);
 }
 

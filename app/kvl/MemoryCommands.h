@@ -1,5 +1,5 @@
-// kvl memory: the user's translation memory from the command line — add, import, export,
-// suggest, stats and delete.
+// kvl memory: the translation memory from the command line — add, import, export, suggest,
+// stats, delete and copy.
 #pragma once
 
 #include <string>
@@ -8,7 +8,8 @@
 namespace verbalis
 {
 
-// How many values an option only kvl memory takes has (1 for --file); -1 when it is not one.
+// How many values an option only kvl memory takes has (1 for --file, --memory, --from and --to;
+// 0 for them with "=VALUE"); -1 when it is not one.
 int memoryOptionValues(const std::string &option);
 
 // args are what follows "memory". Returns the exit status: 0 done, 1 an error (printed on

@@ -1,4 +1,5 @@
-// kvl pretranslate: the empty untranslated entries of a translation filled from the user's memory.
+// kvl pretranslate: the empty untranslated entries of a translation filled from the user's memory,
+// or from the one --memory names.
 #include "app/kvl/PretranslateCommand.h"
 
 #include "app/kvl/KvlFiles.h"
@@ -6,6 +7,7 @@
 #include "document/IntegerText.h"
 #include "document/LineList.h"
 #include "memory/MemoryLanguages.h"
+#include "memory/OpenMemory.h"
 #include "memory/Pretranslation.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -22,6 +24,7 @@ struct PretranslateArgs {
     int minScore = 100;
     LanguagePair languages; // the fallback when a file does not tell its language
     bool replaceUnstorable = false;
+    std::string memory; // a file's path or a team memory's URL; empty for the user's memory
     std::vector<std::string> files;
     std::string error; // a usage error, when not empty
 };
@@ -52,6 +55,10 @@ PretranslateArgs parseArgs(const std::vector<std::string> &args)
             parsed.languages.source = value;
         } else if (arg == "--target-lang") {
             parsed.languages.target = value;
+        } else if (arg == "--memory") {
+            if (value.empty())
+                parsed.error = "--memory needs a value";
+            parsed.memory = value;
         } else if (arg == "--replace-unstorable") {
             parsed.replaceUnstorable = true;
         } else if (arg == "--format") {
@@ -74,7 +81,8 @@ int usageError(const std::string &message, const char *usage)
 int pretranslateOptionValues(const std::string &option)
 {
     const std::string name = option.substr(0, option.find('='));
-    if (name == "--min" || name == "--source-lang" || name == "--target-lang" || name == "--format")
+    if (name == "--min" || name == "--source-lang" || name == "--target-lang" ||
+        name == "--format" || name == "--memory")
         return name.size() == option.size() ? 1 : 0;
     return option == "--replace-unstorable" ? 0 : -1;
 }
@@ -100,7 +108,8 @@ int pretranslateCommand(const std::vector<std::string> &args, int codePage, cons
         return usageError("the destination file does not tell its language; give --target-lang",
                           usage);
 
-    const std::unique_ptr<MemoryStore> store = openUserMemory();
+    const std::unique_ptr<MemoryStore> store =
+        parsed.memory.empty() ? openUserMemory() : openMemory(parsed.memory);
     const PretranslationResult result =
         pretranslate(source, dest, *store, languages, parsed.minScore);
     dest.padTo(source.count());

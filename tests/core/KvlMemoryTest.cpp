@@ -1,8 +1,10 @@
 // kvl memory from the outside: what goes into the user's memory, what comes out, and the
 // errors that leave it as it was.
+#include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
 #include "document/Error.h"
+#include "memory/PostgresMemoryStore.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 
 using namespace verbalis;
 using verbalis::test::CommandRun;
+using verbalis::test::PostgresTestDatabase;
 using verbalis::test::readFile;
 using verbalis::test::runCommand;
 using verbalis::test::TempDir;
@@ -47,13 +50,18 @@ struct MemoryHome {
         return run.out;
     }
 
-    std::vector<MemoryUnit> units() const
+    std::vector<MemoryUnit> units() const { return unitsOf(memoryPath()); }
+
+    static std::vector<MemoryUnit> unitsOf(MemoryStore &&store)
     {
         std::vector<MemoryUnit> found;
-        SqliteMemoryStore store(memoryPath());
         store.forEachUnit(std::nullopt, std::nullopt,
                           [&found](const MemoryUnit &unit) { found.push_back(unit); });
         return found;
+    }
+    static std::vector<MemoryUnit> unitsOf(const std::string &path)
+    {
+        return unitsOf(SqliteMemoryStore(path));
     }
 };
 
@@ -140,6 +148,18 @@ TEST(KvlMemory, UsageAndErrors)
         {"memory import " + home.dir.file("missing.tmx"), 1, home.dir.file("missing.tmx")},
         {"memory import " + home.dir.file("broken.tmx"), 1, home.dir.file("broken.tmx") + ":1: "},
         {"memory export " + home.dir.file("no/such/folder/out.tmx"), 1, "Datei \""},
+        {"memory copy --to b.sqlite", 2, "kvl: memory copy needs --from and --to"},
+        {"memory copy --from a.sqlite --to a.sqlite", 2,
+         "kvl: memory copy needs two different memories"},
+        {"memory copy --memory m.sqlite --from a.sqlite --to b.sqlite", 2,
+         "kvl: memory copy takes no --memory: --from and --to name the memories"},
+        {"memory stats --from a.sqlite", 2, "kvl: memory stats takes no --from or --to"},
+        {"memory stats --memory", 2, "kvl: --memory needs a value"},
+        {"memory copy --from " + home.dir.file("missing.sqlite") + " --to " +
+             home.dir.file("b.sqlite"),
+         1, "The translation memory \"" + home.dir.file("missing.sqlite") + "\" does not exist.\n"},
+        {"memory stats --memory postgresql:///memory?host=" + home.dir.path(), 1,
+         "Team memory not reachable: \"postgresql:///memory?host=" + home.dir.path() + "\": "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -401,4 +421,41 @@ TEST(KvlMemory, ADamagedOrLockedMemoryIsAnErrorAndStaysAsItWas)
     EXPECT_NE(locked.err.find("it is locked by another program."), std::string::npos) << locked.err;
     holder.rollback();
     EXPECT_EQ(home.ok("memory stats"), "en\tde\t1\ntotal: 1\n");
+}
+
+// A file's units into a team memory and back out into a new file: the same units in the same
+// order, with their dates, files and indexes; a second copy adds only what is new.
+TEST(KvlMemory, CopyGoesBetweenAFileAndATeamMemoryKeepingTheUnitsAndDates)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    MemoryHome home;
+    const std::string file = home.dir.file("local.sqlite");
+    const std::vector<MemoryUnit> units = {
+        {"en", "de", u"Open file", u"Datei öffnen", "de.kvl", 11, 1000, 5000},
+        {"en", "fr", u"Open file", u"Ouvrir le fichier", "fr.kvl", 12, 2000, 2000},
+        {"en", "de", u"Close", u"Schließen", "", -1, 0, 0},
+    };
+    SqliteMemoryStore(file).add(units);
+
+    const KvlRun there = home.kvl("memory copy --from " + file + " --to '" + database.url() + "'");
+    EXPECT_EQ(there.status, 0) << there.err;
+    EXPECT_EQ(there.out, "copied: 3 units (added: 3, already there: 0)\n");
+    EXPECT_EQ(there.err, "kvl: copied 3 of 3 units\n");
+    EXPECT_EQ(home.ok("memory stats --memory '" + database.url() + "'"),
+              "en\tde\t2\nen\tfr\t1\ntotal: 3\n");
+
+    const std::string back = home.dir.file("back.sqlite");
+    const KvlRun out = home.kvl("memory copy --from '" + database.url() + "' --to " + back);
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out, "copied: 3 units (added: 3, already there: 0)\n");
+    EXPECT_EQ(MemoryHome::unitsOf(back), units);
+
+    // Again with one unit more and only German: the units there already are left out.
+    SqliteMemoryStore(file).add({{"en", "de", u"Quit", u"Beenden", "de.kvl", 13, 3000, 3000}});
+    const KvlRun again =
+        home.kvl("memory copy --target-lang de --from " + file + " --to '" + database.url() + "'");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "copied: 3 units (added: 1, already there: 2)\n");
+    EXPECT_EQ(MemoryHome::unitsOf(PostgresMemoryStore(database.url())).size(), 4u);
 }

@@ -77,6 +77,14 @@ TEST(KvlPretranslate, FillsFromTheUsersMemoryByMinimumScore)
     EXPECT_EQ(run.out, "filled: 1 (exact: 1, needs review: 0)\n");
     run = f.kvl("--source-lang en --target-lang fr", "a.kvl", "b.kvl");
     EXPECT_EQ(run.out, "filled: 0 (exact: 0, needs review: 0)\n");
+
+    // --memory names another memory, and only that one is asked.
+    SqliteMemoryStore(f.dir.file("team.sqlite"))
+        .add({{"en", "de", u"Close", u"Zumachen", "de.kvl", 12, 1000, 1000}});
+    f.write("German.kvl", u"A\u2028A\u2028A");
+    run = f.kvl("--memory " + f.dir.file("team.sqlite"));
+    EXPECT_EQ(run.out, "filled: 1 (exact: 1, needs review: 0)\n");
+    EXPECT_EQ(readFile(f.dir.file("out.kvl")), f.expected(u"A\u2028A\u2028AZumachen"));
 }
 
 TEST(KvlPretranslate, ErrorsWriteNothing)

@@ -1,11 +1,15 @@
-// The SQLite memory: one unit per languages and texts, candidates that miss nothing a full scan
-// finds, concordance, removal, transactions, two programs on one file and a damaged file.
+// The stores of the memory, the SQLite file and the team memory on PostgreSQL, held to the same
+// cases: one unit per languages and texts, candidates that miss nothing a full scan finds,
+// concordance, removal, transactions. Then the SQLite file's own: two programs on one file and a
+// damaged file.
+#include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
 #include "document/Error.h"
 #include "document/Utf8.h"
 #include "memory/MatchScore.h"
 #include "memory/MemorySuggestions.h"
+#include "memory/PostgresMemoryStore.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 using namespace verbalis;
+using verbalis::test::PostgresTestDatabase;
 using verbalis::test::TempDir;
 using verbalis::test::writeFile;
 
@@ -57,12 +62,44 @@ std::vector<std::string> sources(const std::vector<MemoryUnit> &units)
     return texts;
 }
 
+enum class StoreKind { Sqlite, Postgres };
+
+// Each case runs on both stores; the PostgreSQL one gets a fresh database of its own.
+class MemoryStores : public testing::TestWithParam<StoreKind>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == StoreKind::Postgres) {
+            SKIP_WITHOUT_POSTGRES();
+            m_database.emplace();
+        }
+    }
+
+    // A store on the test's memory; every call is one more program using it.
+    std::unique_ptr<MemoryStore> open()
+    {
+        if (m_database)
+            return std::make_unique<PostgresMemoryStore>(m_database->url());
+        return std::make_unique<SqliteMemoryStore>(m_dir.file("memory.sqlite"));
+    }
+
+private:
+    TempDir m_dir;
+    std::optional<PostgresTestDatabase> m_database;
+};
+
+INSTANTIATE_TEST_SUITE_P(, MemoryStores, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const testing::TestParamInfo<StoreKind> &info) {
+                             return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
 } // namespace
 
-TEST(MemoryStore, OneUnitPerLanguagesSourceAndTranslation)
+TEST_P(MemoryStores, OneUnitPerLanguagesSourceAndTranslation)
 {
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     EXPECT_EQ(
         store.add({unit(u"Open file", u"Datei öffnen", 2000, "a.kvl", 12),
                    unit(u"Open file", u"Datei aufmachen", 2000),
@@ -85,10 +122,10 @@ TEST(MemoryStore, OneUnitPerLanguagesSourceAndTranslation)
     EXPECT_EQ(store.concordance(EnDe, u"öffnen", 50)[0].lastUsed, 5000);
 }
 
-TEST(MemoryStore, SuggestionsAreScoredBestFirstAndAtMostFive)
+TEST_P(MemoryStores, SuggestionsAreScoredBestFirstAndAtMostFive)
 {
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     store.add({unit(u"Delete 3 selected files", u"3 ausgewählte Dateien löschen", 1000),
                unit(u"delete 5 selected files", u"5 ausgewählte Dateien löschen", 200),
                unit(u"Delete the selected files", u"Die ausgewählten Dateien löschen", 300),
@@ -113,7 +150,7 @@ TEST(MemoryStore, SuggestionsAreScoredBestFirstAndAtMostFive)
 
 // Units made from a small vocabulary and variations of each other, as the texts of one program's
 // versions are: recall of the index against scoring every unit.
-TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
+TEST_P(MemoryStores, CandidatesMissNothingAFullScanFinds)
 {
     std::mt19937 random(18);
     const std::vector<std::u16string> words = {
@@ -175,8 +212,8 @@ TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
                                i * 8 + v));
         }
     }
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     store.add(all);
     all.clear();
     for (const PairCount &count : store.stats())
@@ -219,7 +256,7 @@ TEST(MemoryStore, CandidatesMissNothingAFullScanFinds)
 
 // Many units of the text's length hold one of its words and nothing else of it: the index must
 // not hand each of them over to be scored.
-TEST(MemoryStore, CandidatesLeaveOutUnitsSharingOneWord)
+TEST_P(MemoryStores, CandidatesLeaveOutUnitsSharingOneWord)
 {
     const std::vector<std::u16string> words = {u"alpha", u"beta", u"gamma", u"delta", u"epsilon"};
     std::vector<MemoryUnit> units;
@@ -234,8 +271,8 @@ TEST(MemoryStore, CandidatesLeaveOutUnitsSharingOneWord)
             units.push_back(unit(text, u"T " + text));
         }
     units.push_back(unit(u"alpha beta gamma delta zeta", u"Treffer"));
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     store.add(units);
 
     const std::vector<MemoryUnit> found =
@@ -243,10 +280,10 @@ TEST(MemoryStore, CandidatesLeaveOutUnitsSharingOneWord)
     EXPECT_EQ(sources(found), std::vector<std::string>{"alpha beta gamma delta zeta"});
 }
 
-TEST(MemoryStore, ConcordanceIgnoresCaseAndListsTheNewestFirst)
+TEST_P(MemoryStores, ConcordanceIgnoresCaseAndListsTheNewestFirst)
 {
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     store.add({unit(u"Open File", u"Datei öffnen", 100),
                unit(u"Save file", u"Datei speichern", 300), unit(u"Profile", u"Profil", 200),
                unit(u"Say \"hi\"", u"Sag \"hallo\"", 400), unit(u"50% done", u"50 % fertig", 500),
@@ -269,10 +306,10 @@ TEST(MemoryStore, ConcordanceIgnoresCaseAndListsTheNewestFirst)
         EXPECT_EQ(sources(store.concordance(EnDe, c.text, c.limit)), c.sources) << utf8Of(c.text);
 }
 
-TEST(MemoryStore, RemovesByLanguagesOrByFile)
+TEST_P(MemoryStores, RemovesByLanguagesOrByFile)
 {
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     store.add({unit(u"Open file", u"Datei öffnen", 1, "a.kvl"),
                unit(u"Open files", u"Dateien öffnen", 1, "b.kvl"),
                unit(u"Close file", u"Datei schließen", 1, "a.kvl"),
@@ -292,10 +329,10 @@ TEST(MemoryStore, RemovesByLanguagesOrByFile)
               (std::vector<std::string>{"50 Open file → Datei öffnen"}));
 }
 
-TEST(MemoryStore, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
+TEST_P(MemoryStores, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
 {
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     const std::vector<MemoryUnit> units = {
         unit(u"Open", u"Öffnen", 100, "a.kvl", 10),
         unit(u"Open", u"Ouvrir", 200, "fr.kvl", 11, {"en", "fr"}),
@@ -317,10 +354,10 @@ TEST(MemoryStore, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
     EXPECT_TRUE(visited("xx", std::nullopt).empty());
 }
 
-TEST(MemoryStore, ATransactionIsKeptWholeOrNotAtAll)
+TEST_P(MemoryStores, ATransactionIsKeptWholeOrNotAtAll)
 {
-    TempDir dir;
-    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
     {
         MemoryTransaction transaction(store);
         store.add({unit(u"Open", u"Öffnen")});

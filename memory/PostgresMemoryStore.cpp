@@ -1,0 +1,654 @@
+// The PostgreSQL store: prepared statements on one connection, arrays of units as parameters,
+// one transaction (or savepoint) per change.
+#include "memory/PostgresMemoryStore.h"
+
+#include "document/Error.h"
+#include "document/Normalization.h"
+#include "document/Utf8.h"
+#include "memory/MatchScore.h"
+#include "memory/PostgresConnection.h"
+#include "memory/PostgresSchema.h"
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace verbalis
+{
+
+namespace
+{
+
+// Units read by one query of forEachUnit.
+constexpr std::size_t PageSize = 1000;
+// Postings counted per token at a lookup: a token with more is common, and its exact count
+// changes nothing.
+constexpr long long CountedPostings = 3000;
+// Other tokens' postings are read while they cost far less than fetching the units they may
+// rule out.
+constexpr long long PostingsPerFetch = 50;
+// How often a change of its own is tried when it loses a deadlock.
+constexpr int DeadlockAttempts = 3;
+
+// The columns every unit query selects, in this order.
+#define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
+// The unique key of a unit's texts, as the units table computes it.
+#define TEXTS_KEY(source, translation)                                                             \
+    "md5(length(" source ")::text || ':' || " source " || " translation ")::uuid"
+
+struct Statement {
+    const char *name, *sql;
+};
+
+const Statement Statements[] = {
+    {"find_pair", "SELECT id FROM verbalis.language_pairs WHERE source = $1 AND target = $2"},
+    {"make_pair", "INSERT INTO verbalis.language_pairs(source, target) VALUES ($1, $2) "
+                  "ON CONFLICT (source, target) DO NOTHING RETURNING id"},
+    // The units new to the memory are inserted in the order given, with their postings; those
+    // there already get the earlier added and the later last used.
+    {"add_units",
+     "WITH input AS ("
+     "  SELECT i.*, " TEXTS_KEY(
+         "i.source",
+         "i.translation") " AS texts FROM unnest("
+                          "    $1::integer[], $2::text[], $3::text[], $4::text[], $5::integer[], "
+                          "$6::bigint[],"
+                          "    $7::bigint[], $8::integer[], $9::text[], $10::text[], $11::text[]) "
+                          "WITH ORDINALITY"
+                          "    AS i(pair, source, translation, file, entry, added, used, tokens, "
+                          "source_key,"
+                          "         source_folded, translation_folded, ord)),"
+                          " stored AS ("
+                          "  INSERT INTO verbalis.units AS u(pair, source, translation, file, "
+                          "entry, added, used,"
+                          "      tokens, source_key, source_folded, translation_folded)"
+                          "  SELECT pair, source, translation, file, entry, added, used, tokens,"
+                          "      md5(source_key)::uuid, source_folded, translation_folded FROM "
+                          "input ORDER BY ord"
+                          "  ON CONFLICT (pair, texts) DO UPDATE SET"
+                          "    added = CASE WHEN excluded.added > 0 AND (u.added = 0 OR "
+                          "excluded.added < u.added)"
+                          "            THEN excluded.added ELSE u.added END,"
+                          "    used = greatest(u.used, excluded.used)"
+                          "  WHERE (excluded.added > 0 AND (u.added = 0 OR excluded.added < "
+                          "u.added))"
+                          "     OR excluded.used > u.used"
+                          "  RETURNING u.id, u.pair, u.texts, u.tokens, u.xmax = 0 AS inserted),"
+                          " posted AS ("
+                          "  INSERT INTO verbalis.postings(token, pair, tokens, unit)"
+                          "  SELECT p.token, s.pair, s.tokens, s.id FROM stored s"
+                          "  JOIN input i ON i.pair = s.pair AND i.texts = s.texts"
+                          "  JOIN unnest($12::integer[], $13::bigint[]) AS p(ord, token) ON p.ord "
+                          "= i.ord"
+                          "  WHERE s.inserted)"
+                          " SELECT count(*) FROM stored WHERE inserted"},
+    {"mark_used",
+     "UPDATE verbalis.units u SET used = $5 FROM verbalis.language_pairs p "
+     "WHERE p.source = $1 AND p.target = $2 AND u.pair = p.id AND u.texts = " TEXTS_KEY(
+         "$3::text", "$4::text") " AND u.source = $3 AND u.translation = $4 "
+                                 "AND u.used < $5"},
+    {"key_matches", "SELECT " UNIT_COLUMNS " FROM verbalis.units u "
+                    "WHERE u.pair = $1 AND u.source_key = md5($2::text)::uuid ORDER BY u.id"},
+    {"token_counts",
+     "SELECT t.token, (SELECT count(*) FROM (SELECT 1 FROM verbalis.postings p "
+     "  WHERE p.token = t.token AND p.pair = $1 AND p.tokens BETWEEN $3 AND $4 LIMIT $5) s) "
+     "FROM unnest($2::bigint[]) AS t(token)"},
+    // The units holding one of the first tokens ($4 true), within the window, that may share
+    // $6 tokens: the repeats of the query's tokens they hold, first or other, and those of the
+    // other tokens whose postings are not read ($5).
+    {"candidates", "SELECT " UNIT_COLUMNS " FROM verbalis.units u WHERE u.id IN ("
+                   "  SELECT p.unit FROM unnest($2::bigint[], $3::integer[], $4::boolean[])"
+                   "    AS q(token, repeats, first)"
+                   "  JOIN verbalis.postings p ON p.token = q.token AND p.pair = $1"
+                   "    AND p.tokens BETWEEN $7 AND $8"
+                   "  GROUP BY p.unit HAVING bool_or(q.first) AND sum(q.repeats) + $5 >= $6) "
+                   "ORDER BY u.id"},
+    {"concordance", "SELECT " UNIT_COLUMNS " FROM verbalis.units u WHERE u.pair = $1 AND "
+                    "(u.source_folded LIKE $2 OR u.translation_folded LIKE $2) "
+                    "ORDER BY u.added DESC, u.id DESC LIMIT $3"},
+    {"remove_pair", "WITH gone AS (DELETE FROM verbalis.units WHERE pair = $1 RETURNING id), "
+                    "posted AS (DELETE FROM verbalis.postings WHERE pair = $1) "
+                    "SELECT count(*) FROM gone"},
+    {"remove_file", "WITH gone AS (DELETE FROM verbalis.units "
+                    "  WHERE pair = $1 AND md5(file) = md5($2::text) AND file = $2 RETURNING id), "
+                    "posted AS (DELETE FROM verbalis.postings "
+                    "  WHERE pair = $1 AND unit IN (SELECT id FROM gone)) "
+                    "SELECT count(*) FROM gone"},
+    {"stats", "SELECT p.source, p.target, count(*) FROM verbalis.language_pairs p "
+              "JOIN verbalis.units u ON u.pair = p.id GROUP BY p.id "
+              "ORDER BY p.source COLLATE \"C\", p.target COLLATE \"C\""},
+    {"pairs_of", "SELECT id, source, target FROM verbalis.language_pairs "
+                 "WHERE ($1::text IS NULL OR source = $1) AND ($2::text IS NULL OR target = $2)"},
+    {"units_after", "SELECT " UNIT_COLUMNS ", u.pair FROM verbalis.units u "
+                    "WHERE u.id > $1 ORDER BY u.id LIMIT $2"},
+    {"units_of_pairs_after", "SELECT " UNIT_COLUMNS ", u.pair FROM verbalis.units u "
+                             "WHERE u.id > $1 AND u.pair = ANY($3::integer[]) "
+                             "ORDER BY u.id LIMIT $2"},
+};
+
+// Array parameters, written as PostgreSQL's array literals.
+class ArrayText
+{
+public:
+    ArrayText() : m_text("{") {}
+
+    void add(long long value)
+    {
+        separate();
+        m_text += std::to_string(value);
+    }
+    void add(std::string_view value)
+    {
+        separate();
+        m_text += '"';
+        for (char c : value) {
+            if (c == '"' || c == '\\')
+                m_text += '\\';
+            m_text += c;
+        }
+        m_text += '"';
+    }
+    void add(std::u16string_view value) { add(std::string_view(utf8Of(value))); }
+
+    std::string text() const { return m_text + "}"; }
+
+private:
+    void separate()
+    {
+        if (m_text.size() > 1)
+            m_text += ',';
+    }
+
+    std::string m_text;
+};
+
+std::u16string utf16Of(const pqxx::field &field)
+{
+    std::u16string text;
+    appendUtf16(text, std::string_view(field.c_str(), field.size()));
+    return text;
+}
+
+MemoryUnit unitOf(const pqxx::row &row, const LanguagePair &languages)
+{
+    return MemoryUnit{languages.source,          languages.target,         utf16Of(row[1]),
+                      utf16Of(row[2]),           row[3].as<std::string>(), row[4].as<int>(),
+                      row[5].as<std::int64_t>(), row[6].as<std::int64_t>()};
+}
+
+// The distinct token hashes of a source text, as the postings hold them.
+std::vector<std::int64_t> distinctTokens(const std::vector<Token> &tokens)
+{
+    std::vector<std::int64_t> hashes;
+    hashes.reserve(tokens.size());
+    for (const Token &token : tokens)
+        hashes.push_back(static_cast<std::int64_t>(tokenHash(token.text)));
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
+}
+
+// The pattern of LIKE for a text anywhere, its own % _ and \ taken literally.
+std::string likeAnywhere(std::u16string_view text)
+{
+    std::string pattern = "%";
+    for (char c : utf8Of(text)) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+} // namespace
+
+struct PostgresMemoryStore::Impl {
+    std::string url; // as given: it holds no password
+    std::string connectionString;
+    std::unique_ptr<PostgresConnection> connection;
+    std::unique_ptr<pqxx::work> open; // the caller's transaction, from begin to commit
+    bool lost = false;                // the connection broke while the caller's one was open
+    // Pairs are never removed, so the ids of those seen committed stay right.
+    std::map<std::pair<std::string, std::string>, int> committedPairs;
+
+    pqxx::connection &connect()
+    {
+        if (!connection || !connection->connection.is_open()) {
+            connection.reset();
+            connection = connectPostgres(url, connectionString);
+            for (const Statement &statement : Statements)
+                connection->connection.prepare(statement.name, statement.sql);
+        }
+        return connection->connection;
+    }
+
+    [[noreturn]] void fail(const char *doing, const std::exception &error)
+    {
+        if (isConnectionLost(error)) {
+            lost = open != nullptr;
+            open.reset();
+            connection.reset();
+        }
+        throwPostgresFailure(url, doing, error);
+    }
+
+    void refuseLost()
+    {
+        if (lost)
+            throwUnreachable(url, "the connection to the server was lost during a transaction, "
+                                  "and what it changed was not kept");
+    }
+
+    // Runs body on a transaction: a savepoint in the caller's, else one of its own for a change
+    // (committed when body returns) or none for a read. A failure leaves nothing changed.
+    template <class Body> auto run(const char *doing, bool change, Body &&body)
+    {
+        refuseLost();
+        try {
+            if (open) {
+                pqxx::subtransaction savepoint(*open, "memory");
+                auto result = body(static_cast<pqxx::transaction_base &>(savepoint));
+                savepoint.commit();
+                return result;
+            }
+            // A connection the server closed since the last call (a restart, an idle connection
+            // dropped on the way) is made again once; a change of its own that lost a deadlock
+            // with another program's is tried again. Neither had committed anything.
+            for (int attempt = 1;; ++attempt) {
+                try {
+                    if (!change) {
+                        pqxx::nontransaction transaction(connect());
+                        return body(static_cast<pqxx::transaction_base &>(transaction));
+                    }
+                    pqxx::work transaction(connect());
+                    auto result = body(static_cast<pqxx::transaction_base &>(transaction));
+                    transaction.commit();
+                    return result;
+                } catch (const pqxx::in_doubt_error &) {
+                    throw;
+                } catch (const pqxx::broken_connection &) {
+                    if (attempt > 1)
+                        throw;
+                    connection.reset();
+                } catch (const pqxx::deadlock_detected &) {
+                    if (attempt == DeadlockAttempts)
+                        throw;
+                }
+            }
+        } catch (const Error &) {
+            throw;
+        } catch (const std::exception &error) {
+            fail(doing, error);
+        }
+    }
+    template <class Body> auto read(Body &&body) { return run("read", false, body); }
+    template <class Body> auto change(Body &&body) { return run("changed", true, body); }
+
+    std::optional<int> findPair(pqxx::transaction_base &transaction, const LanguagePair &languages)
+    {
+        const auto key = std::pair(languages.source, languages.target);
+        if (const auto found = committedPairs.find(key); found != committedPairs.end())
+            return found->second;
+        const pqxx::result rows =
+            transaction.exec_prepared("find_pair", languages.source, languages.target);
+        if (rows.empty())
+            return std::nullopt;
+        const int id = rows[0][0].as<int>();
+        if (!open)
+            committedPairs.emplace(key, id);
+        return id;
+    }
+
+    int makePair(pqxx::transaction_base &transaction, const LanguagePair &languages)
+    {
+        if (const std::optional<int> id = findPair(transaction, languages))
+            return *id;
+        const pqxx::result made =
+            transaction.exec_prepared("make_pair", languages.source, languages.target);
+        if (!made.empty())
+            return made[0][0].as<int>();
+        // Made by another program meanwhile (the insert waited for it to commit).
+        return *findPair(transaction, languages);
+    }
+};
+
+PostgresMemoryStore::PostgresMemoryStore(const std::string &url) : m_impl(std::make_unique<Impl>())
+{
+    Impl &impl = *m_impl;
+    impl.url = url;
+    impl.connectionString = postgresConnectionString(url);
+    pqxx::connection &connection = impl.connect();
+    try {
+        preparePostgresSchema(connection, url);
+    } catch (const Error &) {
+        throw;
+    } catch (const std::exception &error) {
+        impl.fail("opened", error);
+    }
+}
+
+PostgresMemoryStore::~PostgresMemoryStore() = default;
+
+const std::string &PostgresMemoryStore::url() const
+{
+    return m_impl->url;
+}
+
+AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
+{
+    Impl &impl = *m_impl;
+    if (units.empty())
+        return {};
+    return impl.change([&](pqxx::transaction_base &transaction) {
+        // One row per unit: the same unit twice in units is one insert whose dates are merged
+        // here, as a second add would merge them.
+        struct Row {
+            int pair;
+            std::u16string source, translation;
+            const MemoryUnit *unit;
+            std::int64_t added, used;
+        };
+        std::vector<Row> rows;
+        rows.reserve(units.size());
+        std::map<std::pair<std::string, std::string>, int> pairs;
+        std::map<std::tuple<int, std::u16string, std::u16string>, std::size_t> seen;
+        for (const MemoryUnit &unit : units) {
+            auto [found, isNew] =
+                pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
+            if (isNew)
+                found->second =
+                    impl.makePair(transaction, {unit.sourceLanguage, unit.targetLanguage});
+            Row row{found->second,
+                    normalized(unit.source),
+                    normalized(unit.translation),
+                    &unit,
+                    unit.added,
+                    unit.lastUsed};
+            const auto [at, first] =
+                seen.emplace(std::tuple(row.pair, row.source, row.translation), rows.size());
+            if (first) {
+                rows.push_back(std::move(row));
+                continue;
+            }
+            Row &kept = rows[at->second];
+            if (row.added > 0 && (kept.added == 0 || row.added < kept.added))
+                kept.added = row.added;
+            kept.used = std::max(kept.used, row.used);
+        }
+
+        ArrayText pair, source, translation, file, entry, added, used, tokens, sourceKey,
+            sourceFolded, translationFolded, postingUnit, postingToken;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row &row = rows[i];
+            const std::vector<Token> sourceTokens = memoryTokens(row.source);
+            pair.add(row.pair);
+            source.add(row.source);
+            translation.add(row.translation);
+            file.add(std::string_view(row.unit->file));
+            entry.add(row.unit->index);
+            added.add(row.added);
+            used.add(row.used);
+            tokens.add(static_cast<long long>(sourceTokens.size()));
+            sourceKey.add(foldedKey(row.source));
+            sourceFolded.add(foldedToken(row.source));
+            translationFolded.add(foldedToken(row.translation));
+            for (std::int64_t hash : distinctTokens(sourceTokens)) {
+                postingUnit.add(static_cast<long long>(i + 1));
+                postingToken.add(static_cast<long long>(hash));
+            }
+        }
+        const pqxx::result inserted = transaction.exec_prepared(
+            "add_units", pair.text(), source.text(), translation.text(), file.text(), entry.text(),
+            added.text(), used.text(), tokens.text(), sourceKey.text(), sourceFolded.text(),
+            translationFolded.text(), postingUnit.text(), postingToken.text());
+        AddCounts counts;
+        counts.added = inserted[0][0].as<std::size_t>();
+        counts.updated = units.size() - counts.added;
+        return counts;
+    });
+}
+
+void PostgresMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
+{
+    m_impl->change([&](pqxx::transaction_base &transaction) {
+        transaction.exec_prepared("mark_used", unit.sourceLanguage, unit.targetLanguage,
+                                  utf8Of(normalized(unit.source)),
+                                  utf8Of(normalized(unit.translation)), when);
+        return 0;
+    });
+}
+
+std::vector<MemoryUnit> PostgresMemoryStore::candidates(const LanguagePair &languages,
+                                                        std::u16string_view text, int minScore)
+{
+    Impl &impl = *m_impl;
+    return impl.read([&](pqxx::transaction_base &transaction) {
+        std::vector<MemoryUnit> found;
+        const std::optional<int> pair = impl.findPair(transaction, languages);
+        if (!pair)
+            return found;
+        const MatchText current = matchText(text);
+        std::unordered_set<std::int64_t> seen;
+        for (const pqxx::row &row :
+             transaction.exec_prepared("key_matches", *pair, utf8Of(current.key))) {
+            seen.insert(row[0].as<std::int64_t>());
+            found.push_back(unitOf(row, languages));
+        }
+        const std::size_t n = current.tokens.size();
+        if (n == 0)
+            return found;
+        const TokenWindow window = tokenWindow(n, minScore);
+        const auto least = static_cast<long long>(window.least);
+        const auto most = static_cast<long long>(window.most);
+
+        // The query's tokens with their repeats and how many units within the window hold
+        // each, rarest first.
+        struct Rarity {
+            std::int64_t hash;
+            std::size_t repeats;
+            long long units;
+        };
+        std::map<std::int64_t, std::size_t> repeats;
+        for (const Token &token : current.tokens)
+            ++repeats[static_cast<std::int64_t>(tokenHash(token.text))];
+        ArrayText hashes;
+        for (const auto &[hash, count] : repeats)
+            hashes.add(static_cast<long long>(hash));
+        std::vector<Rarity> rarity;
+        for (const pqxx::row &row : transaction.exec_prepared("token_counts", *pair, hashes.text(),
+                                                              least, most, CountedPostings)) {
+            const auto hash = row[0].as<std::int64_t>();
+            rarity.push_back({hash, repeats[hash], row[1].as<long long>()});
+        }
+        std::sort(rarity.begin(), rarity.end(),
+                  [](const Rarity &a, const Rarity &b) { return a.units < b.units; });
+
+        // A unit that holds none of the first tokens, covering n - needed + 1 of the query's,
+        // shares at most needed - 1 tokens with it. So the units holding one of them are the
+        // candidates. The other tokens' postings, where they are few enough, rule out those
+        // that cannot share enough; the server counts what each unit holds and hands over only
+        // the units left.
+        const std::size_t needed = sharedTokensNeeded(n, minScore);
+        const std::size_t cover = n - needed + 1;
+        std::size_t covered = 0, first = 0, unread = 0;
+        long long firstPostings = 0;
+        ArrayText tokens, tokenRepeats, isFirst;
+        for (; first < rarity.size() && covered < cover; ++first) {
+            covered += rarity[first].repeats;
+            firstPostings += rarity[first].units;
+            tokens.add(static_cast<long long>(rarity[first].hash));
+            tokenRepeats.add(static_cast<long long>(rarity[first].repeats));
+            isFirst.add(std::string_view("true"));
+        }
+        for (std::size_t i = first; i < rarity.size(); ++i) {
+            if (rarity[i].units >= CountedPostings ||
+                rarity[i].units > PostingsPerFetch * firstPostings) {
+                unread += rarity[i].repeats;
+                continue;
+            }
+            tokens.add(static_cast<long long>(rarity[i].hash));
+            tokenRepeats.add(static_cast<long long>(rarity[i].repeats));
+            isFirst.add(std::string_view("false"));
+        }
+        for (const pqxx::row &row : transaction.exec_prepared(
+                 "candidates", *pair, tokens.text(), tokenRepeats.text(), isFirst.text(),
+                 static_cast<long long>(unread), static_cast<long long>(needed), least, most))
+            if (!seen.count(row[0].as<std::int64_t>()))
+                found.push_back(unitOf(row, languages));
+        return found;
+    });
+}
+
+std::vector<MemoryUnit> PostgresMemoryStore::concordance(const LanguagePair &languages,
+                                                         std::u16string_view text,
+                                                         std::size_t limit)
+{
+    Impl &impl = *m_impl;
+    const std::u16string wanted = normalized(text);
+    if (wanted.empty() || limit == 0)
+        return {};
+    return impl.read([&](pqxx::transaction_base &transaction) {
+        std::vector<MemoryUnit> found;
+        const std::optional<int> pair = impl.findPair(transaction, languages);
+        if (!pair)
+            return found;
+        for (const pqxx::row &row :
+             transaction.exec_prepared("concordance", *pair, likeAnywhere(foldedToken(wanted)),
+                                       static_cast<long long>(limit)))
+            found.push_back(unitOf(row, languages));
+        return found;
+    });
+}
+
+std::size_t PostgresMemoryStore::remove(const LanguagePair &languages,
+                                        const std::optional<std::string> &file)
+{
+    Impl &impl = *m_impl;
+    return impl.change([&](pqxx::transaction_base &transaction) -> std::size_t {
+        const std::optional<int> pair = impl.findPair(transaction, languages);
+        if (!pair)
+            return 0;
+        const pqxx::result removed = file ? transaction.exec_prepared("remove_file", *pair, *file)
+                                          : transaction.exec_prepared("remove_pair", *pair);
+        return removed[0][0].as<std::size_t>();
+    });
+}
+
+std::vector<PairCount> PostgresMemoryStore::stats()
+{
+    return m_impl->read([&](pqxx::transaction_base &transaction) {
+        std::vector<PairCount> counts;
+        for (const pqxx::row &row : transaction.exec_prepared("stats"))
+            counts.push_back(
+                {{row[0].as<std::string>(), row[1].as<std::string>()}, row[2].as<std::size_t>()});
+        return counts;
+    });
+}
+
+void PostgresMemoryStore::forEachUnit(const std::optional<std::string> &sourceLanguage,
+                                      const std::optional<std::string> &targetLanguage,
+                                      const std::function<void(const MemoryUnit &)> &visit)
+{
+    Impl &impl = *m_impl;
+    const auto optional = [](const std::optional<std::string> &value) {
+        return value ? value->c_str() : nullptr;
+    };
+    std::unordered_map<int, LanguagePair> pairs;
+    ArrayText pairIds;
+    impl.read([&](pqxx::transaction_base &transaction) {
+        for (const pqxx::row &row : transaction.exec_prepared("pairs_of", optional(sourceLanguage),
+                                                              optional(targetLanguage))) {
+            pairs.emplace(row[0].as<int>(),
+                          LanguagePair{row[1].as<std::string>(), row[2].as<std::string>()});
+            pairIds.add(row[0].as<long long>());
+        }
+        return 0;
+    });
+    if (pairs.empty())
+        return;
+    const bool every = !sourceLanguage && !targetLanguage;
+    // A page at a time, each after the last id of the one before; the units are handed over
+    // outside the queries, so that visit's failures are its own.
+    std::vector<std::pair<int, MemoryUnit>> page;
+    long long after = 0;
+    do {
+        page.clear();
+        impl.read([&](pqxx::transaction_base &transaction) {
+            const pqxx::result rows =
+                every ? transaction.exec_prepared("units_after", after,
+                                                  static_cast<long long>(PageSize))
+                      : transaction.exec_prepared("units_of_pairs_after", after,
+                                                  static_cast<long long>(PageSize), pairIds.text());
+            for (const pqxx::row &row : rows) {
+                after = row[0].as<long long>();
+                page.emplace_back(row[7].as<int>(), unitOf(row, {}));
+            }
+            return 0;
+        });
+        for (auto &[pair, unit] : page) {
+            const auto languages = pairs.find(pair);
+            if (languages == pairs.end())
+                continue; // a pair made since the pairs were read
+            unit.sourceLanguage = languages->second.source;
+            unit.targetLanguage = languages->second.target;
+            visit(unit);
+        }
+    } while (page.size() == PageSize);
+}
+
+void PostgresMemoryStore::begin()
+{
+    Impl &impl = *m_impl;
+    impl.refuseLost();
+    if (impl.open)
+        throw Error("The team memory \"" + impl.url +
+                    "\" cannot be changed: a transaction is "
+                    "open already.");
+    try {
+        impl.open = std::make_unique<pqxx::work>(impl.connect());
+    } catch (const Error &) {
+        throw;
+    } catch (const std::exception &error) {
+        impl.fail("changed", error);
+    }
+}
+
+void PostgresMemoryStore::commit()
+{
+    Impl &impl = *m_impl;
+    if (impl.lost) {
+        impl.lost = false;
+        throwUnreachable(impl.url, "the connection to the server was lost during a transaction, "
+                                   "and what it changed was not kept");
+    }
+    if (!impl.open)
+        throw Error("The team memory \"" + impl.url +
+                    "\" cannot be changed: no transaction is "
+                    "open.");
+    std::unique_ptr<pqxx::work> transaction = std::move(impl.open);
+    try {
+        transaction->commit();
+    } catch (const std::exception &error) {
+        transaction.reset();
+        impl.fail("changed", error);
+    }
+}
+
+void PostgresMemoryStore::rollback()
+{
+    Impl &impl = *m_impl;
+    impl.lost = false;
+    std::unique_ptr<pqxx::work> transaction = std::move(impl.open);
+    if (transaction) {
+        try {
+            transaction->abort();
+        } catch (const std::exception &) {
+            // a lost connection has rolled it back already
+        }
+    }
+}
+
+} // namespace verbalis

@@ -1,0 +1,57 @@
+// The translation memory on a PostgreSQL server, shared by a team: the same units, candidates
+// and answers as SqliteMemoryStore, in the tables PostgresSchema.h describes.
+//
+// Every change is one statement per call (arrays of the units as parameters), in its own
+// transaction or in a savepoint of the caller's. A unit added by two programs at the same moment
+// is one unit: the second insert meets the first's unique key and merges its dates instead.
+// Candidates come from the postings as in the SQLite store, rarest tokens first; the counts of
+// each token's postings within the window are read at the lookup (up to a bound), so that adds
+// never wait for each other on a shared count.
+#pragma once
+
+#include "memory/MemoryStore.h"
+
+#include <memory>
+#include <string>
+
+namespace verbalis
+{
+
+class PostgresMemoryStore : public MemoryStore
+{
+public:
+    // Connects to url (postgresql://host:port/dbname?..., or a socket folder as host=... among
+    // its parameters) and makes or upgrades the tables. The password comes from libpq's own
+    // means, never from the URL. Throws MemoryUnreachable when the server cannot be reached,
+    // Error when the URL, the login, the database or the tables cannot be used (tables made by a
+    // newer version among them).
+    explicit PostgresMemoryStore(const std::string &url);
+    ~PostgresMemoryStore() override;
+
+    AddCounts add(const std::vector<MemoryUnit> &units) override;
+    void markUsed(const MemoryUnit &unit, std::int64_t when) override;
+    std::vector<MemoryUnit> candidates(const LanguagePair &languages, std::u16string_view text,
+                                       int minScore) override;
+    std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
+                                        std::size_t limit) override;
+    std::size_t remove(const LanguagePair &languages,
+                       const std::optional<std::string> &file) override;
+    std::vector<PairCount> stats() override;
+    void forEachUnit(const std::optional<std::string> &sourceLanguage,
+                     const std::optional<std::string> &targetLanguage,
+                     const std::function<void(const MemoryUnit &)> &visit) override;
+    // A lost connection loses the caller's transaction: what follows until rollback, and the
+    // commit, throw MemoryUnreachable; the next call after that connects again.
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+
+    const std::string &url() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace verbalis

@@ -1,0 +1,218 @@
+// The team memory's own cases: programs adding the same units at once, tables of a newer version,
+// a server that is away or lost, and addresses it refuses.
+#include "PostgresTestDatabase.h"
+#include "TestFiles.h"
+
+#include "memory/MemoryUnreachable.h"
+#include "memory/OpenMemory.h"
+#include "memory/PostgresMemoryStore.h"
+#include "memory/SqliteMemoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace verbalis;
+using verbalis::test::PostgresTestDatabase;
+using verbalis::test::TempDir;
+
+namespace
+{
+
+const LanguagePair EnDe{"en", "de"};
+
+MemoryUnit unit(std::u16string source, std::u16string translation, std::int64_t added = 1000,
+                std::int64_t used = 1000)
+{
+    return {"en", "de", std::move(source), std::move(translation), "de.kvl", 10, added, used};
+}
+
+std::vector<MemoryUnit> allUnits(MemoryStore &store)
+{
+    std::vector<MemoryUnit> found;
+    store.forEachUnit(std::nullopt, std::nullopt,
+                      [&found](const MemoryUnit &u) { found.push_back(u); });
+    return found;
+}
+
+// Waits until a statement of the database waits for a lock: the other program's insert has met
+// the uncommitted unit. Fails after 30 s.
+void waitForALockWait(const PostgresTestDatabase &database)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (database
+               .exec("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                     "AND datname = current_database()")[0][0]
+               .as<int>() == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "no statement waits for a lock";
+        std::this_thread::yield();
+    }
+}
+
+// The error's text, or "" when body throws none of this type.
+template <class E, class Body> std::string errorOf(Body &&body)
+{
+    try {
+        body();
+    } catch (const E &error) {
+        return error.text();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(PostgresMemoryStore, TwoProgramsAddingTheSameUnitAtOnceLeaveOne)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    PostgresMemoryStore first(database.url()), second(database.url());
+
+    // The second insert meets the first's uncommitted unit, waits for it and merges the dates.
+    first.begin();
+    EXPECT_EQ(first.add({unit(u"Open file", u"Datei öffnen", 2000, 2000)}), (AddCounts{1, 0}));
+    AddCounts secondCounts;
+    std::thread adding([&] {
+        secondCounts = second.add({unit(u"Open file", u"Datei öffnen", 1500, 3000),
+                                   unit(u"Close file", u"Datei schließen")});
+    });
+    waitForALockWait(database);
+    first.commit();
+    adding.join();
+    EXPECT_EQ(secondCounts, (AddCounts{1, 1}));
+    EXPECT_EQ(allUnits(first),
+              (std::vector<MemoryUnit>{unit(u"Open file", u"Datei öffnen", 1500, 3000),
+                                       unit(u"Close file", u"Datei schließen")}));
+    EXPECT_EQ(first.candidates(EnDe, u"Open file", 100).size(), 1u); // one set of postings
+
+    // Many overlapping batches from two programs at once: each unit once.
+    std::vector<MemoryUnit> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(unit(u"Text " + std::u16string(1, char16_t(u'A' + i % 26)) + u" " +
+                                std::u16string(1, char16_t(0x4E00 + i)),
+                            u"Übersetzung"));
+    const auto addInBatches = [&many](MemoryStore &store) {
+        for (std::size_t at = 0; at < many.size(); at += 250)
+            store.add({many.begin() + at, many.begin() + at + 250});
+    };
+    std::thread other([&] { addInBatches(second); });
+    addInBatches(first);
+    other.join();
+    EXPECT_EQ(first.stats(), (std::vector<PairCount>{{EnDe, 2002}}));
+}
+
+TEST(PostgresMemoryStore, ProgramsOpeningANewMemoryAtOnceMakeItsTablesOnce)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    std::vector<std::thread> opening;
+    std::vector<std::string> errors(4);
+    for (std::string &error : errors)
+        opening.emplace_back([&error, &database] {
+            error = errorOf<Error>(
+                [&] { PostgresMemoryStore(database.url()).add({unit(u"A", u"B")}); });
+        });
+    for (std::thread &thread : opening)
+        thread.join();
+    EXPECT_EQ(errors, std::vector<std::string>(4));
+    EXPECT_EQ(PostgresMemoryStore(database.url()).stats(), (std::vector<PairCount>{{EnDe, 1}}));
+}
+
+TEST(PostgresMemoryStore, TablesOfANewerVersionAreRefused)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    PostgresMemoryStore(database.url()).add({unit(u"Open", u"Öffnen")});
+    database.exec("UPDATE verbalis.schema_version SET version = version + 1");
+    EXPECT_EQ(errorOf<Error>([&] { PostgresMemoryStore store(database.url()); }),
+              "The team memory \"" + database.url() +
+                  "\" was made by a newer version of Verbalis and cannot be used.");
+}
+
+TEST(PostgresMemoryStore, AServerThatIsAwayIsUnreachableNotBroken)
+{
+    TempDir dir; // a socket folder without a server
+    const std::string url = "postgresql:///memory?host=" + dir.path();
+    const std::string error = errorOf<MemoryUnreachable>([&] { PostgresMemoryStore store(url); });
+    EXPECT_EQ(error.rfind("Team memory not reachable: \"" + url + "\": ", 0), 0u) << error;
+    EXPECT_NE(error.find("No such file or directory"), error.npos) << error;
+}
+
+TEST(PostgresMemoryStore, ALostConnectionIsMadeAgainUnlessATransactionWasOpen)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    PostgresMemoryStore store(database.url());
+    store.add({unit(u"Open", u"Öffnen")});
+    const auto dropConnections = [&database] {
+        database.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                      "WHERE application_name = 'Verbalis' AND datname = current_database()");
+    };
+
+    // Closed by the server between two calls: the next one connects again.
+    dropConnections();
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 1}}));
+    dropConnections();
+    EXPECT_EQ(store.add({unit(u"Close", u"Schließen")}), (AddCounts{1, 0}));
+
+    // Lost inside a transaction: what it added is gone, and so is the transaction; everything
+    // until the commit says so, and the call after it connects again.
+    store.begin();
+    store.add({unit(u"Quit", u"Beenden")});
+    dropConnections();
+    const std::string lost =
+        errorOf<MemoryUnreachable>([&] { store.add({unit(u"Help", u"Hilfe")}); });
+    EXPECT_EQ(lost.rfind("Team memory not reachable: \"" + database.url() +
+                             "\": the connection to the server was lost",
+                         0),
+              0u)
+        << lost;
+    EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.candidates(EnDe, u"Open", 50); }), "");
+    EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.commit(); }), "");
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 2}}));
+}
+
+TEST(PostgresMemoryStore, AddressesThatCannotBeUsedAreRefusedWithAMessage)
+{
+    const std::optional<std::string> server = verbalis::test::postgresTestUrl();
+    std::string missingDatabase;
+    if (server) {
+        const std::size_t path = server->find('/', server->find("://") + 3);
+        missingDatabase =
+            server->substr(0, path + 1) + "missing" + server->substr(server->find('?', path));
+    }
+    const struct {
+        std::string url;
+        std::string message; // after "The team memory \"URL\" "
+    } cases[] = {
+        {"postgresql://translator:secret@localhost/memory",
+         "holds a password. Leave it out of the address and keep it in ~/.pgpass (or "
+         "PGPASSWORD, or a service file) instead."},
+        {"postgresql:///memory?host=/tmp&password=secret",
+         "holds a password. Leave it out of the address and keep it in ~/.pgpass (or "
+         "PGPASSWORD, or a service file) instead."},
+        {"postgresql:///memory?sslmode", "is not a valid address: "},
+        {missingDatabase, "cannot be opened: "},
+    };
+    for (const auto &c : cases) {
+        if (c.url.empty())
+            continue; // needs the server
+        const std::string error = errorOf<Error>([&] { PostgresMemoryStore store(c.url); });
+        EXPECT_EQ(error.rfind("The team memory \"" + c.url + "\" " + c.message, 0), 0u) << error;
+        EXPECT_EQ(error.find("secret"),
+                  c.url.find("secret") == c.url.npos ? error.npos : error.find("secret"));
+    }
+}
+
+TEST(PostgresMemoryStore, OpenMemoryTakesAUrlOrAPath)
+{
+    TempDir dir;
+    EXPECT_NE(dynamic_cast<SqliteMemoryStore *>(openMemory(dir.file("memory.sqlite")).get()),
+              nullptr);
+    for (const char *scheme : {"postgresql://", "postgres://"})
+        EXPECT_NE(errorOf<MemoryUnreachable>(
+                      [&] { openMemory(std::string(scheme) + "/memory?host=" + dir.path()); }),
+                  "")
+            << scheme;
+}
