@@ -74,13 +74,14 @@ void TMainForm::createMemory()
     addDockWidget(Qt::BottomDockWidgetArea, m_suggestionsDock);
     // A fifth of the window's stored height; the grid keeps the rest.
     resizeDocks({m_suggestionsDock}, {m_windowSettings.height / 5}, Qt::Vertical);
-    connect(SuggestionsPanel, &MemoryPanel::suggestionActivated, this,
-            &TMainForm::useSuggestion);
+    connect(SuggestionsPanel, &MemoryPanel::suggestionActivated, this, &TMainForm::useSuggestion);
     connect(SuggestionsPanel, &MemoryPanel::searchRequested, this, &TMainForm::searchMemory);
 
     MemorySession::Hooks hooks;
     hooks.suggestions = [this](const MemorySession::SuggestionsAnswer &answer) {
-        if (!answer.error.empty())
+        if (answer.unreachable)
+            SuggestionsPanel->showMessage(QString::fromStdString(answer.error));
+        else if (!answer.error.empty())
             SuggestionsPanel->showMessage(memoryError(answer.error));
         else if (answer.memoryEmpty)
             SuggestionsPanel->showMessage(QStringLiteral("The translation memory is empty."));
@@ -90,17 +91,29 @@ void TMainForm::createMemory()
             miUseSuggestion[n]->setEnabled(n < SuggestionsPanel->suggestions().size());
     };
     hooks.concordance = [this](const MemorySession::ConcordanceAnswer &answer) {
-        if (!answer.error.empty())
+        if (answer.unreachable)
+            SuggestionsPanel->showConcordanceMessage(QString::fromStdString(answer.error));
+        else if (!answer.error.empty())
             SuggestionsPanel->showConcordanceMessage(memoryError(answer.error));
         else
             SuggestionsPanel->showConcordance(answer.units);
     };
     hooks.added = [this](const MemorySession::AddAnswer &answer) {
-        if (!answer.error.empty()) {
+        if (answer.unreachable && answer.kept > 0) {
             statusBar()->showMessage(
-                QStringLiteral("Not added to the translation memory: %1")
-                    .arg(QString::fromStdString(answer.error)),
+                QStringLiteral(
+                    "Team memory not reachable: %1 units kept, to be sent when it is back")
+                    .arg(answer.kept),
                 NoticeMs);
+        } else if (answer.unreachable) {
+            // A retry that found the server still away: the units stay kept, nothing to say.
+        } else if (!answer.error.empty()) {
+            statusBar()->showMessage(QStringLiteral("Not added to the translation memory: %1")
+                                         .arg(QString::fromStdString(answer.error)),
+                                     NoticeMs);
+        } else if (answer.sent > 0) {
+            statusBar()->showMessage(
+                QStringLiteral("%1 kept units sent to the team memory").arg(answer.sent), NoticeMs);
         } else if (answer.counts.added > 0) {
             statusBar()->showMessage(
                 QStringLiteral("%1 new units in the translation memory").arg(answer.counts.added),
@@ -108,9 +121,12 @@ void TMainForm::createMemory()
         }
     };
     // The memory the settings name (a file or a team memory's URL), else the user's own.
+    MemorySession::Options options;
+    options.clock = m_options.memoryClock;
     m_memory = std::make_unique<MemorySession>(
         std::move(hooks),
-        [configured = configuredMemory(*m_settings)] { return openConfiguredMemory(configured); });
+        [configured = configuredMemory(*m_settings)] { return openConfiguredMemory(configured); },
+        std::move(options));
 
     const bool shown =
         m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");
@@ -168,9 +184,9 @@ void TMainForm::updateMemoryPanel()
     }
     const LineList &comments = m_document->commentLines();
     const std::u16string_view sourceText = visibleText(source.line(entry));
-    SuggestionsPanel->showEntry(
-        entry < comments.count() ? toQString(comments.line(entry)) : QString(),
-        toQString(sourceText));
+    SuggestionsPanel->showEntry(entry < comments.count() ? toQString(comments.line(entry))
+                                                         : QString(),
+                                toQString(sourceText));
     // A header line or an entry without source text has nothing to look up.
     if (isHeaderLine(entry) || sourceText.empty()) {
         m_memory->cancelLookUp();

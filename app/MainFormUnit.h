@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ struct MainFormOptions {
     // SIGTERM, SIGHUP and SIGINT end the run cleanly from the moment the window is created,
     // questions at start-up included. Not owned; none in tests that do not need them.
     TerminationSignals *termination = nullptr;
+    // The clock that times how long a team memory that is away is left alone; the steady clock
+    // when empty.
+    std::function<std::chrono::steady_clock::time_point()> memoryClock = {};
 };
 
 class TMainForm : public QMainWindow, public DocumentPrompts, public DocumentListener

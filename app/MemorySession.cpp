@@ -2,11 +2,16 @@
 #include "app/MemorySession.h"
 
 #include "app/MemoryWorker.h"
+#include "app/TeamMemoryQueue.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "memory/DocumentUnits.h"
+#include "memory/MemoryUnreachable.h"
 
 #include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 
 namespace verbalis
 {
@@ -43,20 +48,22 @@ std::string errorText(const std::exception_ptr &caught)
     }
 }
 
-// Runs question on the store, or notes in error why it could not: the store's opening error or
-// what question threw.
-void ask(MemoryStore *store, const std::string &openError, std::string &error,
+// Runs question on the worker's store, opened when needed, or notes in error why it could not:
+// what opening it or question threw; unreachable when that says the team memory is away.
+// True when question ran through.
+bool ask(MemoryWorker::Access &access, std::string &error, bool &unreachable,
          const std::function<void(MemoryStore &)> &question)
 {
-    if (!store) {
-        error = openError;
-        return;
-    }
     try {
-        question(*store);
+        question(access.store());
+        return true;
+    } catch (const MemoryUnreachable &away) {
+        error = away.text();
+        unreachable = true;
     } catch (...) {
         error = errorText(std::current_exception());
     }
+    return false;
 }
 
 bool storeHasUnits(MemoryStore &store)
@@ -102,12 +109,47 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
 
 } // namespace
 
-MemorySession::MemorySession(Hooks hooks, Opener open, QObject *parent)
+// When the team memory was last found away, and what it said; shared by both workers.
+struct MemorySession::Away {
+    Clock clock;
+    std::mutex mutex;
+    std::optional<std::chrono::steady_clock::time_point> since;
+    std::string message;
+
+    // The message while the memory is left alone; empty when it may be asked.
+    std::string leftAlone()
+    {
+        std::lock_guard lock(mutex);
+        if (since && clock() - *since < RetryAfter)
+            return message;
+        return {};
+    }
+    void wentAway(const std::string &why)
+    {
+        std::lock_guard lock(mutex);
+        since = clock();
+        message = why;
+    }
+    void back()
+    {
+        std::lock_guard lock(mutex);
+        since.reset();
+    }
+};
+
+MemorySession::MemorySession(Hooks hooks, Opener open, Options options, QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)),
-      m_hasUnits(std::make_shared<std::atomic<bool>>(false)),
-      m_lookups(std::make_unique<MemoryWorker>(open)),
-      m_adds(std::make_unique<MemoryWorker>(open))
+      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(std::make_shared<Away>()),
+      m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
+                                                                          : options.queuePath)),
+      m_lookups(std::make_unique<MemoryWorker>(open)), m_adds(std::make_unique<MemoryWorker>(open))
 {
+    m_away->clock = options.clock ? options.clock : [] { return std::chrono::steady_clock::now(); };
+    m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
+    connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
+    // Units left waiting by an earlier run go as soon as the server answers.
+    if (std::filesystem::exists(m_queue->path()))
+        m_retry.start();
 }
 
 MemorySession::~MemorySession()
@@ -120,18 +162,24 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
 {
     const std::uint64_t number = ++m_lookup;
     m_lookups->post(
-        [this, number, languages, text = std::move(text), hasUnits = m_hasUnits](
-            MemoryStore *store, const std::string &openError) {
+        [this, number, languages, text = std::move(text), hasUnits = m_hasUnits,
+         away = m_away](MemoryWorker::Access &access) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
-            ask(store, openError, answer->error, [&](MemoryStore &memory) {
-                answer->suggestions = suggestions(memory, languages, text);
-                if (!answer->suggestions.empty())
-                    *hasUnits = true;
-                else if (!*hasUnits)
-                    *hasUnits = storeHasUnits(memory);
-                answer->memoryEmpty = !*hasUnits;
-            });
+            answer->error = away->leftAlone();
+            answer->unreachable = !answer->error.empty();
+            if (!answer->unreachable) {
+                ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+                    answer->suggestions = suggestions(memory, languages, text);
+                    if (!answer->suggestions.empty())
+                        *hasUnits = true;
+                    else if (!*hasUnits)
+                        *hasUnits = storeHasUnits(memory);
+                    answer->memoryEmpty = !*hasUnits;
+                });
+                if (answer->unreachable)
+                    away->wentAway(answer->error);
+            }
             QMetaObject::invokeMethod(
                 this,
                 [this, number, answer] {
@@ -155,12 +203,18 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
 {
     const std::uint64_t number = ++m_search;
     m_lookups->post(
-        [this, number, languages, text = std::move(text)](MemoryStore *store,
-                                                          const std::string &openError) {
+        [this, number, languages, text = std::move(text),
+         away = m_away](MemoryWorker::Access &access) {
             auto answer = std::make_shared<ConcordanceAnswer>();
-            ask(store, openError, answer->error, [&](MemoryStore &memory) {
-                answer->units = memory.concordance(languages, text, ConcordanceLimit);
-            });
+            answer->error = away->leftAlone();
+            answer->unreachable = !answer->error.empty();
+            if (!answer->unreachable) {
+                ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+                    answer->units = memory.concordance(languages, text, ConcordanceLimit);
+                });
+                if (answer->unreachable)
+                    away->wentAway(answer->error);
+            }
             QMetaObject::invokeMethod(
                 this,
                 [this, number, answer] {
@@ -178,11 +232,11 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
 void MemorySession::markUsed(MemoryUnit unit)
 {
     const std::int64_t now = secondsNow();
-    m_adds->post([unit = std::move(unit), now](MemoryStore *store, const std::string &) {
-        if (!store)
-            return;
+    m_adds->post([unit = std::move(unit), now, away = m_away](MemoryWorker::Access &access) {
+        if (!away->leftAlone().empty())
+            return; // only the unit's order among equal scores is lost
         try {
-            store->markUsed(unit, now);
+            access.store().markUsed(unit, now);
         } catch (...) {
             // Only the unit's order among equal scores is lost.
         }
@@ -206,7 +260,8 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
 {
     const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
     const bool whole = m_allDue;
-    const std::size_t looked = whole ? std::size_t(document.sourceLines().count()) : m_changed.size();
+    const std::size_t looked =
+        whole ? std::size_t(document.sourceLines().count()) : m_changed.size();
     std::vector<MemoryUnit> units;
     if (!whole) {
         MemoryUnit unit;
@@ -222,29 +277,92 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
 
     m_adds->post([this, whole, units = std::move(units), origin, sourcePath = document.sourcePath(),
                   destPath = path, codePage = document.destLines().codePage(),
-                  hasUnits = m_hasUnits](MemoryStore *store, const std::string &openError) {
+                  hasUnits = m_hasUnits, away = m_away,
+                  queue = m_queue](MemoryWorker::Access &access) {
         auto answer = std::make_shared<AddAnswer>();
-        ask(store, openError, answer->error, [&](MemoryStore &memory) {
-            if (whole) {
-                answer->counts = addWholeDocument(memory, sourcePath, destPath, codePage, origin);
-            } else {
-                MemoryTransaction transaction(memory);
-                answer->counts = memory.add(units);
-                transaction.commit();
+        const auto addTo = [&](MemoryStore &memory) {
+            if (whole)
+                return addWholeDocument(memory, sourcePath, destPath, codePage, origin);
+            MemoryTransaction transaction(memory);
+            const AddCounts counts = memory.add(units);
+            transaction.commit();
+            return counts;
+        };
+        answer->error = away->leftAlone();
+        answer->unreachable = !answer->error.empty();
+        if (!answer->unreachable) {
+            ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+                // What waits goes first, so that the memory gets the units in their order.
+                if (queue->hasUnits()) {
+                    const AddCounts sent = queue->sendTo(memory);
+                    answer->sent = sent.added + sent.updated;
+                }
+                answer->counts = addTo(memory);
+                away->back();
+                if (answer->counts.added > 0)
+                    *hasUnits = true;
+            });
+            if (answer->unreachable)
+                away->wentAway(answer->error);
+        }
+        if (answer->unreachable) {
+            // Kept for later: the save is done, and what it would add is not lost.
+            try {
+                const AddCounts kept = addTo(queue->store());
+                answer->kept = kept.added + kept.updated;
+            } catch (...) {
+                answer->error += " (" + errorText(std::current_exception()) + " in the queue \"" +
+                                 queue->path() + "\")";
+                answer->unreachable = false;
             }
-            if (answer->counts.added > 0)
-                *hasUnits = true;
-        });
+        }
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                if (m_hooks.added)
-                    m_hooks.added(*answer);
+                delivered(*answer);
                 emit addFinished();
             },
             Qt::QueuedConnection);
     });
     return looked;
+}
+
+void MemorySession::sendQueued()
+{
+    m_adds->post([this, away = m_away, queue = m_queue](MemoryWorker::Access &access) {
+        auto answer = std::make_shared<AddAnswer>();
+        try {
+            if (queue->hasUnits()) {
+                ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+                    const AddCounts sent = queue->sendTo(memory);
+                    answer->sent = sent.added + sent.updated;
+                    away->back();
+                });
+                if (answer->unreachable)
+                    away->wentAway(answer->error);
+            }
+        } catch (...) {
+            answer->error = errorText(std::current_exception());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, answer] {
+                delivered(*answer);
+                emit queueSent();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MemorySession::delivered(const AddAnswer &answer)
+{
+    // The retry runs while units wait for the team memory.
+    if (answer.kept > 0 || (answer.unreachable && !m_retry.isActive()))
+        m_retry.start();
+    else if (!answer.unreachable && answer.error.empty())
+        m_retry.stop();
+    if (m_hooks.added)
+        m_hooks.added(answer);
 }
 
 } // namespace verbalis

@@ -2,13 +2,20 @@
 // store of its own, and their answers come back to the window's thread. Of the lookups (and of
 // the searches) only the answer to the latest is delivered. Adds have a worker of their own, so
 // that a large one never holds up the suggestions.
+//
+// A team memory whose server is away is not asked again for RetryAfter: lookups and searches
+// answer "Team memory not reachable" at once meanwhile, and what a save would add is kept in a
+// local queue (TeamMemoryQueue), sent before the next add that reaches the server, or by a retry
+// every RetryAfter while units wait.
 #pragma once
 
 #include "memory/MemorySuggestions.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +28,7 @@ namespace verbalis
 
 class Document;
 class MemoryWorker;
+class TeamMemoryQueue;
 
 class MemorySession : public QObject
 {
@@ -31,15 +39,21 @@ public:
         std::u16string text; // what was looked up
         std::vector<Suggestion> suggestions;
         std::string error;        // why the memory could not answer; empty when it did
+        bool unreachable = false; // error says the team memory's server is away
         bool memoryEmpty = false; // no suggestions, and the memory holds no unit at all
     };
     struct ConcordanceAnswer {
         std::vector<MemoryUnit> units;
         std::string error;
+        bool unreachable = false;
     };
+    // What a save's add, or a retry of the queue, did.
     struct AddAnswer {
         AddCounts counts;
-        std::string error;
+        std::string error;        // why nothing could be added or kept
+        bool unreachable = false; // the team memory is away: the units were kept instead
+        std::size_t kept = 0;     // units kept in the queue for the team memory
+        std::size_t sent = 0;     // units of the queue that went to the team memory
     };
     struct Hooks {
         std::function<void(const SuggestionsAnswer &)> suggestions;
@@ -49,10 +63,18 @@ public:
 
     // At most this many units in a concordance.
     static constexpr std::size_t ConcordanceLimit = 50;
+    // How long a team memory that is away is left alone.
+    static constexpr std::chrono::seconds RetryAfter{30};
 
-    // The stores are opened by open, on each worker at its first job.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    struct Options {
+        Clock clock;           // the steady clock when empty
+        std::string queuePath; // userTeamQueuePath() when empty
+    };
+
+    // The stores are opened by open, on each worker when a job first needs one.
     using Opener = std::function<std::unique_ptr<MemoryStore>()>;
-    MemorySession(Hooks hooks, Opener open, QObject *parent = nullptr);
+    MemorySession(Hooks hooks, Opener open, Options options = {}, QObject *parent = nullptr);
     // Waits for the adds already handed over; drops lookups and searches.
     ~MemorySession() override;
 
@@ -76,14 +98,21 @@ public:
     // and no text is copied here at a first save: the worker reads the saved files itself.
     std::size_t documentSaved(const Document &document, const std::string &path,
                               const LanguagePair &languages);
+    // Tries now to send the units kept while the team memory was away (the retry timer does it
+    // every RetryAfter while units wait). Delivered to hooks.added, then queueSent.
+    void sendQueued();
 
 signals:
     // An answer was delivered to the hooks (for tests and tools that wait on it).
     void suggestionsDelivered();
     void concordanceDelivered();
     void addFinished();
+    void queueSent();
 
 private:
+    struct Away;
+    void delivered(const AddAnswer &answer);
+
     Hooks m_hooks;
     std::uint64_t m_lookup = 0; // the latest lookup's number
     std::uint64_t m_search = 0;
@@ -91,6 +120,9 @@ private:
     bool m_allDue = true;              // nothing handed over since New or Open
     // Set by the lookup worker once it has seen a unit in the store.
     std::shared_ptr<std::atomic<bool>> m_hasUnits;
+    std::shared_ptr<Away> m_away;             // shared by both workers
+    std::shared_ptr<TeamMemoryQueue> m_queue; // used on the add worker only
+    QTimer m_retry;
     // Last, so that the workers end before what their jobs use.
     std::unique_ptr<MemoryWorker> m_lookups;
     std::unique_ptr<MemoryWorker> m_adds;

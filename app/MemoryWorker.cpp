@@ -34,10 +34,16 @@ void MemoryWorker::post(Job job, int slot)
     m_wake.notify_one();
 }
 
+MemoryStore &MemoryWorker::Access::store()
+{
+    if (!m_store)
+        m_store = m_open();
+    return *m_store;
+}
+
 void MemoryWorker::run()
 {
-    std::unique_ptr<MemoryStore> store;
-    std::string openError;
+    Access access(m_open);
     for (;;) {
         Queued next;
         {
@@ -48,18 +54,8 @@ void MemoryWorker::run()
             next = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        if (!store) {
-            try {
-                store = m_open();
-                openError.clear();
-            } catch (const Error &error) {
-                openError = error.text();
-            } catch (const std::exception &error) {
-                openError = error.what();
-            }
-        }
         try {
-            next.job(store.get(), openError);
+            next.job(access);
         } catch (...) {
             // A job reports its own errors; nothing may end the thread.
         }

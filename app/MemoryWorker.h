@@ -1,5 +1,6 @@
 // A thread that owns one translation memory store and runs jobs on it, one after another. The
-// store is opened on the thread, at its first job, so that the window never waits for it.
+// store is opened on the thread, when a job first needs it, so that the window never waits for
+// it and a job that need not ask the store (a server known to be away) does not open it.
 #pragma once
 
 #include "memory/MemoryStore.h"
@@ -19,9 +20,22 @@ class MemoryWorker
 {
 public:
     using Opener = std::function<std::unique_ptr<MemoryStore>()>;
-    // Runs on the worker with the store, or with nullptr and the error's text when the store
-    // could not be opened (it is tried again at the next job).
-    using Job = std::function<void(MemoryStore *store, const std::string &openError)>;
+
+    // The worker's store as a job sees it: opened when a job first asks for it, and again at a
+    // later job's asking when opening failed (a server that was away may be back).
+    class Access
+    {
+    public:
+        explicit Access(const Opener &open) : m_open(open) {}
+        // Throws what opening the store threw.
+        MemoryStore &store();
+
+    private:
+        const Opener &m_open;
+        std::unique_ptr<MemoryStore> m_store;
+    };
+
+    using Job = std::function<void(Access &access)>;
 
     explicit MemoryWorker(Opener open);
     // Drops the jobs that only answer questions, finishes the others, and ends the thread.

@@ -1,0 +1,192 @@
+// The window with a team memory on a real PostgreSQL server that goes away in the middle of a
+// session of lookups and saves: the editor goes on, says "Team memory not reachable", leaves
+// the server alone for a while, keeps what the saves would add, and sends it once when the
+// server is back. Skipped without the test server of tests/pg/with-postgres.sh.
+#include "../core/PostgresTestDatabase.h"
+#include "MainFormFixture.h"
+#include "MainFormTestSupport.h"
+#include "app/MainFormUnit.h"
+#include "app/MemoryPanel.h"
+#include "app/MemorySession.h"
+#include "grid/TStrGridW.h"
+#include "memory/OpenMemory.h"
+#include "memory/SqliteMemoryStore.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace verbalis;
+using namespace verbalis::test;
+
+namespace
+{
+
+const LanguagePair EnglishGerman{"en", "de"};
+
+QStringList source()
+{
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("Xheader %1").arg(i);
+    lines << "XOpen the file"
+          << "XSave the file"
+          << "XClose the window";
+    return lines;
+}
+
+// Entry 12 translated already.
+QStringList german()
+{
+    QStringList lines;
+    for (int i = 0; i < 10; ++i)
+        lines << QStringLiteral("Xheader %1").arg(i);
+    lines << ""
+          << "" << QStringLiteral("XFenster schlie\u00dfen");
+    return lines;
+}
+
+// Stops ("stop": at once, as a crash would) or starts the test server.
+void server(const char *what)
+{
+    QProcess control;
+    control.start(QString::fromLocal8Bit(qgetenv("VERBALIS_TEST_PG_SERVER")), {what});
+    QVERIFY(control.waitForFinished(60000));
+    QCOMPARE(control.exitCode(), 0);
+}
+
+// Starts the server again, when a test that stopped it ends early.
+struct ServerBack {
+    bool stopped = false;
+    ~ServerBack()
+    {
+        if (stopped)
+            server("start");
+    }
+};
+
+// The units of the memory at url, "source → translation", in the order added.
+QStringList units(const std::string &url)
+{
+    QStringList listed;
+    openMemory(url)->forEachUnit(std::nullopt, std::nullopt, [&](const MemoryUnit &unit) {
+        listed << QString::fromStdU16String(unit.source + u" \u2192 " + unit.translation);
+    });
+    return listed;
+}
+
+} // namespace
+
+class TestTeamMemory : public MainFormFixture
+{
+    Q_OBJECT
+
+private slots:
+    void serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce();
+
+private:
+    // Makes the entry's row current and waits for the panel's answer for it.
+    void lookAt(int entry, QSignalSpy &delivered);
+    QString panelMessage() const { return m_form->SuggestionsPanel->lblMessage->text(); }
+};
+
+void TestTeamMemory::lookAt(int entry, QSignalSpy &delivered)
+{
+    TStrGridW *grid = m_form->Grid;
+    const int row = rowOfIndex(*grid, entry);
+    QVERIFY(row >= 0);
+    // Only the answer to the latest lookup is delivered: the next one is this row's.
+    delivered.clear();
+    grid->setCurrentIndex(grid->model()->index(row, DestinationColumn));
+    QTRY_VERIFY(delivered.count() > 0);
+}
+
+void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
+{
+    if (!postgresTestUrl() || qEnvironmentVariableIsEmpty("VERBALIS_TEST_PG_SERVER"))
+        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
+    PostgresTestDatabase database;
+    const std::string url = database.url();
+    openMemory(url)->add(
+        {{"en", "de", u"Open the file", u"Datei \u00f6ffnen", "Old.kvl", 7, 5, 5}});
+    writeFile(path("Verbalis.ini"),
+              QByteArray("[Translation Memory]\nMemory=") + QByteArray::fromStdString(url) + "\n");
+    writeFile(path("English.kvl"), kvl(source()));
+
+    // The clock of the window's memory, moved on by the test instead of waiting.
+    auto skipped = std::make_shared<std::atomic<int>>(0);
+    MainFormOptions options{m_dir->path(), m_dialogs};
+    options.memoryClock = [skipped] {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(skipped->load());
+    };
+    m_form = new TMainForm(options);
+    openDestination(path("German.kvl"), german());
+    showForm();
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+    QSignalSpy added(&m_form->memory(), &MemorySession::addFinished);
+    QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
+
+    lookAt(11, delivered);
+    QCOMPARE(m_form->SuggestionsPanel->suggestions().size(), std::size_t(1));
+
+    ServerBack back;
+    server("stop");
+    back.stopped = true;
+    lookAt(10, delivered);
+    QVERIFY2(panelMessage().startsWith("Team memory not reachable"), qPrintable(panelMessage()));
+
+    // Editing and saving go on; what the save would add is kept.
+    typeInto(10, "Die Datei \u00f6ffnen");
+    m_form->miSave->trigger();
+    QCOMPARE(readKvl(path("German.kvl")).at(10), QStringLiteral("XDie Datei \u00f6ffnen"));
+    QTRY_COMPARE(added.count(), 1);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("Team memory not reachable: 2 units kept, to be sent when it is back"));
+    typeInto(11, "Datei speichern");
+    m_form->miSave->trigger();
+    QTRY_COMPARE(added.count(), 2);
+    const std::string queue =
+        QFile::encodeName(path("data/Verbalis/team-queue.sqlite")).toStdString();
+    QCOMPARE(units(queue), QStringList({"Open the file \u2192 Die Datei \u00f6ffnen",
+                                        "Close the window \u2192 Fenster schlie\u00dfen",
+                                        "Save the file \u2192 Datei speichern"}));
+
+    // Back, but left alone until the time is up.
+    server("start");
+    back.stopped = false;
+    lookAt(12, delivered);
+    QVERIFY2(panelMessage().startsWith("Team memory not reachable"), qPrintable(panelMessage()));
+    *skipped += int(MemorySession::RetryAfter.count()) + 1;
+    lookAt(10, delivered);
+    QVERIFY2(!panelMessage().startsWith("Team memory not reachable"), qPrintable(panelMessage()));
+
+    // The retry sends what was kept, once; a second finds nothing left.
+    m_form->memory().sendQueued();
+    QTRY_COMPARE(sent.count(), 1);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("3 kept units sent to the team memory"));
+    m_form->memory().sendQueued();
+    QTRY_COMPARE(sent.count(), 2);
+    QVERIFY(units(queue).isEmpty());
+    const QStringList team = units(url);
+    QCOMPARE(team, QStringList({"Open the file \u2192 Datei \u00f6ffnen",
+                                "Open the file \u2192 Die Datei \u00f6ffnen",
+                                "Close the window \u2192 Fenster schlie\u00dfen",
+                                "Save the file \u2192 Datei speichern"}));
+
+    // The next save reaches the server directly.
+    typeInto(12, "Das Fenster schlie\u00dfen");
+    m_form->miSave->trigger();
+    QTRY_COMPARE(added.count(), 3);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("1 new units in the translation memory"));
+    QCOMPARE(units(url).size(), team.size() + 1);
+}
+
+QTEST_MAIN(TestTeamMemory)
+#include "tst_app_teammemory.moc"
