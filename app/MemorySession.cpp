@@ -88,11 +88,7 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
     std::vector<MemoryUnit> chunk;
     MemoryUnit unit;
     auto flush = [&] {
-        MemoryTransaction transaction(store);
-        const AddCounts done = store.add(chunk);
-        transaction.commit();
-        counts.added += done.added;
-        counts.updated += done.updated;
+        counts += addCommitted(store, chunk);
         chunk.clear();
     };
     for (int index = 0; index < source.count(); ++index) {
@@ -283,10 +279,7 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
         const auto addTo = [&](MemoryStore &memory) {
             if (whole)
                 return addWholeDocument(memory, sourcePath, destPath, codePage, origin);
-            MemoryTransaction transaction(memory);
-            const AddCounts counts = memory.add(units);
-            transaction.commit();
-            return counts;
+            return addCommitted(memory, units);
         };
         answer->error = away->leftAlone();
         answer->unreachable = !answer->error.empty();

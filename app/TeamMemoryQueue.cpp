@@ -47,11 +47,7 @@ AddCounts TeamMemoryQueue::sendTo(MemoryStore &team)
     AddCounts counts;
     std::vector<MemoryUnit> chunk;
     const auto send = [&] {
-        MemoryTransaction transaction(team);
-        const AddCounts done = team.add(chunk);
-        transaction.commit();
-        counts.added += done.added;
-        counts.updated += done.updated;
+        counts += addCommitted(team, chunk);
         chunk.clear();
     };
     queue.forEachUnit(std::nullopt, std::nullopt, [&](const MemoryUnit &unit) {

@@ -8,9 +8,10 @@
 #include "grid/TStrGridW.h"
 #include "search/core/RowSearch.h"
 #include "search/core/TextMatch.h"
+#include "support/BenchDialogs.h"
 #include "support/BenchText.h"
-#include "support/ResidentMemory.h"
 #include "support/GuiBenchMain.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,23 +29,9 @@ using namespace verbalis;
 namespace
 {
 
-// Answers Open with the destination file; nothing else is ever asked.
-class BenchDialogs : public MainFormDialogs
-{
-public:
-    QString destination;
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
-    void message(QWidget *, const QString &, const QString &) override {}
-    void error(QWidget *, const QString &, const QString &text) override
-    {
-        qFatal("unexpected error: %s", qPrintable(text));
-    }
-    std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
-    {
-        return destination;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+// Find's "Nothing found!" may be said.
+struct BenchDialogs : bench::BenchDialogs {
+    BenchDialogs() { messagesExpected = true; }
 };
 
 const std::u16string findNeedle = u"Quorvantis";
@@ -277,7 +264,8 @@ void FindAndGotoThroughTheGrid(benchmark::State &state)
     for (int row = 0; row < rowCount; ++row) {
         for (const int column : columns) {
             folded.emplace_back();
-            appendFoldedForSearch(codePage, form->searchTarget().CellText(column, row), folded.back());
+            appendFoldedForSearch(codePage, form->searchTarget().CellText(column, row),
+                                  folded.back());
         }
     }
 

@@ -6,6 +6,7 @@
 #include "grid/TStrGridW.h"
 #include "search/FindUnit.h"
 #include "search/ReplaceUnit.h"
+#include "support/BenchDialogs.h"
 #include "support/BenchText.h"
 #include "support/GuiBenchMain.h"
 
@@ -28,23 +29,11 @@ namespace
 const QString word = QStringLiteral("Quorvantis");
 constexpr int everyNth = 10;
 
-// Answers Open with the destination file and the preview with Yes at once.
-class BenchDialogs : public MainFormDialogs
+// Replace All's preview is answered Yes, with the count of its entries noted.
+class BenchDialogs : public bench::BenchDialogs
 {
 public:
-    QString destination;
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
-    void message(QWidget *, const QString &, const QString &) override {} // Find's "Nothing found!"
-    void error(QWidget *, const QString &, const QString &text) override
-    {
-        qFatal("unexpected error: %s", qPrintable(text));
-    }
-    std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
-    {
-        return destination;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+    BenchDialogs() { messagesExpected = true; } // Find's "Nothing found!"
     bool replacePreview(QWidget *, const std::vector<ReplacePreviewEntry> &entries) override
     {
         previewed = entries.size();

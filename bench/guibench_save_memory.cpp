@@ -10,6 +10,7 @@
 #include "document/Document.h"
 #include "document/LineList.h"
 #include "memory/SqliteMemoryStore.h"
+#include "support/BenchDialogs.h"
 #include "support/BenchText.h"
 #include "support/GuiBenchMain.h"
 
@@ -29,27 +30,7 @@ using namespace verbalis;
 namespace
 {
 
-// Nothing is ever asked: the document is opened by path and saved to its own file.
-class BenchDialogs : public MainFormDialogs
-{
-public:
-    QString destination;
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
-    void message(QWidget *, const QString &, const QString &text) override
-    {
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    void error(QWidget *, const QString &, const QString &text) override
-    {
-        qFatal("unexpected error: %s", qPrintable(text));
-    }
-    std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
-    {
-        return destination;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-};
+using bench::BenchDialogs;
 
 // The source and a translation of every entry, in a folder that also holds the memory and the
 // settings.

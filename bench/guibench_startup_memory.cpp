@@ -5,8 +5,8 @@
 #include "app/MainFormUnit.h"
 #include "grid/TStrGridW.h"
 #include "support/BenchText.h"
-#include "support/ResidentMemory.h"
 #include "support/GuiBenchMain.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 

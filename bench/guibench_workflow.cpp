@@ -5,6 +5,7 @@
 #include "document/LineList.h"
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"
+#include "support/BenchDialogs.h"
 #include "support/BenchText.h"
 #include "support/GuiBenchMain.h"
 
@@ -22,27 +23,7 @@ using namespace verbalis;
 namespace
 {
 
-// Answers Open with the destination file; nothing else is ever asked.
-class BenchDialogs : public MainFormDialogs
-{
-public:
-    QString destination;
-    bool question(QWidget *, const QString &, const QString &) override { return false; }
-    void message(QWidget *, const QString &, const QString &text) override
-    {
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    void error(QWidget *, const QString &, const QString &text) override
-    {
-        qFatal("unexpected error: %s", qPrintable(text));
-    }
-    std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
-    {
-        return destination;
-    }
-    std::optional<QString> saveFile(QWidget *, const QString &) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-};
+using bench::BenchDialogs;
 
 // A source and a translation of every entry but the last.
 struct Files {

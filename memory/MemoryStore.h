@@ -32,6 +32,12 @@ struct AddCounts {
     std::size_t added = 0;   // new units
     std::size_t updated = 0; // units already there, whose dates were updated
 
+    AddCounts &operator+=(const AddCounts &more)
+    {
+        added += more.added;
+        updated += more.updated;
+        return *this;
+    }
     bool operator==(const AddCounts &) const = default;
 };
 
@@ -111,5 +117,14 @@ private:
     MemoryStore &m_store;
     bool m_done = false;
 };
+
+// Adds the units in a transaction of their own: all of them or, when it throws, none.
+inline AddCounts addCommitted(MemoryStore &store, const std::vector<MemoryUnit> &units)
+{
+    MemoryTransaction transaction(store);
+    const AddCounts counts = store.add(units);
+    transaction.commit();
+    return counts;
+}
 
 } // namespace verbalis

@@ -123,9 +123,7 @@ private:
     {
         if (m_units.empty())
             return;
-        const AddCounts counts = m_store.add(m_units);
-        m_counts.added += counts.added;
-        m_counts.updated += counts.updated;
+        m_counts += m_store.add(m_units);
         m_units.clear();
     }
 
@@ -297,11 +295,7 @@ int memoryCopy(MemoryStore &store, const MemoryArgs &args, int)
     const auto flush = [&] {
         if (batch.empty())
             return;
-        MemoryTransaction transaction(store);
-        const AddCounts added = store.add(batch);
-        transaction.commit();
-        counts.added += added.added;
-        counts.updated += added.updated;
+        counts += addCommitted(store, batch);
         copied += batch.size();
         batch.clear();
         std::cerr << "kvl: copied " << copied << " of " << total << " units\n";
