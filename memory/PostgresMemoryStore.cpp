@@ -24,12 +24,10 @@ namespace
 
 // Units read by one query of forEachUnit.
 constexpr std::size_t PageSize = 1000;
-// Postings counted per token at a lookup: a token with more is common, and its exact count
-// changes nothing.
-constexpr long long CountedPostings = 3000;
-// Other tokens' postings are read while they cost far less than fetching the units they may
-// rule out.
-constexpr long long PostingsPerFetch = 50;
+// Other tokens' postings are read, on the server, while each has no more than this many times
+// the first tokens' together: past that, the server spends more reading them than scoring the
+// candidates they would rule out costs here (bench_pgmemory).
+constexpr long long PostingsPerFetch = 1;
 // How often a change of its own is tried when it loses a deadlock.
 constexpr int DeadlockAttempts = 3;
 
@@ -84,7 +82,15 @@ const Statement Statements[] = {
                           "  JOIN unnest($12::integer[], $13::bigint[]) AS p(ord, token) ON p.ord "
                           "= i.ord"
                           "  WHERE s.inserted)"
-                          " SELECT count(*) FROM stored WHERE inserted"},
+                          " SELECT i.ord FROM stored s"
+                          " JOIN input i ON i.pair = s.pair AND i.texts = s.texts WHERE "
+                          "s.inserted"},
+    // The token counts, each statement in a transaction of its own and in the order of the
+    // tokens, so that adds of two programs never wait long, nor for each other in turn.
+    {"count_tokens", "INSERT INTO verbalis.token_units AS t(pair, token, units) "
+                     "SELECT $1, x.token, x.units FROM unnest($2::bigint[], $3::integer[]) "
+                     "AS x(token, units) ORDER BY x.token "
+                     "ON CONFLICT (pair, token) DO UPDATE SET units = t.units + excluded.units"},
     {"mark_used",
      "UPDATE verbalis.units u SET used = $5 FROM verbalis.language_pairs p "
      "WHERE p.source = $1 AND p.target = $2 AND u.pair = p.id AND u.texts = " TEXTS_KEY(
@@ -92,10 +98,8 @@ const Statement Statements[] = {
                                  "AND u.used < $5"},
     {"key_matches", "SELECT " UNIT_COLUMNS " FROM verbalis.units u "
                     "WHERE u.pair = $1 AND u.source_key = md5($2::text)::uuid ORDER BY u.id"},
-    {"token_counts",
-     "SELECT t.token, (SELECT count(*) FROM (SELECT 1 FROM verbalis.postings p "
-     "  WHERE p.token = t.token AND p.pair = $1 AND p.tokens BETWEEN $3 AND $4 LIMIT $5) s) "
-     "FROM unnest($2::bigint[]) AS t(token)"},
+    {"token_counts", "SELECT token, units FROM verbalis.token_units "
+                     "WHERE pair = $1 AND token = ANY($2::bigint[])"},
     // The units holding one of the first tokens ($4 true), within the window, that may share
     // $6 tokens: the repeats of the query's tokens they hold, first or other, and those of the
     // other tokens whose postings are not read ($5).
@@ -110,7 +114,8 @@ const Statement Statements[] = {
                     "(u.source_folded LIKE $2 OR u.translation_folded LIKE $2) "
                     "ORDER BY u.added DESC, u.id DESC LIMIT $3"},
     {"remove_pair", "WITH gone AS (DELETE FROM verbalis.units WHERE pair = $1 RETURNING id), "
-                    "posted AS (DELETE FROM verbalis.postings WHERE pair = $1) "
+                    "posted AS (DELETE FROM verbalis.postings WHERE pair = $1), "
+                    "counted AS (DELETE FROM verbalis.token_units WHERE pair = $1) "
                     "SELECT count(*) FROM gone"},
     {"remove_file", "WITH gone AS (DELETE FROM verbalis.units "
                     "  WHERE pair = $1 AND md5(file) = md5($2::text) AND file = $2 RETURNING id), "
@@ -211,6 +216,9 @@ struct PostgresMemoryStore::Impl {
     std::unique_ptr<PostgresConnection> connection;
     std::unique_ptr<pqxx::work> open; // the caller's transaction, from begin to commit
     bool lost = false;                // the connection broke while the caller's one was open
+    // How many more units of a pair hold a token, from adds in the caller's open transaction:
+    // counted once it commits.
+    std::map<std::pair<int, std::int64_t>, long long> uncountedTokens;
     // Pairs are never removed, so the ids of those seen committed stay right.
     std::map<std::pair<std::string, std::string>, int> committedPairs;
 
@@ -229,10 +237,32 @@ struct PostgresMemoryStore::Impl {
     {
         if (isConnectionLost(error)) {
             lost = open != nullptr;
+            uncountedTokens.clear();
             open.reset();
             connection.reset();
         }
         throwPostgresFailure(url, doing, error);
+    }
+
+    // Adds the new units' tokens to the counts. The counts only order a lookup's tokens, the
+    // rarest first: one that fails leaves them a little low, and the answers the same.
+    void countTokens(const std::map<std::pair<int, std::int64_t>, long long> &added) noexcept
+    {
+        try {
+            for (auto at = added.begin(); at != added.end();) {
+                const int pair = at->first.first;
+                ArrayText tokens, units;
+                for (; at != added.end() && at->first.first == pair; ++at) {
+                    tokens.add(static_cast<long long>(at->first.second));
+                    units.add(at->second);
+                }
+                pqxx::nontransaction transaction(connect());
+                transaction.exec_prepared("count_tokens", pair, tokens.text(), units.text());
+            }
+        } catch (const std::exception &error) {
+            if (isConnectionLost(error))
+                connection.reset();
+        }
     }
 
     void refuseLost()
@@ -342,7 +372,11 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
     Impl &impl = *m_impl;
     if (units.empty())
         return {};
-    return impl.change([&](pqxx::transaction_base &transaction) {
+    struct Added {
+        AddCounts counts;
+        std::map<std::pair<int, std::int64_t>, long long> tokens; // the new units' tokens
+    };
+    const Added added = impl.change([&](pqxx::transaction_base &transaction) {
         // One row per unit: the same unit twice in units is one insert whose dates are merged
         // here, as a second add would merge them.
         struct Row {
@@ -381,9 +415,11 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
 
         ArrayText pair, source, translation, file, entry, added, used, tokens, sourceKey,
             sourceFolded, translationFolded, postingUnit, postingToken;
+        std::vector<std::vector<std::int64_t>> rowTokens(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row &row = rows[i];
             const std::vector<Token> sourceTokens = memoryTokens(row.source);
+            rowTokens[i] = distinctTokens(sourceTokens);
             pair.add(row.pair);
             source.add(row.source);
             translation.add(row.translation);
@@ -395,7 +431,7 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
             sourceKey.add(foldedKey(row.source));
             sourceFolded.add(foldedToken(row.source));
             translationFolded.add(foldedToken(row.translation));
-            for (std::int64_t hash : distinctTokens(sourceTokens)) {
+            for (std::int64_t hash : rowTokens[i]) {
                 postingUnit.add(static_cast<long long>(i + 1));
                 postingToken.add(static_cast<long long>(hash));
             }
@@ -404,11 +440,23 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
             "add_units", pair.text(), source.text(), translation.text(), file.text(), entry.text(),
             added.text(), used.text(), tokens.text(), sourceKey.text(), sourceFolded.text(),
             translationFolded.text(), postingUnit.text(), postingToken.text());
-        AddCounts counts;
-        counts.added = inserted[0][0].as<std::size_t>();
-        counts.updated = units.size() - counts.added;
-        return counts;
+        Added result;
+        for (const pqxx::row &row : inserted) {
+            const std::size_t i = row[0].as<std::size_t>() - 1;
+            for (std::int64_t hash : rowTokens[i])
+                ++result.tokens[{rows[i].pair, hash}];
+        }
+        result.counts.added = inserted.size();
+        result.counts.updated = units.size() - inserted.size();
+        return result;
     });
+    if (impl.open) {
+        for (const auto &[token, count] : added.tokens)
+            impl.uncountedTokens[token] += count;
+    } else {
+        impl.countTokens(added.tokens);
+    }
+    return added.counts;
 }
 
 void PostgresMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
@@ -457,12 +505,12 @@ std::vector<MemoryUnit> PostgresMemoryStore::candidates(const LanguagePair &lang
         ArrayText hashes;
         for (const auto &[hash, count] : repeats)
             hashes.add(static_cast<long long>(hash));
+        std::unordered_map<std::int64_t, long long> counted;
+        for (const pqxx::row &row : transaction.exec_prepared("token_counts", *pair, hashes.text()))
+            counted[row[0].as<std::int64_t>()] = row[1].as<long long>();
         std::vector<Rarity> rarity;
-        for (const pqxx::row &row : transaction.exec_prepared("token_counts", *pair, hashes.text(),
-                                                              least, most, CountedPostings)) {
-            const auto hash = row[0].as<std::int64_t>();
-            rarity.push_back({hash, repeats[hash], row[1].as<long long>()});
-        }
+        for (const auto &[hash, count] : repeats)
+            rarity.push_back({hash, count, counted[hash]});
         std::sort(rarity.begin(), rarity.end(),
                   [](const Rarity &a, const Rarity &b) { return a.units < b.units; });
 
@@ -484,8 +532,7 @@ std::vector<MemoryUnit> PostgresMemoryStore::candidates(const LanguagePair &lang
             isFirst.add(std::string_view("true"));
         }
         for (std::size_t i = first; i < rarity.size(); ++i) {
-            if (rarity[i].units >= CountedPostings ||
-                rarity[i].units > PostingsPerFetch * firstPostings) {
+            if (rarity[i].units > PostingsPerFetch * firstPostings) {
                 unread += rarity[i].repeats;
                 continue;
             }
@@ -629,18 +676,22 @@ void PostgresMemoryStore::commit()
                     "\" cannot be changed: no transaction is "
                     "open.");
     std::unique_ptr<pqxx::work> transaction = std::move(impl.open);
+    const auto uncounted = std::move(impl.uncountedTokens);
+    impl.uncountedTokens.clear();
     try {
         transaction->commit();
     } catch (const std::exception &error) {
         transaction.reset();
         impl.fail("changed", error);
     }
+    impl.countTokens(uncounted);
 }
 
 void PostgresMemoryStore::rollback()
 {
     Impl &impl = *m_impl;
     impl.lost = false;
+    impl.uncountedTokens.clear();
     std::unique_ptr<pqxx::work> transaction = std::move(impl.open);
     if (transaction) {
         try {

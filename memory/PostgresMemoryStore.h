@@ -4,9 +4,10 @@
 // Every change is one statement per call (arrays of the units as parameters), in its own
 // transaction or in a savepoint of the caller's. A unit added by two programs at the same moment
 // is one unit: the second insert meets the first's unique key and merges its dates instead.
-// Candidates come from the postings as in the SQLite store, rarest tokens first; the counts of
-// each token's postings within the window are read at the lookup (up to a bound), so that adds
-// never wait for each other on a shared count.
+// Candidates come from the postings as in the SQLite store, rarest tokens first, in one query
+// that sums on the server what each unit holds of the text's tokens and returns only the units
+// that may score enough. The token counts that order them are added after each add commits, in a
+// statement of their own, so that adds never wait for each other on a shared count.
 #pragma once
 
 #include "memory/MemoryStore.h"

@@ -50,6 +50,11 @@ CREATE TABLE verbalis.postings(
     tokens integer NOT NULL,
     unit bigint NOT NULL,
     PRIMARY KEY(token, pair, tokens, unit));
+CREATE TABLE verbalis.token_units(
+    pair integer NOT NULL,
+    token bigint NOT NULL,
+    units integer NOT NULL,
+    PRIMARY KEY(pair, token));
 INSERT INTO verbalis.schema_version(version) VALUES (1);
 )sql";
 

@@ -18,6 +18,11 @@
 //   verbalis.postings(token, pair, tokens,    each distinct token hash of a unit's source text,
 //                     unit)                   with the unit's token count, so that a lookup
 //                                             reads only the postings inside its token window
+//   verbalis.token_units(pair, token, units)  about how many units of the pair hold the token:
+//                                             counted after each add commits, in a short
+//                                             transaction of its own, so that adds never wait
+//                                             on a shared count; a lookup reads the rarest
+//                                             tokens' postings first
 #pragma once
 
 #include <string>
