@@ -2,7 +2,7 @@
 // (tools/memory_corpus.py, VERBALIS_BENCH_LINES units, 1,000,000 by default): the top five
 // suggestions per kind of query on each store, whether the two stores give the same ones, and
 // kvl memory copy of the SQLite file into the server against PostgreSQL's own COPY of the same
-// rows into the same tables.
+// rows into the same tables; and 20 clients adding and looking up at once (ManyClients).
 //
 // It needs a server: run it as tests/pg/with-postgres.sh build/bench/bench_pgmemory, which
 // names one in VERBALIS_TEST_PG_URL (a throwaway cluster on a Unix socket, without fsync).
@@ -18,12 +18,15 @@
 #include <benchmark/benchmark.h>
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -289,6 +292,131 @@ BENCHMARK_CAPTURE(BM_Concordance, sqlite_xqzvw, false, std::u16string(u"xqzvw"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Concordance, postgres_xqzvw, true, std::u16string(u"xqzvw"))
     ->Unit(benchmark::kMillisecond);
+
+// Editors adding and looking up at once on the team memory of the corpus, each client on a
+// connection of its own: a lookup of one of the sample's texts, then every second time an add
+// of two units in a transaction (one of the client's own, one that every client adds as well),
+// with a pause of VERBALIS_BENCH_PAUSE_MS (20) between operations, as an editor's lookups follow
+// the translator's moves. Afterwards every unit added must be there exactly once.
+struct ClientsRun {
+    std::vector<double> lookups; // seconds
+    std::size_t errors = 0, adds = 0;
+};
+
+int environmentNumber(const char *name, int fallback)
+{
+    const char *given = std::getenv(name);
+    return given && *given ? std::atoi(given) : fallback;
+}
+
+std::u16string utf16(const std::string &text)
+{
+    std::u16string converted;
+    appendUtf16(converted, text);
+    return converted;
+}
+
+ClientsRun runClients(int clients, double seconds, const std::string &tag)
+{
+    const auto pause = std::chrono::milliseconds(environmentNumber("VERBALIS_BENCH_PAUSE_MS", 20));
+    std::vector<ClientsRun> runs(static_cast<std::size_t>(clients));
+    std::vector<std::thread> threads;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (int client = 0; client < clients; ++client) {
+        threads.emplace_back([&, client] {
+            ClientsRun &run = runs[static_cast<std::size_t>(client)];
+            std::unique_ptr<PostgresMemoryStore> store;
+            try {
+                store = std::make_unique<PostgresMemoryStore>(postgresUrl());
+            } catch (const std::exception &error) {
+                std::cerr << "bench_pgmemory: " << error.what() << "\n";
+                ++run.errors;
+                return;
+            }
+            std::mt19937 random(static_cast<unsigned>(client));
+            for (std::size_t n = 0; Clock::now() < end; ++n) {
+                try {
+                    const Query &query = queries()[random() % queries().size()];
+                    const auto start = Clock::now();
+                    benchmark::DoNotOptimize(suggestions(*store, Languages, query.text));
+                    run.lookups.push_back(secondsSince(start));
+                    std::this_thread::sleep_for(pause);
+                    if (n % 2 == 1) {
+                        const std::string own = "Bench client " + tag + " " +
+                                                std::to_string(client) + " unit " +
+                                                std::to_string(n);
+                        const std::string shared =
+                            "Bench shared " + tag + " unit " + std::to_string(n / 2 % 100);
+                        addCommitted(*store, {{"en", "de", utf16(own), u"Eigene Einheit", "bench",
+                                               client, 1, 1},
+                                              {"en", "de", utf16(shared), u"Geteilte Einheit",
+                                               "bench", client, 1, 1}});
+                        ++run.adds;
+                        std::this_thread::sleep_for(pause);
+                    }
+                } catch (const std::exception &error) {
+                    std::cerr << "bench_pgmemory: " << error.what() << "\n";
+                    ++run.errors;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    ClientsRun all;
+    for (const ClientsRun &run : runs) {
+        all.lookups.insert(all.lookups.end(), run.lookups.begin(), run.lookups.end());
+        all.errors += run.errors;
+        all.adds += run.adds;
+    }
+    return all;
+}
+
+double percentile95(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(0.95 * double(values.size() - 1))];
+}
+
+// How many rows hold the units whose source begins with prefix, and how many distinct texts.
+std::pair<long, long> unitRows(const std::string &prefix)
+{
+    pqxx::connection connection(postgresUrl());
+    pqxx::nontransaction work(connection);
+    const pqxx::row row =
+        work.exec_params1("SELECT count(*), count(DISTINCT (source, translation)) "
+                          "FROM verbalis.units WHERE starts_with(source, $1)",
+                          prefix);
+    return {row[0].as<long>(), row[1].as<long>()};
+}
+
+void ManyClients(benchmark::State &state)
+{
+    const int clients = static_cast<int>(state.range(0));
+    const double seconds = environmentNumber("VERBALIS_BENCH_CLIENT_SECONDS", 60);
+    postgresStore();
+    for (auto _ : state) {
+        const ClientsRun alone = runClients(1, std::max(10.0, seconds / 4), "alone");
+        const ClientsRun many = runClients(clients, seconds, "many");
+        const auto [ownRows, ownDistinct] = unitRows("Bench client many ");
+        const auto [sharedRows, sharedDistinct] = unitRows("Bench shared many ");
+        state.counters["clients"] = clients;
+        state.counters["seconds"] = seconds;
+        state.counters["lookups"] = double(many.lookups.size());
+        state.counters["adds"] = double(many.adds);
+        state.counters["errors"] = double(many.errors + alone.errors);
+        state.counters["own_units_missing"] = double(long(many.adds) - ownRows);
+        state.counters["units_doubled"] =
+            double(ownRows - ownDistinct + sharedRows - sharedDistinct);
+        state.counters["shared_units"] = double(sharedRows);
+        state.counters["p95_alone_ms"] = 1e3 * percentile95(alone.lookups);
+        state.counters["p95_many_ms"] = 1e3 * percentile95(many.lookups);
+        state.counters["ratio_p95"] = percentile95(many.lookups) / percentile95(alone.lookups);
+    }
+}
+BENCHMARK(ManyClients)->Arg(20)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 

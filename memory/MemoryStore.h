@@ -30,7 +30,7 @@ struct PairCount {
 
 struct AddCounts {
     std::size_t added = 0;   // new units
-    std::size_t updated = 0; // units already there, whose dates were updated
+    std::size_t updated = 0; // units already there (their dates merged, or left as they were)
 
     AddCounts &operator+=(const AddCounts &more)
     {
@@ -39,6 +39,12 @@ struct AddCounts {
         return *this;
     }
     bool operator==(const AddCounts &) const = default;
+};
+
+// What an add does with a unit the store holds already.
+enum class ExistingUnits {
+    MergeDates, // it keeps the earlier added and the later last used of the two
+    Keep,       // it stays as it is (a copy between memories skips it)
 };
 
 // Every method throws Error with a message for the user when the store fails; a failed call
@@ -50,8 +56,10 @@ public:
 
     // Adds the units, their texts in Normalization Form C. There is one unit per languages,
     // source text and translation: adding one that is there already only merges its dates (the
-    // earlier added, the later last used) and keeps its file and index.
-    virtual AddCounts add(const std::vector<MemoryUnit> &units) = 0;
+    // earlier added, the later last used), or with ExistingUnits::Keep leaves it as it is, and
+    // keeps its file and index.
+    virtual AddCounts add(const std::vector<MemoryUnit> &units,
+                          ExistingUnits existing = ExistingUnits::MergeDates) = 0;
 
     // Sets the last-used time of the unit with these languages and texts, if there is one.
     virtual void markUsed(const MemoryUnit &unit, std::int64_t when) = 0;
@@ -119,10 +127,11 @@ private:
 };
 
 // Adds the units in a transaction of their own: all of them or, when it throws, none.
-inline AddCounts addCommitted(MemoryStore &store, const std::vector<MemoryUnit> &units)
+inline AddCounts addCommitted(MemoryStore &store, const std::vector<MemoryUnit> &units,
+                              ExistingUnits existing = ExistingUnits::MergeDates)
 {
     MemoryTransaction transaction(store);
-    const AddCounts counts = store.add(units);
+    const AddCounts counts = store.add(units, existing);
     transaction.commit();
     return counts;
 }

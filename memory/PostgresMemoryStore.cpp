@@ -41,50 +41,54 @@ struct Statement {
     const char *name, *sql;
 };
 
+// The units new to the memory inserted in the order given, with their postings; the statement
+// answers their places in the input.
+#define ADD_UNITS(ON_CONFLICT)                                                                     \
+    "WITH input AS ("                                                                              \
+    "  SELECT i.*, " TEXTS_KEY(                                                                    \
+        "i.source",                                                                                \
+        "i.translation") " AS texts FROM unnest("                                                  \
+                         "    $1::integer[], $2::text[], $3::text[], $4::text[], $5::integer[], "  \
+                         "$6::bigint[],"                                                           \
+                         "    $7::bigint[], $8::integer[], $9::text[], $10::text[], $11::text[]) " \
+                         "WITH ORDINALITY"                                                         \
+                         "    AS i(pair, source, translation, file, entry, added, used, tokens, "  \
+                         "source_key,"                                                             \
+                         "         source_folded, translation_folded, ord)),"                      \
+                         " stored AS ("                                                            \
+                         "  INSERT INTO verbalis.units AS u(pair, source, translation, file, "     \
+                         "entry, added, used,"                                                     \
+                         "      tokens, source_key, source_folded, translation_folded)"            \
+                         "  SELECT pair, source, translation, file, entry, added, used, tokens,"   \
+                         "      md5(source_key)::uuid, source_folded, translation_folded FROM "    \
+                         "input ORDER BY ord" ON_CONFLICT                                          \
+                         "  RETURNING u.id, u.pair, u.texts, u.tokens, u.xmax = 0 AS inserted),"   \
+                         " posted AS ("                                                            \
+                         "  INSERT INTO verbalis.postings(token, pair, tokens, unit)"              \
+                         "  SELECT p.token, s.pair, s.tokens, s.id FROM stored s"                  \
+                         "  JOIN input i ON i.pair = s.pair AND i.texts = s.texts"                 \
+                         "  JOIN unnest($12::integer[], $13::bigint[]) AS p(ord, token) ON p.ord " \
+                         "= i.ord"                                                                 \
+                         "  WHERE s.inserted)"                                                     \
+                         " SELECT i.ord FROM stored s"                                             \
+                         " JOIN input i ON i.pair = s.pair AND i.texts = s.texts WHERE "           \
+                         "s.inserted"
+
 const Statement Statements[] = {
     {"find_pair", "SELECT id FROM verbalis.language_pairs WHERE source = $1 AND target = $2"},
     {"make_pair", "INSERT INTO verbalis.language_pairs(source, target) VALUES ($1, $2) "
                   "ON CONFLICT (source, target) DO NOTHING RETURNING id"},
-    // The units new to the memory are inserted in the order given, with their postings; those
-    // there already get the earlier added and the later last used.
-    {"add_units",
-     "WITH input AS ("
-     "  SELECT i.*, " TEXTS_KEY(
-         "i.source",
-         "i.translation") " AS texts FROM unnest("
-                          "    $1::integer[], $2::text[], $3::text[], $4::text[], $5::integer[], "
-                          "$6::bigint[],"
-                          "    $7::bigint[], $8::integer[], $9::text[], $10::text[], $11::text[]) "
-                          "WITH ORDINALITY"
-                          "    AS i(pair, source, translation, file, entry, added, used, tokens, "
-                          "source_key,"
-                          "         source_folded, translation_folded, ord)),"
-                          " stored AS ("
-                          "  INSERT INTO verbalis.units AS u(pair, source, translation, file, "
-                          "entry, added, used,"
-                          "      tokens, source_key, source_folded, translation_folded)"
-                          "  SELECT pair, source, translation, file, entry, added, used, tokens,"
-                          "      md5(source_key)::uuid, source_folded, translation_folded FROM "
-                          "input ORDER BY ord"
-                          "  ON CONFLICT (pair, texts) DO UPDATE SET"
-                          "    added = CASE WHEN excluded.added > 0 AND (u.added = 0 OR "
-                          "excluded.added < u.added)"
-                          "            THEN excluded.added ELSE u.added END,"
-                          "    used = greatest(u.used, excluded.used)"
-                          "  WHERE (excluded.added > 0 AND (u.added = 0 OR excluded.added < "
-                          "u.added))"
-                          "     OR excluded.used > u.used"
-                          "  RETURNING u.id, u.pair, u.texts, u.tokens, u.xmax = 0 AS inserted),"
-                          " posted AS ("
-                          "  INSERT INTO verbalis.postings(token, pair, tokens, unit)"
-                          "  SELECT p.token, s.pair, s.tokens, s.id FROM stored s"
-                          "  JOIN input i ON i.pair = s.pair AND i.texts = s.texts"
-                          "  JOIN unnest($12::integer[], $13::bigint[]) AS p(ord, token) ON p.ord "
-                          "= i.ord"
-                          "  WHERE s.inserted)"
-                          " SELECT i.ord FROM stored s"
-                          " JOIN input i ON i.pair = s.pair AND i.texts = s.texts WHERE "
-                          "s.inserted"},
+    // Those there already get the earlier added and the later last used.
+    {"add_units", ADD_UNITS("  ON CONFLICT (pair, texts) DO UPDATE SET"
+                            "    added = CASE WHEN excluded.added > 0 AND (u.added = 0 OR "
+                            "excluded.added < u.added)"
+                            "            THEN excluded.added ELSE u.added END,"
+                            "    used = greatest(u.used, excluded.used)"
+                            "  WHERE (excluded.added > 0 AND (u.added = 0 OR excluded.added < "
+                            "u.added))"
+                            "     OR excluded.used > u.used")},
+    // Those there already are left as they are.
+    {"add_missing_units", ADD_UNITS("  ON CONFLICT (pair, texts) DO NOTHING")},
     // The token counts, each statement in a transaction of its own and in the order of the
     // tokens, so that adds of two programs never wait long, nor for each other in turn.
     {"count_tokens", "INSERT INTO verbalis.token_units AS t(pair, token, units) "
@@ -367,7 +371,7 @@ const std::string &PostgresMemoryStore::url() const
     return m_impl->url;
 }
 
-AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
+AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingUnits existing)
 {
     Impl &impl = *m_impl;
     if (units.empty())
@@ -437,9 +441,10 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units)
             }
         }
         const pqxx::result inserted = transaction.exec_prepared(
-            "add_units", pair.text(), source.text(), translation.text(), file.text(), entry.text(),
-            added.text(), used.text(), tokens.text(), sourceKey.text(), sourceFolded.text(),
-            translationFolded.text(), postingUnit.text(), postingToken.text());
+            existing == ExistingUnits::Keep ? "add_missing_units" : "add_units", pair.text(),
+            source.text(), translation.text(), file.text(), entry.text(), added.text(), used.text(),
+            tokens.text(), sourceKey.text(), sourceFolded.text(), translationFolded.text(),
+            postingUnit.text(), postingToken.text());
         Added result;
         for (const pqxx::row &row : inserted) {
             const std::size_t i = row[0].as<std::size_t>() - 1;

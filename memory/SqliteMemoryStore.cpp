@@ -81,6 +81,16 @@ struct Posting {
 // about 24 MB.
 constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
 
+// A unit inserted, or one there already with its dates merged or left as they are.
+#define INSERT_UNIT                                                                                \
+    "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, source_key) "  \
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(pair, source, translation) "
+constexpr const char *AddUnitMerging =
+    INSERT_UNIT "DO UPDATE SET "
+                "added = CASE WHEN ?6 > 0 AND (added = 0 OR ?6 < added) THEN ?6 ELSE added END, "
+                "used = max(used, ?7)";
+constexpr const char *AddUnitKeeping = INSERT_UNIT "DO NOTHING";
+
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
 
@@ -410,7 +420,7 @@ const std::string &SqliteMemoryStore::path() const
     return m_impl->path;
 }
 
-AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
+AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingUnits existing)
 {
     Impl &impl = *m_impl;
     AddCounts counts;
@@ -426,14 +436,10 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units)
         const std::u16string translation = normalized(unit.translation);
         const std::vector<Token> tokens = memoryTokens(source);
         // One statement finds the unit through the unique index and either inserts it or
-        // merges its dates; only an insert sets the last rowid (ids are positive).
+        // merges its dates (or leaves it); only an insert sets the last rowid (ids are
+        // positive).
         sqlite3_set_last_insert_rowid(impl.db, 0);
-        Query(impl,
-              "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, "
-              "source_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
-              "ON CONFLICT(pair, source, translation) DO UPDATE SET "
-              "added = CASE WHEN ?6 > 0 AND (added = 0 OR ?6 < added) THEN ?6 ELSE added END, "
-              "used = max(used, ?7)")
+        Query(impl, existing == ExistingUnits::Keep ? AddUnitKeeping : AddUnitMerging)
             .integer(1, pair)
             .text(2, source)
             .text(3, translation)

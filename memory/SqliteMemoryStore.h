@@ -38,7 +38,8 @@ public:
     explicit SqliteMemoryStore(const std::string &path);
     ~SqliteMemoryStore() override;
 
-    AddCounts add(const std::vector<MemoryUnit> &units) override;
+    AddCounts add(const std::vector<MemoryUnit> &units,
+                  ExistingUnits existing = ExistingUnits::MergeDates) override;
     void markUsed(const MemoryUnit &unit, std::int64_t when) override;
     std::vector<MemoryUnit> candidates(const LanguagePair &languages, std::u16string_view text,
                                        int minScore) override;

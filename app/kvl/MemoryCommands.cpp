@@ -295,7 +295,7 @@ int memoryCopy(MemoryStore &store, const MemoryArgs &args, int)
     const auto flush = [&] {
         if (batch.empty())
             return;
-        counts += addCommitted(store, batch);
+        counts += addCommitted(store, batch, ExistingUnits::Keep);
         copied += batch.size();
         batch.clear();
         std::cerr << "kvl: copied " << copied << " of " << total << " units\n";

@@ -451,11 +451,15 @@ TEST(KvlMemory, CopyGoesBetweenAFileAndATeamMemoryKeepingTheUnitsAndDates)
     EXPECT_EQ(out.out, "copied: 3 units (added: 3, already there: 0)\n");
     EXPECT_EQ(MemoryHome::unitsOf(back), units);
 
-    // Again with one unit more and only German: the units there already are left out.
-    SqliteMemoryStore(file).add({{"en", "de", u"Quit", u"Beenden", "de.kvl", 13, 3000, 3000}});
+    // Again with one unit more and only German: the units there already are left out, as they
+    // are there, though the file's copy of one is dated otherwise now.
+    SqliteMemoryStore(file).add({{"en", "de", u"Quit", u"Beenden", "de.kvl", 13, 3000, 3000},
+                                 {"en", "de", u"Open file", u"Datei öffnen", "", -1, 500, 9000}});
     const KvlRun again =
         home.kvl("memory copy --target-lang de --from " + file + " --to '" + database.url() + "'");
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "copied: 3 units (added: 1, already there: 2)\n");
-    EXPECT_EQ(MemoryHome::unitsOf(PostgresMemoryStore(database.url())).size(), 4u);
+    const std::vector<MemoryUnit> team = MemoryHome::unitsOf(PostgresMemoryStore(database.url()));
+    ASSERT_EQ(team.size(), 4u);
+    EXPECT_EQ(team[0], units[0]);
 }

@@ -41,7 +41,10 @@ public:
         return runs;
     }
 
-    AddCounts add(const std::vector<MemoryUnit> &units) override { return m_store.add(units); }
+    AddCounts add(const std::vector<MemoryUnit> &units, ExistingUnits existing) override
+    {
+        return m_store.add(units, existing);
+    }
     void markUsed(const MemoryUnit &unit, std::int64_t when) override
     {
         m_store.markUsed(unit, when);
