@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the regular build with all
 # tests (among them the check that the generated tables match their generators), the core and the
 # window tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of
-# every parser. The core tests run with a PostgreSQL server of their own (tests/pg/), so that the
-# team memory's tests run too.
+# every parser. The core and the window tests run with a PostgreSQL server of their own
+# (tests/pg/), so that the team memory's tests run too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -34,7 +34,7 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVERBALIS_BENCH=
 mapfile -t window_tests < <(find tests/gui -name 'tst_*.cpp' -printf '%f\n' | sed 's/\.cpp$//' | sort)
 cmake --build build-asan-gui -j "$jobs" --target "${window_tests[@]}"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
-    ctest --test-dir build-asan-gui -R '^tst_' --output-on-failure
+    bash tests/pg/with-postgres.sh ctest --test-dir build-asan-gui -R '^tst_' --output-on-failure
 
 echo "== fuzzing the parsers"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
