@@ -13,6 +13,7 @@
 #include "memory/Pretranslation.h"
 #include "memory/SqliteMemoryStore.h"
 #include "support/BenchText.h"
+#include "support/MemoryQueries.h"
 #include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -138,26 +139,13 @@ SqliteMemoryStore &store()
     return opened;
 }
 
-struct Query {
-    std::string kind; // exact, real, variation or none
-    std::u16string text;
-};
+using Query = bench::MemoryQuery;
 
 const std::vector<Query> &queries()
 {
     static const std::vector<Query> read = [] {
         prepareCorpus();
-        std::vector<Query> list;
-        std::ifstream in(Folder + "/queries.tsv");
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::size_t tab = line.find('\t');
-            Query query{line.substr(0, tab), {}};
-            if (tab == std::string::npos || !appendUtf16(query.text, line.substr(tab + 1)))
-                continue;
-            list.push_back(std::move(query));
-        }
-        return list;
+        return bench::readMemoryQueries(Folder + "/queries.tsv");
     }();
     return read;
 }

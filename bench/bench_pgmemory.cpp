@@ -14,6 +14,7 @@
 #include "memory/PostgresMemoryStore.h"
 #include "memory/SqliteMemoryStore.h"
 #include "support/BenchText.h"
+#include "support/MemoryQueries.h"
 
 #include <benchmark/benchmark.h>
 #include <pqxx/pqxx>
@@ -183,26 +184,13 @@ MemoryStore &postgresStore()
     return store;
 }
 
-struct Query {
-    std::string kind; // exact, real, variation or none
-    std::u16string text;
-};
+using Query = bench::MemoryQuery;
 
 const std::vector<Query> &queries()
 {
     static const std::vector<Query> read = [] {
         sqlitePath();
-        std::vector<Query> list;
-        std::ifstream in(Folder + "/queries.tsv");
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::size_t tab = line.find('\t');
-            Query query{line.substr(0, tab), {}};
-            if (tab == std::string::npos || !appendUtf16(query.text, line.substr(tab + 1)))
-                continue;
-            list.push_back(std::move(query));
-        }
-        return list;
+        return bench::readMemoryQueries(Folder + "/queries.tsv");
     }();
     return read;
 }

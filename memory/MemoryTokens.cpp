@@ -5,6 +5,8 @@
 #include "document/TranslationChecks.h"
 #include "document/Utf8.h"
 
+#include <algorithm>
+
 namespace verbalis
 {
 
@@ -179,6 +181,17 @@ std::uint64_t tokenHash(std::u16string_view token)
         hash = (hash ^ (folded >> 8)) * 0x100000001B3u;
     }
     return hash;
+}
+
+std::vector<std::int64_t> distinctTokenHashes(const std::vector<Token> &tokens)
+{
+    std::vector<std::int64_t> hashes;
+    hashes.reserve(tokens.size());
+    for (const Token &token : tokens)
+        hashes.push_back(static_cast<std::int64_t>(tokenHash(token.text)));
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+    return hashes;
 }
 
 } // namespace verbalis

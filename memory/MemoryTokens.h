@@ -43,4 +43,8 @@ std::u16string foldedToken(std::u16string_view token);
 // differ only in case have the same hash.
 std::uint64_t tokenHash(std::u16string_view token);
 
+// The distinct hashes of the tokens, sorted, as a store's postings hold them (signed, as
+// databases keep 64-bit integers).
+std::vector<std::int64_t> distinctTokenHashes(const std::vector<Token> &tokens);
+
 } // namespace verbalis

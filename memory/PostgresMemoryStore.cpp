@@ -188,18 +188,6 @@ MemoryUnit unitOf(const pqxx::row &row, const LanguagePair &languages)
                       row[5].as<std::int64_t>(), row[6].as<std::int64_t>()};
 }
 
-// The distinct token hashes of a source text, as the postings hold them.
-std::vector<std::int64_t> distinctTokens(const std::vector<Token> &tokens)
-{
-    std::vector<std::int64_t> hashes;
-    hashes.reserve(tokens.size());
-    for (const Token &token : tokens)
-        hashes.push_back(static_cast<std::int64_t>(tokenHash(token.text)));
-    std::sort(hashes.begin(), hashes.end());
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-    return hashes;
-}
-
 // The pattern of LIKE for a text anywhere, its own % _ and \ taken literally.
 std::string likeAnywhere(std::u16string_view text)
 {
@@ -423,7 +411,7 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units, Existin
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row &row = rows[i];
             const std::vector<Token> sourceTokens = memoryTokens(row.source);
-            rowTokens[i] = distinctTokens(sourceTokens);
+            rowTokens[i] = distinctTokenHashes(sourceTokens);
             pair.add(row.pair);
             source.add(row.source);
             translation.add(row.translation);

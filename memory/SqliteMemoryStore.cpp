@@ -311,18 +311,6 @@ std::int64_t makePair(Impl &impl, const LanguagePair &languages)
     return sqlite3_last_insert_rowid(impl.db);
 }
 
-// The distinct token hashes of a source text, as the postings hold them.
-std::vector<std::int64_t> distinctTokens(const std::vector<Token> &tokens)
-{
-    std::vector<std::int64_t> hashes;
-    hashes.reserve(tokens.size());
-    for (const Token &token : tokens)
-        hashes.push_back(static_cast<std::int64_t>(tokenHash(token.text)));
-    std::sort(hashes.begin(), hashes.end());
-    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
-    return hashes;
-}
-
 // Writes the postings, sorting them first, and adds them to the counts of units per token.
 void writePostings(Impl &impl, std::vector<Posting> &postings)
 {
@@ -460,7 +448,7 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .text(2, source)
             .text(3, translation)
             .step();
-        for (std::int64_t hash : distinctTokens(tokens))
+        for (std::int64_t hash : distinctTokenHashes(tokens))
             postings.push_back({pair, hash, id});
         ++counts.added;
     }
@@ -692,7 +680,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
                 units.emplace_back(query.integer(0), query.text16(1));
         }
         for (const auto &[id, source] : units) {
-            removePostings(impl, *pair, id, distinctTokens(memoryTokens(source)));
+            removePostings(impl, *pair, id, distinctTokenHashes(memoryTokens(source)));
             Query(impl, "DELETE FROM units WHERE id = ?").integer(1, id).step();
         }
         Query(impl, "DELETE FROM token_units WHERE pair = ? AND units <= 0")
