@@ -67,12 +67,11 @@ void TMainForm::startPretranslation(int minScore)
     const std::string path = configured.empty() ? userMemoryPath() : configured;
     if (!isTeamMemory(path) && !std::filesystem::exists(path))
         throw Error("There is no translation memory yet (" + path + ")");
-    std::unique_ptr<MemoryStore> store = openMemory(path);
 
     m_pretranslationHistory = {document.history().stepCount(), document.history().position()};
-    m_pretranslation = std::make_unique<PretranslationRun>(std::move(store), std::move(entries),
-                                                           reviewCodePage(document.destLines()),
-                                                           languages, minScore);
+    m_pretranslation = std::make_unique<PretranslationRun>(
+        [path] { return openMemory(path); }, std::move(entries),
+        reviewCodePage(document.destLines()), languages, minScore);
     connect(m_pretranslation.get(), &PretranslationRun::finished, this,
             &TMainForm::pretranslationFinished);
 

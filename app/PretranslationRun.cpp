@@ -6,12 +6,14 @@
 namespace verbalis
 {
 
-PretranslationRun::PretranslationRun(std::unique_ptr<MemoryStore> store,
-                                     std::vector<PretranslationEntry> entries, const CodePage *page,
-                                     LanguagePair languages, int minScore, QObject *parent)
-    : QObject(parent), m_store(std::move(store)), m_entries(std::move(entries)),
-      m_total(m_entries.size()), m_minScore(minScore),
-      m_worker([this, page, languages = std::move(languages)] { work(page, languages); })
+PretranslationRun::PretranslationRun(Opener open, std::vector<PretranslationEntry> entries,
+                                     const CodePage *page, LanguagePair languages, int minScore,
+                                     QObject *parent)
+    : QObject(parent), m_entries(std::move(entries)), m_total(m_entries.size()),
+      m_minScore(minScore),
+      m_worker([this, open = std::move(open), page, languages = std::move(languages)] {
+          work(open, page, languages);
+      })
 {
 }
 
@@ -21,9 +23,10 @@ PretranslationRun::~PretranslationRun()
     m_worker.join();
 }
 
-void PretranslationRun::work(const CodePage *page, LanguagePair languages)
+void PretranslationRun::work(const Opener &open, const CodePage *page, LanguagePair languages)
 {
     try {
+        m_store = open();
         m_result = pretranslate(m_entries, page, *m_store, languages, m_minScore,
                                 [this](std::size_t done, std::size_t) {
                                     m_done = done;

@@ -1,5 +1,6 @@
-// A pre-translation's lookups on a worker thread, with the store handed to it: the window stays
-// responsive while they run, shows how far they got and may cancel them.
+// A pre-translation's lookups on a worker thread, which opens the store first (a team memory's
+// server may take seconds to answer): the window stays responsive while they run, shows how far
+// they got and may cancel them.
 #pragma once
 
 #include "memory/Pretranslation.h"
@@ -7,6 +8,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,10 +21,11 @@ class PretranslationRun : public QObject
     Q_OBJECT
 
 public:
-    // Starts the lookups at once. The store is the run's until finished is emitted.
-    PretranslationRun(std::unique_ptr<MemoryStore> store, std::vector<PretranslationEntry> entries,
-                      const CodePage *page, LanguagePair languages, int minScore,
-                      QObject *parent = nullptr);
+    // Starts the worker at once: it opens the store, then looks up. The store is the run's until
+    // finished is emitted.
+    using Opener = std::function<std::unique_ptr<MemoryStore>()>;
+    PretranslationRun(Opener open, std::vector<PretranslationEntry> entries, const CodePage *page,
+                      LanguagePair languages, int minScore, QObject *parent = nullptr);
     // Cancels the lookups and waits for the worker.
     ~PretranslationRun() override;
 
@@ -34,6 +37,7 @@ public:
     // Read once finished has been emitted.
     const PretranslationResult &result() const { return m_result; }
     const std::string &error() const { return m_error; } // empty when the lookups succeeded
+    // The store, once finished has been emitted without an error.
     MemoryStore &store() { return *m_store; }
 
 signals:
@@ -41,7 +45,7 @@ signals:
     void finished();
 
 private:
-    void work(const CodePage *page, LanguagePair languages);
+    void work(const Opener &open, const CodePage *page, LanguagePair languages);
 
     std::unique_ptr<MemoryStore> m_store;
     std::vector<PretranslationEntry> m_entries;
