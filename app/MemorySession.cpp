@@ -66,15 +66,6 @@ bool ask(MemoryWorker::Access &access, std::string &error, bool &unreachable,
     return false;
 }
 
-bool storeHasUnits(MemoryStore &store)
-{
-    for (const PairCount &pair : store.stats()) {
-        if (pair.units > 0)
-            return true;
-    }
-    return false;
-}
-
 // Every translated entry of the saved files, added a chunk a transaction, so that another
 // editor or kvl writing to the memory meanwhile waits for one chunk at most, not for the whole
 // document.
@@ -170,7 +161,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
                     if (!answer->suggestions.empty())
                         *hasUnits = true;
                     else if (!*hasUnits)
-                        *hasUnits = storeHasUnits(memory);
+                        *hasUnits = holdsUnits(memory);
                     answer->memoryEmpty = !*hasUnits;
                 });
                 if (answer->unreachable)
@@ -286,10 +277,8 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
         if (!answer->unreachable) {
             ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
                 // What waits goes first, so that the memory gets the units in their order.
-                if (queue->hasUnits()) {
-                    const AddCounts sent = queue->sendTo(memory);
-                    answer->sent = sent.added + sent.updated;
-                }
+                if (queue->hasUnits())
+                    answer->sent = queue->sendTo(memory);
                 answer->counts = addTo(memory);
                 away->back();
                 if (answer->counts.added > 0)
@@ -327,8 +316,7 @@ void MemorySession::sendQueued()
         try {
             if (queue->hasUnits()) {
                 ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
-                    const AddCounts sent = queue->sendTo(memory);
-                    answer->sent = sent.added + sent.updated;
+                    answer->sent = queue->sendTo(memory);
                     away->back();
                 });
                 if (answer->unreachable)

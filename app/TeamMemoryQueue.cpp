@@ -31,23 +31,18 @@ MemoryStore &TeamMemoryQueue::store()
 
 bool TeamMemoryQueue::hasUnits()
 {
-    if (!m_store && !std::filesystem::exists(m_path))
-        return false;
-    for (const PairCount &pair : store().stats()) {
-        if (pair.units > 0)
-            return true;
-    }
-    return false;
+    return (m_store || std::filesystem::exists(m_path)) && holdsUnits(store());
 }
 
-AddCounts TeamMemoryQueue::sendTo(MemoryStore &team)
+std::size_t TeamMemoryQueue::sendTo(MemoryStore &team)
 {
     MemoryStore &queue = store();
     MemoryTransaction held(queue);
-    AddCounts counts;
+    std::size_t sent = 0;
     std::vector<MemoryUnit> chunk;
     const auto send = [&] {
-        counts += addCommitted(team, chunk);
+        addCommitted(team, chunk);
+        sent += chunk.size();
         chunk.clear();
     };
     queue.forEachUnit(std::nullopt, std::nullopt, [&](const MemoryUnit &unit) {
@@ -60,7 +55,7 @@ AddCounts TeamMemoryQueue::sendTo(MemoryStore &team)
     for (const PairCount &pair : queue.stats())
         queue.remove(pair.languages, std::nullopt);
     held.commit();
-    return counts;
+    return sent;
 }
 
 std::string userTeamQueuePath()

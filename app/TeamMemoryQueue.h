@@ -24,11 +24,11 @@ public:
     // Whether units wait to be sent; false, without making it, when there is no file.
     bool hasUnits();
     // Sends every unit kept to team, 10,000 a transaction there, and empties the queue once all
-    // are in. The queue's file stays locked meanwhile, so that units another editor keeps wait
-    // for the end instead of being taken out unsent. Throws what team throws; the units then stay
-    // kept, and those that had gone in are merged there again at the next send (the same texts
-    // are one unit, their dates merged), never doubled.
-    AddCounts sendTo(MemoryStore &team);
+    // are in; returns how many were sent. The queue's file stays locked meanwhile, so that units
+    // another editor keeps wait for the end instead of being taken out unsent. Throws what team
+    // throws; the units then stay kept, and those that had gone in are merged there again at the
+    // next send (the same texts are one unit, their dates merged), never doubled.
+    std::size_t sendTo(MemoryStore &team);
 
 private:
     std::string m_path;

@@ -126,6 +126,16 @@ private:
     bool m_done = false;
 };
 
+// Whether the store holds any unit at all.
+inline bool holdsUnits(MemoryStore &store)
+{
+    for (const PairCount &pair : store.stats()) {
+        if (pair.units > 0)
+            return true;
+    }
+    return false;
+}
+
 // Adds the units in a transaction of their own: all of them or, when it throws, none.
 inline AddCounts addCommitted(MemoryStore &store, const std::vector<MemoryUnit> &units,
                               ExistingUnits existing = ExistingUnits::MergeDates)
