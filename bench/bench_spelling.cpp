@@ -5,12 +5,12 @@
 #include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
-#include "support/BenchText.h"
-#include "support/ResidentMemory.h"
 #include "spelling/CheckedWords.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
 #include "spelling/SpellChecker.h"
+#include "support/BenchText.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,9 +69,8 @@ const Document &document()
         auto pick = [&]() -> std::u16string {
             // Zipf-like: rank = vocabulary^u for u uniform in [0, 1).
             const double u = std::uniform_real_distribution<double>(0, 1)(random);
-            std::u16string word = words[static_cast<std::size_t>(
-                                            std::pow(double(words.size()), u)) -
-                                        1];
+            std::u16string word =
+                words[static_cast<std::size_t>(std::pow(double(words.size()), u)) - 1];
             if (random() % 50 == 0 && word.size() > 3)
                 std::swap(word[1], word[2]);
             return word;

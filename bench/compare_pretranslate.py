@@ -126,7 +126,7 @@ def timed(command, env=None):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--kvl", default=os.path.join(SOURCE_DIR, "build", "app", "kvl"))
+    parser.add_argument("--kvl", default=os.path.join(SOURCE_DIR, "build", "app", "kvl", "kvl"))
     parser.add_argument("--tm-units", type=int, default=100000)
     parser.add_argument("--entries", type=int, default=10000)
     parser.add_argument("--min", type=int, default=75)

@@ -1,7 +1,7 @@
 // The editor on a 1,000,000-entry document, each figure beside its floor: memory above the empty
 // editor against the files' size, New against loading the files, Show Empty Lines against one
 // pass over the lines, Find and Go to through the grid, FillGrid against a QTableWidget.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "document/CodePage.h"
 #include "document/GridColumn.h"
 #include "document/LineList.h"

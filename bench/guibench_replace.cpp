@@ -1,7 +1,7 @@
 // Replace All in the real main window: a word that one entry in ten holds, over 1,000,000
 // entries, replaced without the preview being shown, and its undo; beside a Find over the same
 // column that finds nothing, so that it reads every row.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "document/LineList.h"
 #include "grid/TStrGridW.h"
 #include "search/FindUnit.h"

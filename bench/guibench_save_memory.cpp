@@ -5,8 +5,8 @@
 //
 // The memory is a fresh file in a folder of the benchmark's own (XDG_DATA_HOME), as are the
 // settings (XDG_CONFIG_HOME).
-#include "app/MainFormUnit.h"
-#include "app/MemorySession.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/MemorySession.h"
 #include "document/Document.h"
 #include "document/LineList.h"
 #include "memory/SqliteMemoryStore.h"

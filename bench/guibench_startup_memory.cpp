@@ -2,7 +2,7 @@
 // at VERBALIS_BENCH_LINES (1,000,000), each in a fresh process: the difference between the two,
 // per byte of the difference of the two files' UTF-16 text, is what the document costs above the
 // empty editor.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "grid/TStrGridW.h"
 #include "support/BenchText.h"
 #include "support/GuiBenchMain.h"

@@ -1,7 +1,7 @@
 // The translator's moves on a 1,000,000-entry document in the real main window: Next
 // Untranslated when the only untranslated entry is the last one, and Untranslated Only both
 // ways, each beside a linear scan of the translation rules over all entries.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "document/LineList.h"
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"

@@ -5,7 +5,7 @@
 #
 #   bash bench/killed_saves.sh KVL INPUT [RUNS]
 #
-# KVL is the built tool (build-rel/app/kvl), INPUT a large language file (bench_lines writes
+# KVL is the built tool (build-rel/app/kvl/kvl), INPUT a large language file (bench_lines writes
 # /tmp/verbalis-bench-lines.kvl, a million lines), RUNS defaults to 30.
 set -euo pipefail
 

@@ -40,8 +40,8 @@ std::u16string sanitizedTypedText(std::u16string_view typed)
 }
 
 Document::Document(DocumentPrompts &prompts, int codePage)
-    : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage),
-      m_sourceLines(codePage), m_destLines(codePage), m_commentLines(codePage)
+    : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage), m_sourceLines(codePage),
+      m_destLines(codePage), m_commentLines(codePage)
 {
 }
 

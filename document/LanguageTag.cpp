@@ -15,26 +15,26 @@ namespace
 
 // Common English names of languages and their tags.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 60> LanguageNames{{
-    {"afrikaans", "af"},   {"albanian", "sq"},    {"arabic", "ar"},
-    {"armenian", "hy"},    {"basque", "eu"},      {"belarusian", "be"},
-    {"bengali", "bn"},     {"bosnian", "bs"},     {"brazilian portuguese", "pt-BR"},
+    {"afrikaans", "af"},    {"albanian", "sq"},   {"arabic", "ar"},
+    {"armenian", "hy"},     {"basque", "eu"},     {"belarusian", "be"},
+    {"bengali", "bn"},      {"bosnian", "bs"},    {"brazilian portuguese", "pt-BR"},
     {"brazilian", "pt-BR"}, {"bulgarian", "bg"},  {"catalan", "ca"},
-    {"chinese", "zh"},     {"croatian", "hr"},    {"czech", "cs"},
-    {"danish", "da"},      {"dutch", "nl"},       {"english", "en"},
-    {"esperanto", "eo"},   {"estonian", "et"},    {"finnish", "fi"},
-    {"french", "fr"},      {"galician", "gl"},    {"georgian", "ka"},
-    {"german", "de"},      {"greek", "el"},       {"hebrew", "he"},
-    {"hindi", "hi"},       {"hungarian", "hu"},   {"icelandic", "is"},
-    {"indonesian", "id"},  {"irish", "ga"},       {"italian", "it"},
-    {"japanese", "ja"},    {"kazakh", "kk"},      {"korean", "ko"},
-    {"latvian", "lv"},     {"lithuanian", "lt"},  {"macedonian", "mk"},
-    {"malay", "ms"},       {"norwegian", "nb"},   {"persian", "fa"},
-    {"polish", "pl"},      {"portuguese", "pt"},  {"romanian", "ro"},
-    {"russian", "ru"},     {"serbian", "sr"},     {"slovak", "sk"},
-    {"slovenian", "sl"},   {"spanish", "es"},     {"swahili", "sw"},
-    {"swedish", "sv"},     {"tamil", "ta"},       {"thai", "th"},
-    {"turkish", "tr"},     {"ukrainian", "uk"},   {"urdu", "ur"},
-    {"vietnamese", "vi"},  {"welsh", "cy"},       {"flemish", "nl-BE"},
+    {"chinese", "zh"},      {"croatian", "hr"},   {"czech", "cs"},
+    {"danish", "da"},       {"dutch", "nl"},      {"english", "en"},
+    {"esperanto", "eo"},    {"estonian", "et"},   {"finnish", "fi"},
+    {"french", "fr"},       {"galician", "gl"},   {"georgian", "ka"},
+    {"german", "de"},       {"greek", "el"},      {"hebrew", "he"},
+    {"hindi", "hi"},        {"hungarian", "hu"},  {"icelandic", "is"},
+    {"indonesian", "id"},   {"irish", "ga"},      {"italian", "it"},
+    {"japanese", "ja"},     {"kazakh", "kk"},     {"korean", "ko"},
+    {"latvian", "lv"},      {"lithuanian", "lt"}, {"macedonian", "mk"},
+    {"malay", "ms"},        {"norwegian", "nb"},  {"persian", "fa"},
+    {"polish", "pl"},       {"portuguese", "pt"}, {"romanian", "ro"},
+    {"russian", "ru"},      {"serbian", "sr"},    {"slovak", "sk"},
+    {"slovenian", "sl"},    {"spanish", "es"},    {"swahili", "sw"},
+    {"swedish", "sv"},      {"tamil", "ta"},      {"thai", "th"},
+    {"turkish", "tr"},      {"ukrainian", "uk"},  {"urdu", "ur"},
+    {"vietnamese", "vi"},   {"welsh", "cy"},      {"flemish", "nl-BE"},
 }};
 
 bool isAsciiLetter(char16_t c)
@@ -86,10 +86,10 @@ std::string languageTag(std::u16string_view text)
         if (text[letters] != u'-' && text[letters] != u'_')
             return {};
         const std::u16string_view region = text.substr(letters + 1);
-        const bool twoLetters = region.size() == 2 && isAsciiLetter(region[0]) &&
-                                isAsciiLetter(region[1]);
-        const bool threeDigits = region.size() == 3 &&
-                                 std::all_of(region.begin(), region.end(), isAsciiDigit);
+        const bool twoLetters =
+            region.size() == 2 && isAsciiLetter(region[0]) && isAsciiLetter(region[1]);
+        const bool threeDigits =
+            region.size() == 3 && std::all_of(region.begin(), region.end(), isAsciiDigit);
         if (!twoLetters && !threeDigits)
             return {};
     }

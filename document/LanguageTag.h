@@ -19,7 +19,8 @@ std::string languageOfName(std::string_view name);
 // The destination's language: header line 2 (the whole line, marker included) when its visible
 // text is a language tag, else the language the destination file's name gives
 // ("…/German.kvl" → "de"), else "".
-std::string destinationLanguage(std::u16string_view headerLine2, const std::string &destinationPath);
+std::string destinationLanguage(std::u16string_view headerLine2,
+                                const std::string &destinationPath);
 
 // The index of the header line that may hold a file's language tag.
 inline constexpr int LanguageHeaderLine = 2;

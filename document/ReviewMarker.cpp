@@ -30,8 +30,8 @@ bool canBeMarker(char16_t c)
     return !endsLineOrText(c) && !isSurrogate(c);
 }
 
-std::optional<char16_t> reviewMarker(std::u16string_view sourceLine,
-                                     std::u16string_view destLine, const CodePage *page)
+std::optional<char16_t> reviewMarker(std::u16string_view sourceLine, std::u16string_view destLine,
+                                     const CodePage *page)
 {
     const char16_t source = markerOf(sourceLine);
     if (!destLine.empty() && destLine.front() < source)

@@ -14,8 +14,8 @@ class CodePage;
 // that a line can start with (not U+0000, a line break or a surrogate) and, for an ANSI file
 // (page not null), that the code page holds exactly. nullopt when there is none, as for a
 // source marker U+0001: such an entry can only be translated or empty.
-std::optional<char16_t> reviewMarker(std::u16string_view sourceLine,
-                                     std::u16string_view destLine, const CodePage *page);
+std::optional<char16_t> reviewMarker(std::u16string_view sourceLine, std::u16string_view destLine,
+                                     const CodePage *page);
 
 // Whether c can be a line's marker: a line can start with it.
 bool canBeMarker(char16_t c);

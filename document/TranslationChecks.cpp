@@ -17,9 +17,9 @@ namespace
 // A "%" sequence of a text: a Qt-style placeholder %1 … %99, or a printf conversion.
 struct PercentToken {
     enum Type { Placeholder, Printf } type;
-    int number;                // the placeholder's number
-    std::u16string_view shape; // the conversion's length modifier and letter ("ld"), or "%"
-    bool couldBePlaceholder;   // a conversion that begins with its width ("%10s")
+    int number;                     // the placeholder's number
+    std::u16string_view shape;      // the conversion's length modifier and letter ("ld"), or "%"
+    bool couldBePlaceholder;        // a conversion that begins with its width ("%10s")
     std::size_t start = 0, end = 0; // where the sequence lies in the text
 };
 
@@ -99,8 +99,8 @@ public:
             const char16_t c = at(m_pos);
             if (c == u'%') {
                 ++m_pos;
-                return PercentToken{PercentToken::Printf, 0, m_text.substr(start, 1), false,
-                                    start, m_pos};
+                return PercentToken{
+                    PercentToken::Printf, 0, m_text.substr(start, 1), false, start, m_pos};
             }
             const bool digit = c >= u'1' && c <= u'9';
             if (!digit || m_reading == DigitsBeforeLetter::Width) {
@@ -108,9 +108,12 @@ public:
                 if (conversion.end != 0) {
                     m_pos = conversion.end;
                     return PercentToken{
-                        PercentToken::Printf, 0,
-                        m_text.substr(conversion.shape, conversion.end - conversion.shape), digit,
-                        start, m_pos};
+                        PercentToken::Printf,
+                        0,
+                        m_text.substr(conversion.shape, conversion.end - conversion.shape),
+                        digit,
+                        start,
+                        m_pos};
                 }
             }
             if (digit) {

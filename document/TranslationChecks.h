@@ -22,7 +22,7 @@ constexpr int ProblemKindCount = 6;
 
 // Misspelled words: a problem the spell check finds, kept apart from the kinds above, which need
 // no dictionary.
-constexpr const char *SpellingProblemName = "spelling";        // as kvl prints it
+constexpr const char *SpellingProblemName = "spelling";          // as kvl prints it
 constexpr const char *SpellingProblemTitle = "Misspelled words"; // as the window lists it
 
 // One bit per ProblemKind.

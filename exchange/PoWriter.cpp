@@ -152,9 +152,9 @@ void writePo(const ExportLists &lists, const PoHeader &header,
         const bool destinationCare = needsCare(entry.destination);
         const bool escaped = (sourceCare && hasLoneSurrogate(entry.source)) ||
                              (destinationCare && hasLoneSurrogate(entry.destination));
-        char *to = out.room(EntryFrame + MaxBytesPerUnit * (entry.source.size() +
-                                                            entry.destination.size() +
-                                                            entry.note.size()));
+        char *to =
+            out.room(EntryFrame + MaxBytesPerUnit * (entry.source.size() +
+                                                     entry.destination.size() + entry.note.size()));
         *to++ = '\n';
         if (!entry.note.empty()) {
             to = putText(to, "#. ");

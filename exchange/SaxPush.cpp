@@ -73,8 +73,7 @@ SaxPush &pushOf(void *context)
 
 void onReference(void *context, const xmlChar *)
 {
-    pushOf(context).fail(
-        "entity references other than the five predefined ones are not supported");
+    pushOf(context).fail("entity references other than the five predefined ones are not supported");
 }
 
 void onEntityDeclaration(void *context, const xmlChar *, int, const xmlChar *, const xmlChar *,

@@ -13,7 +13,7 @@ namespace verbalis
 // Where the units come from and when: the same for every unit of one add.
 struct UnitOrigin {
     LanguagePair languages;
-    std::string file;     // the destination file's name, without its folder
+    std::string file;      // the destination file's name, without its folder
     std::int64_t when = 0; // added and last used
 };
 

@@ -9,7 +9,8 @@ namespace verbalis
 namespace
 {
 
-std::string fileLanguage(const LineList &lines, const std::string &path, const std::string &fallback)
+std::string fileLanguage(const LineList &lines, const std::string &path,
+                         const std::string &fallback)
 {
     std::string language = destinationLanguage(
         lines.count() > LanguageHeaderLine ? lines.line(LanguageHeaderLine) : std::u16string_view(),

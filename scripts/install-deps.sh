@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format git
     libxml2-dev libxml2-utils gettext translate-toolkit python3-levenshtein
     libsqlite3-dev libpqxx-dev postgresql-15 postgresql-client-15
     libhunspell-dev hunspell-de-de hunspell-en-us

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the regular build with all
-# tests (among them the check that the generated tables match their generators), the core and the
-# window tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of
-# every parser. The core and the window tests run with a PostgreSQL server of their own
-# (tests/pg/), so that the team memory's tests run too.
+# Installs what is missing, checks that the code is formatted as .clang-format says, builds
+# everything and runs every test: the regular build with all tests (among them the check that the
+# generated tables match their generators), the core and the window tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a short fuzz run of every parser. The core and the window
+# tests run with a PostgreSQL server of their own (tests/pg/), so that the team memory's tests run
+# too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+
+echo "== format"
+bash tools/check_format.sh
 
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -101,8 +101,7 @@ bool prepare(std::u16string_view destText, PreparedText &prepared)
                 prepared.origin.push_back(++i);
                 continue;
             }
-            if (i > 0 && i + 1 < text.size() && isLetterAt(text, i - 1) &&
-                isLetterAt(text, i + 1))
+            if (i > 0 && i + 1 < text.size() && isLetterAt(text, i - 1) && isLetterAt(text, i + 1))
                 continue;
         }
         kept += text[i];

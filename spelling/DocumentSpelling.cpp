@@ -57,8 +57,8 @@ struct DocumentSpelling::Impl {
 
     // The caller's thread alone.
     WordVerdicts verdicts;
-    std::size_t waiting = 0; // words queued whose answers are not applied yet
-    WordBatch background;    // words of the pass not handed over yet
+    std::size_t waiting = 0;     // words queued whose answers are not applied yet
+    WordBatch background;        // words of the pass not handed over yet
     std::vector<WordSpan> spans; // the words of the text at hand
 
     // Between the threads, under lock.
@@ -78,7 +78,7 @@ struct DocumentSpelling::Impl {
     bool passStarted = false;
     std::vector<bool> pendingEntries; // read while a word's verdict was not in
     bool anyPending = false;
-    bool recheck = false;             // reading the pending entries again
+    bool recheck = false; // reading the pending entries again
     int recheckPosition = 0;
 
     void run();
@@ -89,8 +89,8 @@ struct DocumentSpelling::Impl {
     // Walks the words of a text with their verdicts, queueing unknown ones; stops when visit
     // returns false.
     template <typename Visit>
-    void forEachWord(std::u16string_view destText, std::u16string_view sourceText,
-                     WordBatch &batch, Visit visit);
+    void forEachWord(std::u16string_view destText, std::u16string_view sourceText, WordBatch &batch,
+                     Visit visit);
     bool misspelledIn(std::u16string_view destText, std::u16string_view sourceText,
                       WordBatch &batch, bool &pending);
     int entryAt(int position, int count) const;
@@ -117,7 +117,8 @@ void DocumentSpelling::Impl::run()
             std::lock_guard<std::mutex> using_checker(checkerLock);
             for (std::size_t end = std::min(batch.keys.size(), i + WordsPerLock); i < end; ++i) {
                 word.clear();
-                appendUtf16(word, std::string_view(batch.bytes).substr(begin, batch.ends[i] - begin));
+                appendUtf16(word,
+                            std::string_view(batch.bytes).substr(begin, batch.ends[i] - begin));
                 begin = batch.ends[i];
                 found.push_back({batch.keys[i], checker->isCorrect(word)});
             }
@@ -233,9 +234,9 @@ void DocumentSpelling::Impl::judge(int index, const LineList &source, const Line
     const std::u16string_view sourceLine = source.line(index);
     const std::u16string_view destLine = dest.line(index);
     bool pending = false;
-    const bool wrong = !isHeaderLine(index) && hasText(sourceLine) && hasText(destLine) &&
-                       misspelledIn(visibleText(destLine), visibleText(sourceLine), background,
-                                    pending);
+    const bool wrong =
+        !isHeaderLine(index) && hasText(sourceLine) && hasText(destLine) &&
+        misspelledIn(visibleText(destLine), visibleText(sourceLine), background, pending);
     progress.setSpellingProblem(index, wrong);
     if (pending && !wrong) {
         pendingEntries[static_cast<std::size_t>(index)] = true;
@@ -292,8 +293,8 @@ std::vector<WordSpan> DocumentSpelling::misspelled(std::u16string_view destText,
     return wrong;
 }
 
-bool DocumentSpelling::hasMisspelling(std::u16string_view destText,
-                                      std::u16string_view sourceText, bool &pending)
+bool DocumentSpelling::hasMisspelling(std::u16string_view destText, std::u16string_view sourceText,
+                                      bool &pending)
 {
     d->applyAnswers();
     WordBatch batch;
@@ -302,8 +303,7 @@ bool DocumentSpelling::hasMisspelling(std::u16string_view destText,
     return wrong;
 }
 
-std::vector<std::u16string> DocumentSpelling::suggestions(std::u16string_view word,
-                                                          std::size_t max)
+std::vector<std::u16string> DocumentSpelling::suggestions(std::u16string_view word, std::size_t max)
 {
     std::lock_guard<std::mutex> guard(d->checkerLock);
     return d->checker->suggestions(word, max);

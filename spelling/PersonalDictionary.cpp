@@ -21,7 +21,9 @@ std::string personalDictionaryPath(std::string_view language)
     return data + "/Verbalis/dictionary/" + std::string(language) + ".dic";
 }
 
-PersonalDictionary::PersonalDictionary(std::string path) : m_path(std::move(path)) {}
+PersonalDictionary::PersonalDictionary(std::string path) : m_path(std::move(path))
+{
+}
 
 void PersonalDictionary::load()
 {

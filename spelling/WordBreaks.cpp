@@ -4,8 +4,8 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
-#include <unicode/utf16.h>
 #include <unicode/utext.h>
+#include <unicode/utf16.h>
 
 #include <array>
 #include <memory>
@@ -237,7 +237,8 @@ void letterWordsByIcu(std::u16string_view text, std::vector<WordSpan> &words)
     if (text.empty() || !iterator)
         return;
     UErrorCode status = U_ZERO_ERROR;
-    UText *utext = utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    UText *utext =
+        utext_openUChars(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     if (U_FAILURE(status))
         return;
     iterator->setText(utext, status);

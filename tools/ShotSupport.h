@@ -2,7 +2,7 @@
 // the event loop that ends on a state, and the error line.
 #pragma once
 
-#include "app/MainFormDialogs.h"
+#include "app/window/MainFormDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,10 +32,7 @@ public:
     QString destination;
     bool question(QWidget *, const QString &, const QString &) override { return false; }
     void message(QWidget *, const QString &, const QString &) override {}
-    void error(QWidget *, const QString &, const QString &text) override
-    {
-        fail(qPrintable(text));
-    }
+    void error(QWidget *, const QString &, const QString &text) override { fail(qPrintable(text)); }
     std::optional<QString> openFile(QWidget *, const QString &, const QString &) override
     {
         return destination;

@@ -7,8 +7,8 @@
 // misspelled word, waits for its mark, right-clicks the word and writes the window with the open
 // menu drawn just below the word.
 #include "ShotSupport.h"
-#include "app/MainFormUnit.h"
-#include "app/SpellingSession.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/SpellingSession.h"
 #include "grid/TStrGridW.h"
 
 #include <QApplication>

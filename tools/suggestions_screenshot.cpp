@@ -7,9 +7,9 @@
 // folder, opens German.kvl, moves to an untranslated message, waits for its suggestions, runs a
 // search of the memory and writes the window.
 #include "ShotSupport.h"
-#include "app/MainFormUnit.h"
-#include "app/MemoryPanel.h"
-#include "app/MemorySession.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/MemoryPanel.h"
+#include "app/window/MemorySession.h"
 #include "grid/TStrGridW.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -36,8 +36,8 @@ std::vector<MemoryUnit> memoryUnits()
 {
     const std::int64_t day = 24 * 3600;
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-    auto unit = [](const char16_t *source, const char16_t *translation, const char *file,
-                   int index, std::int64_t when) {
+    auto unit = [](const char16_t *source, const char16_t *translation, const char *file, int index,
+                   std::int64_t when) {
         return MemoryUnit{"en-US", "de-DE", source, translation, file, index, when, when};
     };
     return {
@@ -49,8 +49,7 @@ std::vector<MemoryUnit> memoryUnits()
         unit(u"The file \"%1\" is not a valid notebook.",
              u"Die Datei \u201e%1\u201c ist kein g\u00fcltiges Notizbuch.", "Deutsch.kvl", 77,
              now - 30 * day),
-        unit(u"Open the notebook", u"Notizbuch \u00f6ffnen", "German-3.3.kvl", 103,
-             now - 90 * day),
+        unit(u"Open the notebook", u"Notizbuch \u00f6ffnen", "German-3.3.kvl", 103, now - 90 * day),
         unit(u"The notebook is read-only.", u"Das Notizbuch ist schreibgesch\u00fctzt.",
              "German-3.3.kvl", 251, now - 20 * day),
     };

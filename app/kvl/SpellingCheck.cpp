@@ -2,18 +2,18 @@
 #include "app/kvl/SpellingCheck.h"
 
 #include "document/Error.h"
+#include "document/LanguageTag.h"
 #include "document/LineList.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/PersonalDictionary.h"
-#include "document/LanguageTag.h"
 
 namespace verbalis
 {
 
-std::unique_ptr<DocumentSpelling> openDocumentSpelling(const LineList &dest,
-                                                       const std::string &destPath,
-                                                       const std::string &dictionaryName,
-                                                       std::unique_ptr<PersonalDictionary> &personal)
+std::unique_ptr<DocumentSpelling>
+openDocumentSpelling(const LineList &dest, const std::string &destPath,
+                     const std::string &dictionaryName,
+                     std::unique_ptr<PersonalDictionary> &personal)
 {
     const std::string language =
         !dictionaryName.empty()

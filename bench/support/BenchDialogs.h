@@ -3,7 +3,7 @@
 // message unless messages are expected (Find's "Nothing found!").
 #pragma once
 
-#include "app/MainFormDialogs.h"
+#include "app/window/MainFormDialogs.h"
 
 namespace verbalis::bench
 {

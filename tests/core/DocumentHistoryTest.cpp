@@ -11,15 +11,15 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace verbalis;
 using verbalis::test::Fixture;
 using verbalis::test::kvl;
-using verbalis::test::readFile;
 using verbalis::test::NextRun;
+using verbalis::test::readFile;
 using verbalis::test::ScriptedUi;
 using verbalis::test::writeFile;
 
@@ -52,8 +52,8 @@ struct HistoryFixture : Fixture {
     HistoryFixture()
     {
         doc.setRecoveryFolder(dir.file("recovery"));
-        writeFile(dir.file("German.kvl"), kvl({u"", u"", u"", u"", u"", u"", u"", u"", u"", u"",
-                                               u"Azehn", u"Aelf"}));
+        writeFile(dir.file("German.kvl"),
+                  kvl({u"", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"Azehn", u"Aelf"}));
         // A minute old, so that a recovery file written now is newer on any clock granularity.
         const auto minuteAgo = std::chrono::duration_cast<std::chrono::seconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
@@ -116,8 +116,7 @@ struct HistoryFixture : Fixture {
 
     State state()
     {
-        State now{doc.modified(), doc.history().undoName(), doc.history().redoName(),
-                  std::nullopt};
+        State now{doc.modified(), doc.history().undoName(), doc.history().redoName(), std::nullopt};
         const std::string path = doc.recoveryPath();
         if (std::filesystem::exists(path)) {
             Lines lines;

@@ -14,16 +14,16 @@
 #include <sys/stat.h>
 
 using namespace verbalis;
-using verbalis::test::readFile;
-using verbalis::test::runInChild;
-using verbalis::test::TempDir;
-using verbalis::test::utf16le;
-using verbalis::test::writeFile;
 using verbalis::test::Fixture;
 using verbalis::test::kvl;
 using verbalis::test::NextRun;
+using verbalis::test::readFile;
+using verbalis::test::runInChild;
 using verbalis::test::ScriptedUi;
 using verbalis::test::sourceLines;
+using verbalis::test::TempDir;
+using verbalis::test::utf16le;
+using verbalis::test::writeFile;
 
 TEST(CommentPath, IsTheSourcePathUpToItsLastDot)
 {

@@ -224,10 +224,10 @@ TEST(KvlTool, CheckSpellingWithTheDestinationsLanguage)
     writeFile(dir.file("ui.kvl"),
               file({u"ADeutsch", u"", u"Ade-DE", u"", u"", u"", u"", u"", u"", u"",
                     u"ADatei \u00F6ffnen", u"ASpeichrn %1", u"AVerbalis beendn", u"a"}));
-    writeFile(dir.file("none.kvl"), file({u"ADeutsch", u"", u"A?", u"", u"", u"", u"", u"", u"",
-                                          u"", u"ADatei"}));
-    writeFile(dir.file("French.kvl"), file({u"AFran\u00E7ais", u"", u"", u"", u"", u"", u"", u"",
-                                            u"", u"", u"AOuvrir"}));
+    writeFile(dir.file("none.kvl"),
+              file({u"ADeutsch", u"", u"A?", u"", u"", u"", u"", u"", u"", u"", u"ADatei"}));
+    writeFile(dir.file("French.kvl"),
+              file({u"AFran\u00E7ais", u"", u"", u"", u"", u"", u"", u"", u"", u"", u"AOuvrir"}));
     const std::string english = dir.file("English.kvl") + " ";
 
     KvlRun run = runKvl("check --spelling " + english + dir.file("ui.kvl"), dir);
@@ -243,7 +243,8 @@ TEST(KvlTool, CheckSpellingWithTheDestinationsLanguage)
     // --dictionary overrides the header: English words in a German text.
     run = runKvl("check --spelling --dictionary en_US " + english + dir.file("ui.kvl"), dir);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "10\tspelling\tDatei, \xC3\xB6" "ffnen");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "10\tspelling\tDatei, \xC3\xB6"
+                                                     "ffnen");
 
     // No dictionary for the language, or no language at all: an error, exit status 2.
     run = runKvl("check --spelling " + english + dir.file("French.kvl"), dir);
@@ -253,9 +254,9 @@ TEST(KvlTool, CheckSpellingWithTheDestinationsLanguage)
     run = runKvl("check --spelling " + english + dir.file("none.kvl"), dir);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("--dictionary"), std::string::npos);
-    EXPECT_EQ(runKvl("check --spelling --dictionary xx_YY " + english + dir.file("ui.kvl"), dir)
-                  .err,
-              "kvl: No dictionary for xx_YY\n");
+    EXPECT_EQ(
+        runKvl("check --spelling --dictionary xx_YY " + english + dir.file("ui.kvl"), dir).err,
+        "kvl: No dictionary for xx_YY\n");
     EXPECT_EQ(runKvl("check --dictionary de_DE " + english + dir.file("ui.kvl"), dir).status, 2);
     EXPECT_EQ(runKvl("stats --spelling " + english + dir.file("ui.kvl"), dir).status, 2);
 

@@ -1,7 +1,7 @@
 // The line list's table of spans: what is set is what is read, across blocks, padding and spans
 // too large to pack; padding and edits in it cost next to nothing.
-#include "document/LineList.h"
 #include "document/LineTable.h"
+#include "document/LineList.h"
 
 #include <gtest/gtest.h>
 
@@ -37,12 +37,12 @@ void expectSame(const LineTable &table, const std::vector<Span> &model, int step
 TEST(LineTable, ReadsBackWhatWasStoredThroughAppendsPaddingAndReplacements)
 {
     const Span kinds[] = {
-        {0, 0},                           // an empty line
-        {12345, 17},                      // an ordinary one
+        {0, 0},                            // an empty line
+        {12345, 17},                       // an ordinary one
         {(std::uint64_t(1) << 40) - 1, 3}, // the largest offset that packs
         {std::uint64_t(1) << 40, 3},       // too far to pack
-        {7, 0xFFFFFE},                    // the longest line that packs
-        {7, 0xFFFFFF},                    // too long to pack
+        {7, 0xFFFFFE},                     // the longest line that packs
+        {7, 0xFFFFFF},                     // too long to pack
         {1, 0xFFFFFFFF},
     };
     std::mt19937 random(99);

@@ -1,7 +1,7 @@
 // The language pair a document's entries go into the memory under.
+#include "memory/MemoryLanguages.h"
 #include "document/LanguageTag.h"
 #include "document/LineList.h"
-#include "memory/MemoryLanguages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ using namespace verbalis;
 TEST(MemoryLanguages, TagsHaveOneSpelling)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"de_de", "de-DE"}, {"DE-de", "de-DE"}, {"pt_BR", "pt-BR"}, {"en", "en"},
-        {"ES-419", "es-419"}, {"*all*", "*all*"}, {"", ""}, {"german", "german"},
+        {"de_de", "de-DE"},   {"DE-de", "de-DE"}, {"pt_BR", "pt-BR"}, {"en", "en"},
+        {"ES-419", "es-419"}, {"*all*", "*all*"}, {"", ""},           {"german", "german"},
     };
     for (const auto &[given, canonical] : cases)
         EXPECT_EQ(canonicalLanguage(given), canonical) << given;

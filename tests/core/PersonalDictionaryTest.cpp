@@ -45,14 +45,16 @@ TEST(PersonalDictionary, SavedAtOnceAndReadBack)
     personal.add(u"Verbalisierung");
     personal.add(u"Gro\u0308\u00DFbild"); // kept composed
     personal.add(u"Verbalisierung");
-    EXPECT_EQ(readFile(path), "Verbalisierung\nGr\xC3\xB6\xC3\x9F" "bild\n");
+    EXPECT_EQ(readFile(path), "Verbalisierung\nGr\xC3\xB6\xC3\x9F"
+                              "bild\n");
 
     writeFile(path, readFile(path) + "\r\n\nKestrova\r\n\xFF\xFE\n");
     PersonalDictionary again(path);
     again.load();
-    EXPECT_EQ(again.words(),
-              (std::vector<std::u16string>{u"Verbalisierung", u"Gr\u00F6\u00DF" u"bild",
-                                           u"Kestrova"}));
+    EXPECT_EQ(again.words(), (std::vector<std::u16string>{u"Verbalisierung",
+                                                          u"Gr\u00F6\u00DF"
+                                                          u"bild",
+                                                          u"Kestrova"}));
     EXPECT_TRUE(again.contains(u"Gro\u0308\u00DFbild"));
     EXPECT_FALSE(again.contains(u"verbalisierung"));
 }

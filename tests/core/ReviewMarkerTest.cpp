@@ -1,6 +1,6 @@
 // The marker that says an entry's text needs review.
-#include "document/CodePage.h"
 #include "document/ReviewMarker.h"
+#include "document/CodePage.h"
 #include "document/TranslationRules.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +21,13 @@ TEST(ReviewMarker, ChoosesAMarkerBelowTheSourceThatALineCanStartWith)
         std::optional<char16_t> marker;
     };
     const Case cases[] = {
-        {u"BText", u"BText", u'A'},            // translated: the unit before the source marker
-        {u"BText", u"ZText", u'A'},            // a marker above the source's counts as translated too
-        {u"BText", u"", u'A'},                 // empty line
-        {u"BText", u"!Guess", u'!'},           // already below: its own marker stays
+        {u"BText", u"BText", u'A'},  // translated: the unit before the source marker
+        {u"BText", u"ZText", u'A'},  // a marker above the source's counts as translated too
+        {u"BText", u"", u'A'},       // empty line
+        {u"BText", u"!Guess", u'!'}, // already below: its own marker stays
         {u"\u000EText", u"\u000EText", u'\u0009'}, // CR, FF, VT and LF cannot start a line
-        {u"\u202AText", u"", u'\u2027'},      // nor U+2029 and U+2028
-        {u"\uE000Text", u"", u'\uD7FF'},      // nor a lone surrogate
+        {u"\u202AText", u"", u'\u2027'},           // nor U+2029 and U+2028
+        {u"\uE000Text", u"", u'\uD7FF'},           // nor a lone surrogate
         {u"\u0002Text", u"x", u'\u0001'},
         {u"\u0001Text", u"\u0001Text", std::nullopt}, // the lowest marker: nothing lies below
         {u"\u000BText", u"x", u'\u0009'},
@@ -56,8 +56,8 @@ TEST(ReviewMarker, NeedsReviewIsTextThatDoesNotCountAsTranslated)
 {
     EXPECT_TRUE(needsReview(10, u"BText", u"AText"));
     EXPECT_FALSE(needsReview(10, u"BText", u"BText"));
-    EXPECT_FALSE(needsReview(10, u"BText", u"A"));  // no text: untranslated, not for review
-    EXPECT_FALSE(needsReview(10, u"B", u"AText"));  // no source text: nothing to translate
+    EXPECT_FALSE(needsReview(10, u"BText", u"A"));    // no text: untranslated, not for review
+    EXPECT_FALSE(needsReview(10, u"B", u"AText"));    // no source text: nothing to translate
     EXPECT_FALSE(needsReview(9, u"BText", u"AText")); // header line
 }
 

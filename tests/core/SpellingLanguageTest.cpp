@@ -2,8 +2,8 @@
 // the dictionaries found in the user's and the system's folders, and the fallback between them.
 #include "TestFiles.h"
 
-#include "spelling/Dictionaries.h"
 #include "document/LanguageTag.h"
+#include "spelling/Dictionaries.h"
 
 #include <gtest/gtest.h>
 
@@ -127,9 +127,9 @@ TEST(Dictionaries, FallBackWithinTheLanguageOnly)
         const char *dictionary; // "" for none
     };
     const Case cases[] = {
-        {"de-CH", "de_CH"}, {"de_ch", "de_CH"}, {"de", "de_AT"},  {"de-DE", "de_AT"},
-        {"en-GB", "en_GB"}, {"en-US", "en"},    {"EN", "en"},     {"pt", "pt_BR"},
-        {"pt-PT", "pt_BR"}, {"fr", ""},         {"fr-FR", ""},    {"", ""},
+        {"de-CH", "de_CH"}, {"de_ch", "de_CH"}, {"de", "de_AT"}, {"de-DE", "de_AT"},
+        {"en-GB", "en_GB"}, {"en-US", "en"},    {"EN", "en"},    {"pt", "pt_BR"},
+        {"pt-PT", "pt_BR"}, {"fr", ""},         {"fr-FR", ""},   {"", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);

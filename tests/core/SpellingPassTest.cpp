@@ -49,10 +49,10 @@ DocumentSpelling::Pass runPass(DocumentSpelling &spelling, const LineList &sourc
 TEST(DocumentSpelling, TheBackgroundPassFlagsMisspelledEntries)
 {
     std::vector<std::u16string> sourceTexts(10, u"Aheader"), destTexts(10, u"AKonfigurtion");
-    sourceTexts.insert(sourceTexts.end(), {u"AOpen", u"ASave", u"A", u"AClose", u"AQuit Verbalis",
-                                           u"AHelp"});
-    destTexts.insert(destTexts.end(), {u"A\u00D6ffnen", u"ASpeichrn", u"ADtei", u"A", u"AVerbalis beenden",
-                                       u"aHilfe Konfigurtion"});
+    sourceTexts.insert(sourceTexts.end(),
+                       {u"AOpen", u"ASave", u"A", u"AClose", u"AQuit Verbalis", u"AHelp"});
+    destTexts.insert(destTexts.end(), {u"A\u00D6ffnen", u"ASpeichrn", u"ADtei", u"A",
+                                       u"AVerbalis beenden", u"aHilfe Konfigurtion"});
     LineList source(1252), dest(1252);
     load(source, sourceTexts);
     load(dest, destTexts);
@@ -86,8 +86,8 @@ TEST(DocumentSpelling, TheBackgroundPassFlagsMisspelledEntries)
     EXPECT_FALSE(entryMisspelled(spelling, 11, source.line(11), dest.line(11), pending));
     EXPECT_TRUE(pending); // a new word: asked for now, answered later
     spelling.waitForVerdicts();
-    progress.setSpellingProblem(11, entryMisspelled(spelling, 11, source.line(11), dest.line(11),
-                                                    pending));
+    progress.setSpellingProblem(
+        11, entryMisspelled(spelling, 11, source.line(11), dest.line(11), pending));
     EXPECT_FALSE(pending);
     EXPECT_EQ(progress.problemCount(), checksOnly + 1);
 

@@ -2,16 +2,16 @@
 // (en_US, de_DE) on them, one table of texts each.
 #include "TestFiles.h"
 #include "document/Utf8.h"
-#include "spelling/SpellChecker.h"
 #include "spelling/CheckedWords.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
+#include "spelling/SpellChecker.h"
 #include "spelling/WordBreaks.h"
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 
 #include <unicode/uchar.h>
@@ -169,7 +169,9 @@ TEST(SpellChecker, ADictionaryInAnotherEncodingGetsAndGivesItsOwnBytes)
     // Hunspell compares bytes in the dictionary's encoding: UTF-8 words are converted for it.
     test::TempDir dir;
     test::writeFile(dir.file("xx_XX.aff"), "SET ISO8859-1\nTRY \xF6\xDF\n");
-    test::writeFile(dir.file("xx_XX.dic"), "2\nGr\xF6\xDF" "e\nStra\xDF" "e\n");
+    test::writeFile(dir.file("xx_XX.dic"), "2\nGr\xF6\xDF"
+                                           "e\nStra\xDF"
+                                           "e\n");
     const std::unique_ptr<SpellChecker> checker =
         SpellChecker::open({"xx_XX", dir.file("xx_XX.aff"), dir.file("xx_XX.dic")});
     EXPECT_TRUE(checker->isCorrect(u"Gr\u00F6\u00DFe"));
@@ -190,9 +192,10 @@ TEST(WordBreaks, TheTableFindsTheWordsIcuFinds)
     // Random texts over the characters the table knows, with the ones whose rules join words
     // (apostrophes, full stops, "·", "_", commas between digits) often: the table must give what
     // ICU gives, text by text.
-    const std::u16string alphabet = u"aZ\u00C9éß\u0101\u0100\u024F\u00AA\u00B5\u00BA09_.'\u2019\u2018\u2024"
-                                    u"\u00B7\u2027,;: -!?%&@w\"\u201E\u201C\u2026\u00D7\u00F7\u20AC"
-                                    u"\u00A0\t";
+    const std::u16string alphabet =
+        u"aZ\u00C9éß\u0101\u0100\u024F\u00AA\u00B5\u00BA09_.'\u2019\u2018\u2024"
+        u"\u00B7\u2027,;: -!?%&@w\"\u201E\u201C\u2026\u00D7\u00F7\u20AC"
+        u"\u00A0\t";
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::u16string text;
@@ -215,7 +218,8 @@ TEST(WordBreaks, TheTableFindsTheWordsIcuFinds)
     }
     // What the table does not know goes to ICU: a soft hyphen, combining marks, other scripts.
     std::vector<WordSpan> words;
-    for (const char16_t *text : {u"Wort\u00ADtrennung", u"Gro\u0308\u00DFe", u"\u0424\u0430\u0439\u043B"})
+    for (const char16_t *text :
+         {u"Wort\u00ADtrennung", u"Gro\u0308\u00DFe", u"\u0424\u0430\u0439\u043B"})
         EXPECT_FALSE(letterWordsByTable(text, words));
     letterWords(u"Wort\u00ADtrennung", words);
     EXPECT_EQ(words, (std::vector<WordSpan>{{0, 13}}));

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,8 +2,8 @@
 // the grid and the menus.
 #pragma once
 
-#include "app/MainFormDialogs.h"
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormDialogs.h"
+#include "app/window/MainFormUnit.h"
 #include "grid/TStrGridW.h"
 #include "qttext/QtText.h"
 #include "search/ReplacePreviewUnit.h"

@@ -1,5 +1,5 @@
 // The program's command line: what reaches Qt, what is a file and what is a mistake.
-#include "app/CommandLine.h"
+#include "app/window/CommandLine.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Tests of the main window: its composition and its commands.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"
 #include "search/FindUnit.h"
@@ -74,7 +74,6 @@ private slots:
     void rebuildingOrClosingDuringAFlashIsSafe_data();
     void rebuildingOrClosingDuringAFlashIsSafe();
 
-
     // The command line
     void fileFromTheCommandLineOpensAsOpenDoes();
 };
@@ -96,14 +95,14 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
     QCOMPARE(describe(menus.at(0)->menu()->actions()),
              QStringList({"New [image]", "-", "Open [image]", "Save [image] (disabled)",
                           "Save As...", "-", "Exit"}));
-    QCOMPARE(describe(menus.at(1)->menu()->actions()),
-             QStringList({"Undo\tCtrl+Z (disabled)", "Redo\tCtrl+Y, Ctrl+Shift+Z (disabled)", "-",
-                          "Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)",
-                          "Replace ...\tCtrl+H", "-",
-                          "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
-                          "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
-                          "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B",
-                          "Pre-translate ...", "Use Suggestion", "-", "Select font..."}));
+    QCOMPARE(
+        describe(menus.at(1)->menu()->actions()),
+        QStringList({"Undo\tCtrl+Z (disabled)", "Redo\tCtrl+Y, Ctrl+Shift+Z (disabled)", "-",
+                     "Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)", "Replace ...\tCtrl+H",
+                     "-", "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
+                     "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
+                     "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B",
+                     "Pre-translate ...", "Use Suggestion", "-", "Select font..."}));
     QCOMPARE(describe(menus.at(1)->menu()->actions().at(16)->menu()->actions()),
              QStringList({"Suggestion 1\tCtrl+1 (disabled)", "Suggestion 2\tCtrl+2 (disabled)",
                           "Suggestion 3\tCtrl+3 (disabled)", "Suggestion 4\tCtrl+4 (disabled)",

@@ -3,9 +3,9 @@
 // damaged memory, and the entries a save adds. Each test's memory lives in its own data folder.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
-#include "app/MemoryPanel.h"
-#include "app/MemorySession.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/MemoryPanel.h"
+#include "app/window/MemorySession.h"
 #include "grid/TStrGridW.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -31,12 +31,12 @@ QStringList memorySource()
     QStringList lines;
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("Xheader %1").arg(i);
-    lines << "XOpen the file"     // 10
-          << "XSave 3 files"      // 11
-          << "XClose the window"  // 12
-          << "X"                  // 13
-          << "XQuit"              // 14
-          << "XHelp";             // 15
+    lines << "XOpen the file"    // 10
+          << "XSave 3 files"     // 11
+          << "XClose the window" // 12
+          << "X"                 // 13
+          << "XQuit"             // 14
+          << "XHelp";            // 15
     return lines;
 }
 
@@ -54,7 +54,10 @@ QStringList germanDestination()
     QStringList lines;
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("Xheader %1").arg(i);
-    lines << "" << "" << QStringLiteral("XFenster schlie\u00dfen") << "" << "WBeenden" << "";
+    lines << ""
+          << "" << QStringLiteral("XFenster schlie\u00dfen") << ""
+          << "WBeenden"
+          << "";
     return lines;
 }
 
@@ -142,17 +145,24 @@ void TestMemory::sourceHighlightsTheTokensThatDiffer_data()
     QTest::addColumn<QString>("html");
     const QString on = QStringLiteral("<span style=\"background-color:#ffd966;\">");
     const QString off = QStringLiteral("</span>");
-    QTest::newRow("identical") << "Open the file" << "Open the file" << "Open the file";
-    QTest::newRow("a number") << "Save 5 files" << "Save 3 files"
+    QTest::newRow("identical") << "Open the file"
+                               << "Open the file"
+                               << "Open the file";
+    QTest::newRow("a number") << "Save 5 files"
+                              << "Save 3 files"
                               << "Save " + on + "5" + off + " files";
-    QTest::newRow("an extra word") << "Open the new file" << "Open the file"
+    QTest::newRow("an extra word") << "Open the new file"
+                                   << "Open the file"
                                    << "Open the " + on + "new" + off + " file";
-    QTest::newRow("reordered") << "file open" << "open file"
-                               << on + "file" + off + " open";
-    QTest::newRow("case differs") << "open" << "Open" << on + "open" + off;
-    QTest::newRow("accelerator kept, not marked") << "&Open <b>" << "Open <b>"
+    QTest::newRow("reordered") << "file open"
+                               << "open file" << on + "file" + off + " open";
+    QTest::newRow("case differs") << "open"
+                                  << "Open" << on + "open" + off;
+    QTest::newRow("accelerator kept, not marked") << "&Open <b>"
+                                                  << "Open <b>"
                                                   << "&amp;Open &lt;b&gt;";
-    QTest::newRow("marks escaped") << "A < B" << "A B"
+    QTest::newRow("marks escaped") << "A < B"
+                                   << "A B"
                                    << "A " + on + "&lt;" + off + " B";
 }
 
@@ -346,9 +356,9 @@ void TestMemory::damagedMemoryIsReportedInThePanelAndEditingGoesOn()
     m_form->miSave->trigger();
     QCOMPARE(readKvl(path("German.kvl")).at(11), QStringLiteral("XSpeichern"));
     QTRY_COMPARE(added.count(), 1);
-    QVERIFY2(m_form->statusBar()->currentMessage().startsWith(
-                 "Not added to the translation memory: "),
-             qPrintable(m_form->statusBar()->currentMessage()));
+    QVERIFY2(
+        m_form->statusBar()->currentMessage().startsWith("Not added to the translation memory: "),
+        qPrintable(m_form->statusBar()->currentMessage()));
     QCOMPARE(readBytes(memoryPath()), QByteArray(4096, 'x'));
     QCOMPARE(m_dialogs->log.size(), 1); // the open dialog: no message box for the memory
 }

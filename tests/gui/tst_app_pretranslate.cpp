@@ -2,8 +2,8 @@
 // bar, Cancel and the memory's errors.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
-#include "app/PretranslateUnit.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/PretranslateUnit.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <QDir>

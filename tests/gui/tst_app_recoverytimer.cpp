@@ -1,6 +1,6 @@
 // When the recovery file is written: after a quiet spell, and at the latest after the longest
 // wait even while edits keep coming.
-#include "app/RecoveryTimer.h"
+#include "app/window/RecoveryTimer.h"
 
 #include <QtTest>
 

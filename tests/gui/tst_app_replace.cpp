@@ -2,7 +2,7 @@
 // destination lines, the preview's question, and the one step Undo takes back.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "grid/TStrGridW.h"
 #include "search/ReplaceUnit.h"
 

@@ -2,7 +2,7 @@
 // the check mark, the status bar and the commands that look for untranslated rows.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"
 

@@ -1,5 +1,5 @@
 // The Select font dialog: preset to the values in force, colour chosen beside the font.
-#include "app/SelectFontUnit.h"
+#include "app/window/SelectFontUnit.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -2,8 +2,8 @@
 // signals and the end of the desktop session.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
-#include "app/TerminationSignals.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/TerminationSignals.h"
 #include "document/RecoveryFile.h"
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"

@@ -1,8 +1,8 @@
 // Tests of the main window's settings: what start-up reads, what closing writes, and the
 // bounds a stored value is kept in.
 #include "MainFormFixture.h"
-#include "app/WindowPlacement.h"
 #include "app/settings/WindowSettings.h"
+#include "app/window/WindowPlacement.h"
 
 #include <QDir>
 #include <QFile>

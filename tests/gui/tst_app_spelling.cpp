@@ -3,8 +3,8 @@
 // and German dictionaries the install script puts in /usr/share/hunspell.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
-#include "app/SpellingSession.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/SpellingSession.h"
 #include "grid/SpellLineEdit.h"
 #include "grid/TStrGridW.h"
 

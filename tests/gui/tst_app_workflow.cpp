@@ -2,7 +2,7 @@
 // problem, Untranslated Only, undo and redo, problem markers and the status bar.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "grid/GridColors.h"
 #include "grid/TStrGridW.h"
 

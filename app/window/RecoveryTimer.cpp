@@ -1,5 +1,5 @@
 // When the recovery file is written.
-#include "app/RecoveryTimer.h"
+#include "app/window/RecoveryTimer.h"
 
 #include <utility>
 

@@ -1,19 +1,19 @@
 // The main window: its layout, its commands and the settings it keeps.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
 #include "app/settings/SettingsLocation.h"
-#include "app/GridSearchTarget.h"
-#include "app/MemorySession.h"
-#include "app/PretranslationRun.h"
-#include "app/SpellingSession.h"
-#include "app/TerminationSignals.h"
-#include "app/WindowPlacement.h"
+#include "app/window/GridSearchTarget.h"
+#include "app/window/MemorySession.h"
+#include "app/window/PretranslationRun.h"
+#include "app/window/SpellingSession.h"
+#include "app/window/TerminationSignals.h"
+#include "app/window/WindowPlacement.h"
 #include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/GridColumn.h"
-#include "grid/DocumentRows.h"
 #include "document/RecoveryFile.h"
 #include "document/UserFolders.h"
+#include "grid/DocumentRows.h"
 #include "grid/FlashRow.h"
 #include "grid/GridFill.h"
 #include "grid/TStrGridW.h"
@@ -662,7 +662,8 @@ void TMainForm::reportRecoveryProblem(const std::string &path, RecoveryFileStatu
         text = QStringLiteral("The recovery file \"%1\" belongs to another user.").arg(file);
         break;
     }
-    m_dialogs->message(this, MessageTitle, text + QStringLiteral(" Its changes were not restored."));
+    m_dialogs->message(this, MessageTitle,
+                       text + QStringLiteral(" Its changes were not restored."));
 }
 
 void TMainForm::SetFindNextEnabled(bool enabled)

@@ -2,7 +2,7 @@
 // seconds after each change, the termination signals and the end of the desktop session.
 #pragma once
 
-#include "app/RecoveryTimer.h"
+#include "app/window/RecoveryTimer.h"
 
 #include <QObject>
 #include <QString>
@@ -18,10 +18,10 @@ class Document;
 
 // What the keeper needs of the window.
 struct SessionWindow {
-    std::function<void()> finishEdit;                // ends a cell edit in progress as Enter does
-    std::function<void(const QString &)> showError;  // the standard error box
-    std::function<bool()> confirmSaveChanges;        // the save question; false stops the close
-    std::function<void()> closeNow;                  // writes the settings; no question any more
+    std::function<void()> finishEdit;               // ends a cell edit in progress as Enter does
+    std::function<void(const QString &)> showError; // the standard error box
+    std::function<bool()> confirmSaveChanges;       // the save question; false stops the close
+    std::function<void()> closeNow;                 // writes the settings; no question any more
 };
 
 class SessionKeeper : public QObject

@@ -1,5 +1,5 @@
 // The Select font dialog: the standard font picker above a colour button.
-#include "app/SelectFontUnit.h"
+#include "app/window/SelectFontUnit.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -1,12 +1,12 @@
 // The main window's translation memory: the Suggestions panel below the grid, View >
 // Suggestions, Ctrl+1 … Ctrl+5, the search of the memory, and the entries a save adds to it.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
-#include "app/MemoryPanel.h"
-#include "app/MemorySession.h"
-#include "app/SpellingSession.h"
 #include "app/settings/IniFile.h"
 #include "app/settings/MemorySettings.h"
+#include "app/window/MemoryPanel.h"
+#include "app/window/MemorySession.h"
+#include "app/window/SpellingSession.h"
 #include "document/LanguageTag.h"
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"

@@ -1,13 +1,13 @@
 // The window's spelling: choosing the dictionary, the marks, and the background check.
-#include "app/SpellingSession.h"
+#include "app/window/SpellingSession.h"
 
 #include "app/settings/IniFile.h"
 #include "document/Document.h"
 #include "document/Error.h"
+#include "document/LanguageTag.h"
 #include "document/TranslationRules.h"
 #include "spelling/DocumentSpelling.h"
 #include "spelling/PersonalDictionary.h"
-#include "document/LanguageTag.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The main window's spelling: the session over the document, View > Spelling Language and the
 // status bar's notice.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
-#include "app/SpellingSession.h"
+#include "app/window/SpellingSession.h"
 #include "grid/DocumentRows.h"
 #include "grid/TStrGridW.h"
 

@@ -1,6 +1,6 @@
 // The Suggestions panel: plain widgets, every item with its plain text; the memory's source is
 // drawn as rich text from a role of its own.
-#include "app/MemoryPanel.h"
+#include "app/window/MemoryPanel.h"
 
 #include "memory/MemoryTokens.h"
 #include "qttext/QtText.h"
@@ -27,7 +27,13 @@ namespace
 // The role that holds an item's rich text, drawn in place of its plain text.
 constexpr int RichTextRole = Qt::UserRole + 1;
 
-enum SuggestionColumn { NumberColumn, ScoreColumn, MemorySourceColumn, TranslationColumn, FromColumn };
+enum SuggestionColumn {
+    NumberColumn,
+    ScoreColumn,
+    MemorySourceColumn,
+    TranslationColumn,
+    FromColumn
+};
 enum ConcordanceColumn { UnitSourceColumn, UnitTranslationColumn, UnitFileColumn, UnitDateColumn };
 
 const char *const HighlightStyle = "background-color:#ffd966;";
@@ -55,9 +61,9 @@ public:
         document.setDefaultFont(item.font);
         document.setDocumentMargin(0);
         document.setHtml(html);
-        const QRect text = style ? style->subElementRect(QStyle::SE_ItemViewItemText, &item,
-                                                         item.widget)
-                                 : item.rect;
+        const QRect text =
+            style ? style->subElementRect(QStyle::SE_ItemViewItemText, &item, item.widget)
+                  : item.rect;
         painter->save();
         painter->translate(text.left() + 2,
                            text.top() + (text.height() - document.size().height()) / 2);
@@ -182,11 +188,11 @@ MemoryPanel::MemoryPanel(QWidget *parent) : QWidget(parent)
     lblComment = makeLabel("lblComment", entry);
     lblSource = makeLabel("lblSource", entry);
     lblMessage = makeLabel("lblMessage", entry);
-    lstSuggestions = makeList("lstSuggestions",
-                              {QStringLiteral("#"), QStringLiteral("Score"),
-                               QStringLiteral("Memory source"), QStringLiteral("Translation"),
-                               QStringLiteral("From")},
-                              entry);
+    lstSuggestions =
+        makeList("lstSuggestions",
+                 {QStringLiteral("#"), QStringLiteral("Score"), QStringLiteral("Memory source"),
+                  QStringLiteral("Translation"), QStringLiteral("From")},
+                 entry);
     lstSuggestions->setItemDelegateForColumn(MemorySourceColumn,
                                              new RichTextDelegate(lstSuggestions));
     lstSuggestions->setColumnWidth(NumberColumn, 28);
@@ -197,10 +203,9 @@ MemoryPanel::MemoryPanel(QWidget *parent) : QWidget(parent)
     entryLayout->addWidget(lblSource);
     entryLayout->addWidget(lblMessage);
     entryLayout->addWidget(lstSuggestions, 1);
-    connect(lstSuggestions, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) {
-                emit suggestionActivated(lstSuggestions->indexOfTopLevelItem(item));
-            });
+    connect(lstSuggestions, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        emit suggestionActivated(lstSuggestions->indexOfTopLevelItem(item));
+    });
 
     // Right: the search.
     auto *search = new QWidget(split);

@@ -1,5 +1,5 @@
 // The recovery timer, termination and the end of the desktop session.
-#include "app/SessionKeeper.h"
+#include "app/window/SessionKeeper.h"
 
 #include "document/Document.h"
 
@@ -11,8 +11,8 @@
 namespace verbalis
 {
 
-SessionKeeper::SessionKeeper(Document &document, SessionWindow window, int quietMs,
-                             int longestMs, QObject *parent)
+SessionKeeper::SessionKeeper(Document &document, SessionWindow window, int quietMs, int longestMs,
+                             QObject *parent)
     : QObject(parent), m_document(document), m_window(std::move(window)),
       m_timer([this] { writeRecovery(true); }, quietMs, longestMs, this)
 {

@@ -1,5 +1,5 @@
 // The memory's worker thread.
-#include "app/MemoryWorker.h"
+#include "app/window/MemoryWorker.h"
 
 #include "document/Error.h"
 

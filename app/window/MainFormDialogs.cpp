@@ -1,7 +1,7 @@
 // The platform's dialogs and message boxes for the main window.
-#include "app/MainFormDialogs.h"
+#include "app/window/MainFormDialogs.h"
 
-#include "app/PretranslateUnit.h"
+#include "app/window/PretranslateUnit.h"
 #include "search/ReplacePreviewUnit.h"
 
 #include <QFileDialog>

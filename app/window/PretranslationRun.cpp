@@ -1,5 +1,5 @@
 // The worker of a pre-translation.
-#include "app/PretranslationRun.h"
+#include "app/window/PretranslationRun.h"
 
 #include <QMetaObject>
 

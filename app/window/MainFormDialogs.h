@@ -1,7 +1,7 @@
 // The dialogs and message boxes the main window shows, behind an interface that tests replace.
 #pragma once
 
-#include "app/SelectFontUnit.h"
+#include "app/window/SelectFontUnit.h"
 #include "search/ReplaceTarget.h"
 
 #include <QFont>

@@ -1,12 +1,12 @@
 // The main window: toolbar, menus, the translation grid and the commands behind them.
 #pragma once
 
-#include "app/MainFormDialogs.h"
-#include "app/RecoveryTimer.h"
-#include "app/SessionKeeper.h"
 #include "app/settings/IniFile.h"
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/WindowSettings.h"
+#include "app/window/MainFormDialogs.h"
+#include "app/window/RecoveryTimer.h"
+#include "app/window/SessionKeeper.h"
 #include "document/Document.h"
 #include "memory/MemoryStore.h"
 #include "search/SearchTarget.h"
@@ -242,7 +242,7 @@ private:
     std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
     std::unique_ptr<GridSearchTarget> m_searchTarget;
     TReplaceForm *m_replaceForm = nullptr; // a child, made by the first Replace
-    SessionKeeper *m_session = nullptr; // a child
+    SessionKeeper *m_session = nullptr;    // a child
     // Declared after the document, so that its worker stops before the document goes.
     std::unique_ptr<SpellingSession> m_spelling;
     QActionGroup *m_spellingChoices = nullptr; // a child of the menu, made anew as it opens
@@ -252,7 +252,7 @@ private:
     std::pair<std::size_t, std::size_t> m_pretranslationHistory;
     // Declared after the document: its workers end before the document goes.
     std::unique_ptr<MemorySession> m_memory;
-    int m_memoryEntry = -1; // the entry the Suggestions panel shows; -1 for none
+    int m_memoryEntry = -1;                   // the entry the Suggestions panel shows; -1 for none
     QDockWidget *m_suggestionsDock = nullptr; // holds SuggestionsPanel
     bool m_startupCancelled = false;
     bool m_shownOnce = false;
@@ -271,4 +271,4 @@ inline const char *const MainFormCaption = "Kestrova Verbalis " VERBALIS_VERSION
 
 } // namespace verbalis
 
-#include "app/Forms.h"
+#include "app/window/Forms.h"

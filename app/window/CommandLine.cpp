@@ -1,5 +1,5 @@
 // The program's command line.
-#include "app/CommandLine.h"
+#include "app/window/CommandLine.h"
 
 #include <QFile>
 

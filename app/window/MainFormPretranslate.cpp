@@ -1,9 +1,9 @@
 // Edit > Pre-translate: the empty untranslated entries filled from the user's translation memory,
 // its lookups on a worker thread behind a progress dialog, the lines stored as one step.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
-#include "app/PretranslationRun.h"
 #include "app/settings/MemorySettings.h"
+#include "app/window/PretranslationRun.h"
 #include "document/Error.h"
 #include "memory/MemoryLanguages.h"
 #include "memory/OpenMemory.h"

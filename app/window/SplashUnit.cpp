@@ -1,5 +1,5 @@
 // The splash screen: the program's picture in a borderless window centred on the screen.
-#include "app/SplashUnit.h"
+#include "app/window/SplashUnit.h"
 
 #include <QGuiApplication>
 #include <QLabel>

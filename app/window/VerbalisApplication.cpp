@@ -1,7 +1,7 @@
 // The application object and its last line of defence against escaping errors.
-#include "app/VerbalisApplication.h"
+#include "app/window/VerbalisApplication.h"
 
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 #include "document/Error.h"
 
 #include <QMessageBox>

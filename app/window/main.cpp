@@ -1,10 +1,10 @@
 // Program entry: the command line, splash screen, the windows, at least 800 ms of splash, then
 // the message loop, and the file given on the command line.
-#include "app/CommandLine.h"
-#include "app/MainFormUnit.h"
-#include "app/SplashUnit.h"
-#include "app/TerminationSignals.h"
-#include "app/VerbalisApplication.h"
+#include "app/window/CommandLine.h"
+#include "app/window/MainFormUnit.h"
+#include "app/window/SplashUnit.h"
+#include "app/window/TerminationSignals.h"
+#include "app/window/VerbalisApplication.h"
 #include "grid/FlashRow.h"
 #include "search/FindUnit.h"
 #include "search/GotoUnit.h"

@@ -1,5 +1,5 @@
 // SIGTERM, SIGHUP and SIGINT, delivered in the event loop.
-#include "app/TerminationSignals.h"
+#include "app/window/TerminationSignals.h"
 
 #include <QSocketNotifier>
 

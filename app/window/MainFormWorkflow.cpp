@@ -1,9 +1,9 @@
 // The main window's translator commands: undo and redo, the moves to the next untranslated
 // entry or problem, Untranslated Only, and the status bar that shows the progress.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
-#include "app/MemorySession.h"
-#include "app/SpellingSession.h"
+#include "app/window/MemorySession.h"
+#include "app/window/SpellingSession.h"
 #include "grid/TStrGridW.h"
 
 #include <QAction>
@@ -25,9 +25,9 @@ const char *const RedoCaption = "Redo";
 // The caption of Undo or Redo naming the step it would take: "Undo edit of line 42".
 QString stepCaption(const char *caption, const std::string &step)
 {
-    return step.empty() ? QString::fromLatin1(caption)
-                        : QString::fromLatin1(caption) + QLatin1Char(' ') +
-                              QString::fromStdString(step);
+    return step.empty()
+               ? QString::fromLatin1(caption)
+               : QString::fromLatin1(caption) + QLatin1Char(' ') + QString::fromStdString(step);
 }
 
 // The cell editor open in the grid, if any.

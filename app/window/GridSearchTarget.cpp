@@ -1,5 +1,5 @@
 // The grid as the Find, Go-to and Replace dialogs search it.
-#include "app/GridSearchTarget.h"
+#include "app/window/GridSearchTarget.h"
 
 #include "document/Document.h"
 #include "document/TypedLine.h"

@@ -1,6 +1,6 @@
 // The main window's commands on the current entry's translation: Needs Review, which marks it
 // for review or takes the mark away, and Copy Source, which starts it from the source text.
-#include "app/MainFormUnit.h"
+#include "app/window/MainFormUnit.h"
 
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"

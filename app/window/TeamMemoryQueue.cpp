@@ -1,5 +1,5 @@
 // The units kept for a team memory that is away.
-#include "app/TeamMemoryQueue.h"
+#include "app/window/TeamMemoryQueue.h"
 
 #include "document/UserFolders.h"
 

@@ -1,5 +1,5 @@
 // The Pre-translate dialog: a score field above OK and Cancel.
-#include "app/PretranslateUnit.h"
+#include "app/window/PretranslateUnit.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

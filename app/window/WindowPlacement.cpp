@@ -1,5 +1,5 @@
 // Where the main window goes.
-#include "app/WindowPlacement.h"
+#include "app/window/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 // The window's translation memory on its worker threads.
-#include "app/MemorySession.h"
+#include "app/window/MemorySession.h"
 
-#include "app/MemoryWorker.h"
-#include "app/TeamMemoryQueue.h"
+#include "app/window/MemoryWorker.h"
+#include "app/window/TeamMemoryQueue.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "memory/DocumentUnits.h"
