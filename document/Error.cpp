@@ -2,6 +2,8 @@
 #include "document/Error.h"
 
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace verbalis
 {
@@ -36,6 +38,31 @@ std::string cannotCreateErrorText(const std::string &fullPath, int code)
 std::string streamWriteErrorText()
 {
     return "Stream-Schreibfehler";
+}
+
+std::string outOfMemoryText()
+{
+    return "Nicht gen\xC3\xBCgend Arbeitsspeicher";
+}
+
+std::string exceptionText(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const Error &error) {
+        return error.text();
+    } catch (const std::bad_alloc &) {
+        return outOfMemoryText();
+    } catch (const std::system_error &error) {
+        if (error.code().category() == std::system_category() ||
+            error.code().category() == std::generic_category())
+            return systemErrorText(error.code().value());
+        return error.what();
+    } catch (const std::exception &error) {
+        return error.what();
+    } catch (...) {
+        return systemErrorText(0);
+    }
 }
 
 } // namespace verbalis

@@ -1,6 +1,7 @@
 // The one error type of the program: every failure the user may see carries its text here.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -30,5 +31,13 @@ std::string cannotCreateErrorText(const std::string &fullPath, int code);
 
 // "Stream-Schreibfehler".
 std::string streamWriteErrorText();
+
+// "Nicht genügend Arbeitsspeicher": memory ran out.
+std::string outOfMemoryText();
+
+// The text the user is shown for a caught exception: an Error's own text, outOfMemoryText() for
+// std::bad_alloc, systemErrorText() for a system error, else what the exception says. The window,
+// kvl and the workers show every failure through this one function.
+std::string exceptionText(const std::exception_ptr &caught);
 
 } // namespace verbalis
