@@ -47,6 +47,28 @@ enum class ExistingUnits {
     Keep,       // it stays as it is (a copy between memories skips it)
 };
 
+// A token of a lookup's text: the hash its postings are kept under, how often the text holds it,
+// and whether it is one of the first tokens, one of which every candidate holds.
+struct QueryToken {
+    std::int64_t hash;
+    std::size_t repeats;
+    bool first;
+
+    bool operator==(const QueryToken &) const = default;
+};
+
+// What a lookup asks of a store (CandidatePlan.h plans it): the units whose folded key is key,
+// and the units that hold at least one of the first tokens, have leastTokens to mostTokens
+// tokens, and hold needed tokens counted with their repeats, those of tokens taken as held
+// (assumed) included.
+struct CandidateQuery {
+    std::u16string key;
+    std::vector<QueryToken> tokens;
+    std::size_t assumed = 0;
+    std::size_t needed = 0;
+    std::size_t leastTokens = 0, mostTokens = 0;
+};
+
 // Every method throws Error with a message for the user when the store fails; a failed call
 // changes nothing. A store is used from one thread at a time.
 class MemoryStore
@@ -64,14 +86,17 @@ public:
     // Sets the last-used time of the unit with these languages and texts, if there is one.
     virtual void markUsed(const MemoryUnit &unit, std::int64_t when) = 0;
 
-    // The units of the pair whose source text may score minScore or more against text (see
-    // MatchScore.h), found through an index: every unit that does score so much is among them,
-    // and few that do not.
-    virtual std::vector<MemoryUnit> candidates(const LanguagePair &languages,
-                                               std::u16string_view text, int minScore) = 0;
+    // How many units of the pair hold each of the token hashes (MemoryTokens.h), in their order:
+    // what orders a lookup's tokens, the rarest first. A store may count a little low.
+    virtual std::vector<std::int64_t> tokenCounts(const LanguagePair &languages,
+                                                  const std::vector<std::int64_t> &hashes) = 0;
 
-    // The units of the pair whose source text or translation holds text, ignoring case; the
-    // newest first, at most limit.
+    // The units of the pair the query asks for, each once (see CandidateQuery).
+    virtual std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
+                                                   const CandidateQuery &query) = 0;
+
+    // The units of the pair whose source text or translation holds text, ignoring case (both
+    // folded by searchFolded, SearchFold.h); the newest first, at most limit.
     virtual std::vector<MemoryUnit> concordance(const LanguagePair &languages,
                                                 std::u16string_view text, std::size_t limit) = 0;
 

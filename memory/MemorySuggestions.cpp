@@ -1,6 +1,7 @@
 // Scoring the candidates and adapting the few that are kept.
 #include "memory/MemorySuggestions.h"
 
+#include "memory/CandidatePlan.h"
 #include "memory/MatchScore.h"
 
 #include <algorithm>
@@ -9,9 +10,8 @@ namespace verbalis
 {
 
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        std::u16string_view text, int minScore, std::size_t limit)
+                                        const MatchText &current, int minScore, std::size_t limit)
 {
-    const MatchText current = matchText(text);
     std::vector<Suggestion> ranked;
     for (const MemoryUnit &unit : units) {
         const int score = matchScore(matchText(unit.source), current);
@@ -39,21 +39,35 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
     return ranked;
 }
 
+std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
+                                        std::u16string_view text, int minScore, std::size_t limit)
+{
+    return rankSuggestions(units, matchText(text), minScore, limit);
+}
+
 std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &languages,
                                     std::u16string_view text, int minScore, std::size_t limit)
 {
+    // The text is prepared, and its tokens counted in the store, once for every minimum score.
+    const MatchText current = matchText(text);
+    const LookupTokens tokens = lookupTokens(current);
+    const std::vector<std::int64_t> counts = store.tokenCounts(languages, tokens.hashes);
+    const auto ranked = [&](int floor) {
+        return rankSuggestions(
+            store.candidateUnits(languages, planCandidates(current, tokens, counts, floor)),
+            current, floor, limit);
+    };
     // The best few are asked for at higher minimum scores first: when as many units as wanted
     // score at least that much, no unit below it can be among them, and the index had far
     // fewer candidates to read than at the lowest score.
     for (const int floor : {100, 90, 80}) {
         if (floor <= minScore)
             break;
-        std::vector<Suggestion> best =
-            rankSuggestions(store.candidates(languages, text, floor), text, floor, limit);
+        std::vector<Suggestion> best = ranked(floor);
         if (best.size() >= limit)
             return best;
     }
-    return rankSuggestions(store.candidates(languages, text, minScore), text, minScore, limit);
+    return ranked(minScore);
 }
 
 } // namespace verbalis

@@ -1,6 +1,7 @@
 // The suggestions of the memory for a text: its candidates scored, the best first.
 #pragma once
 
+#include "memory/MatchScore.h"
 #include "memory/MemoryStore.h"
 
 #include <cstddef>
@@ -27,8 +28,11 @@ std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &lang
                                     std::u16string_view text, int minScore = DefaultMinScore,
                                     std::size_t limit = DefaultSuggestionCount);
 
-// The same order over units already at hand (what candidates returns, or a whole scan).
+// The same order over units already at hand (what candidates returns, or a whole scan), against
+// text or the text prepared (MatchScore.h).
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
                                         std::u16string_view text, int minScore, std::size_t limit);
+std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
+                                        const MatchText &current, int minScore, std::size_t limit);
 
 } // namespace verbalis

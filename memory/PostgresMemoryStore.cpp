@@ -5,9 +5,10 @@
 #include "document/Error.h"
 #include "document/Normalization.h"
 #include "document/Utf8.h"
-#include "memory/MatchScore.h"
+#include "memory/MemoryTokens.h"
 #include "memory/PostgresConnection.h"
 #include "memory/PostgresSchema.h"
+#include "memory/SearchFold.h"
 
 #include <pqxx/pqxx>
 
@@ -24,10 +25,6 @@ namespace
 
 // Units read by one query of forEachUnit.
 constexpr std::size_t PageSize = 1000;
-// Other tokens' postings are read, on the server, while each has no more than this many times
-// the first tokens' together: past that, the server spends more reading them than scoring the
-// candidates they would rule out costs here (bench_pgmemory).
-constexpr long long PostingsPerFetch = 1;
 // How often a change of its own is tried when it loses a deadlock.
 constexpr int DeadlockAttempts = 3;
 
@@ -421,8 +418,8 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units, Existin
             used.add(row.used);
             tokens.add(static_cast<long long>(sourceTokens.size()));
             sourceKey.add(foldedKey(row.source));
-            sourceFolded.add(foldedToken(row.source));
-            translationFolded.add(foldedToken(row.translation));
+            sourceFolded.add(searchFolded(row.source));
+            translationFolded.add(searchFolded(row.translation));
             for (std::int64_t hash : rowTokens[i]) {
                 postingUnit.add(static_cast<long long>(i + 1));
                 postingToken.add(static_cast<long long>(hash));
@@ -462,8 +459,32 @@ void PostgresMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
     });
 }
 
-std::vector<MemoryUnit> PostgresMemoryStore::candidates(const LanguagePair &languages,
-                                                        std::u16string_view text, int minScore)
+std::vector<std::int64_t> PostgresMemoryStore::tokenCounts(const LanguagePair &languages,
+                                                           const std::vector<std::int64_t> &hashes)
+{
+    Impl &impl = *m_impl;
+    if (hashes.empty())
+        return {};
+    return impl.read([&](pqxx::transaction_base &transaction) {
+        std::vector<std::int64_t> counts(hashes.size(), 0);
+        const std::optional<int> pair = impl.findPair(transaction, languages);
+        if (!pair)
+            return counts;
+        ArrayText asked;
+        for (std::int64_t hash : hashes)
+            asked.add(static_cast<long long>(hash));
+        std::unordered_map<std::int64_t, std::int64_t> counted;
+        for (const pqxx::row &row : transaction.exec_prepared("token_counts", *pair, asked.text()))
+            counted[row[0].as<std::int64_t>()] = row[1].as<std::int64_t>();
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            if (const auto found = counted.find(hashes[i]); found != counted.end())
+                counts[i] = found->second;
+        return counts;
+    });
+}
+
+std::vector<MemoryUnit> PostgresMemoryStore::candidateUnits(const LanguagePair &languages,
+                                                            const CandidateQuery &asked)
 {
     Impl &impl = *m_impl;
     return impl.read([&](pqxx::transaction_base &transaction) {
@@ -471,71 +492,27 @@ std::vector<MemoryUnit> PostgresMemoryStore::candidates(const LanguagePair &lang
         const std::optional<int> pair = impl.findPair(transaction, languages);
         if (!pair)
             return found;
-        const MatchText current = matchText(text);
         std::unordered_set<std::int64_t> seen;
         for (const pqxx::row &row :
-             transaction.exec_prepared("key_matches", *pair, utf8Of(current.key))) {
+             transaction.exec_prepared("key_matches", *pair, utf8Of(asked.key))) {
             seen.insert(row[0].as<std::int64_t>());
             found.push_back(unitOf(row, languages));
         }
-        const std::size_t n = current.tokens.size();
-        if (n == 0)
+        if (asked.tokens.empty())
             return found;
-        const TokenWindow window = tokenWindow(n, minScore);
-        const auto least = static_cast<long long>(window.least);
-        const auto most = static_cast<long long>(window.most);
-
-        // The query's tokens with their repeats and how many units within the window hold
-        // each, rarest first.
-        struct Rarity {
-            std::int64_t hash;
-            std::size_t repeats;
-            long long units;
-        };
-        std::map<std::int64_t, std::size_t> repeats;
-        for (const Token &token : current.tokens)
-            ++repeats[static_cast<std::int64_t>(tokenHash(token.text))];
-        ArrayText hashes;
-        for (const auto &[hash, count] : repeats)
-            hashes.add(static_cast<long long>(hash));
-        std::unordered_map<std::int64_t, long long> counted;
-        for (const pqxx::row &row : transaction.exec_prepared("token_counts", *pair, hashes.text()))
-            counted[row[0].as<std::int64_t>()] = row[1].as<long long>();
-        std::vector<Rarity> rarity;
-        for (const auto &[hash, count] : repeats)
-            rarity.push_back({hash, count, counted[hash]});
-        std::sort(rarity.begin(), rarity.end(),
-                  [](const Rarity &a, const Rarity &b) { return a.units < b.units; });
-
-        // A unit that holds none of the first tokens, covering n - needed + 1 of the query's,
-        // shares at most needed - 1 tokens with it. So the units holding one of them are the
-        // candidates. The other tokens' postings, where they are few enough, rule out those
-        // that cannot share enough; the server counts what each unit holds and hands over only
-        // the units left.
-        const std::size_t needed = sharedTokensNeeded(n, minScore);
-        const std::size_t cover = n - needed + 1;
-        std::size_t covered = 0, first = 0, unread = 0;
-        long long firstPostings = 0;
-        ArrayText tokens, tokenRepeats, isFirst;
-        for (; first < rarity.size() && covered < cover; ++first) {
-            covered += rarity[first].repeats;
-            firstPostings += rarity[first].units;
-            tokens.add(static_cast<long long>(rarity[first].hash));
-            tokenRepeats.add(static_cast<long long>(rarity[first].repeats));
-            isFirst.add(std::string_view("true"));
-        }
-        for (std::size_t i = first; i < rarity.size(); ++i) {
-            if (rarity[i].units > PostingsPerFetch * firstPostings) {
-                unread += rarity[i].repeats;
-                continue;
-            }
-            tokens.add(static_cast<long long>(rarity[i].hash));
-            tokenRepeats.add(static_cast<long long>(rarity[i].repeats));
-            isFirst.add(std::string_view("false"));
+        // The server counts what each unit holds of the tokens and hands over only the units
+        // that may share enough.
+        ArrayText tokens, repeats, first;
+        for (const QueryToken &token : asked.tokens) {
+            tokens.add(static_cast<long long>(token.hash));
+            repeats.add(static_cast<long long>(token.repeats));
+            first.add(std::string_view(token.first ? "true" : "false"));
         }
         for (const pqxx::row &row : transaction.exec_prepared(
-                 "candidates", *pair, tokens.text(), tokenRepeats.text(), isFirst.text(),
-                 static_cast<long long>(unread), static_cast<long long>(needed), least, most))
+                 "candidates", *pair, tokens.text(), repeats.text(), first.text(),
+                 static_cast<long long>(asked.assumed), static_cast<long long>(asked.needed),
+                 static_cast<long long>(asked.leastTokens),
+                 static_cast<long long>(asked.mostTokens)))
             if (!seen.count(row[0].as<std::int64_t>()))
                 found.push_back(unitOf(row, languages));
         return found;
@@ -556,7 +533,7 @@ std::vector<MemoryUnit> PostgresMemoryStore::concordance(const LanguagePair &lan
         if (!pair)
             return found;
         for (const pqxx::row &row :
-             transaction.exec_prepared("concordance", *pair, likeAnywhere(foldedToken(wanted)),
+             transaction.exec_prepared("concordance", *pair, likeAnywhere(searchFolded(wanted)),
                                        static_cast<long long>(limit)))
             found.push_back(unitOf(row, languages));
         return found;

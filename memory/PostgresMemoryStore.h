@@ -4,10 +4,11 @@
 // Every change is one statement per call (arrays of the units as parameters), in its own
 // transaction or in a savepoint of the caller's. A unit added by two programs at the same moment
 // is one unit: the second insert meets the first's unique key and merges its dates instead.
-// Candidates come from the postings as in the SQLite store, rarest tokens first, in one query
-// that sums on the server what each unit holds of the text's tokens and returns only the units
-// that may score enough. The token counts that order them are added after each add commits, in a
-// statement of their own, so that adds never wait for each other on a shared count.
+// Candidates come from the postings the lookup's plan names (CandidatePlan.h), as in the SQLite
+// store, in one query that sums on the server what each unit holds of the text's tokens and
+// returns only the units that may score enough. The token counts that order them are added after
+// each add commits, in a statement of their own, so that adds never wait for each other on a
+// shared count.
 #pragma once
 
 #include "memory/MemoryStore.h"
@@ -32,8 +33,10 @@ public:
     AddCounts add(const std::vector<MemoryUnit> &units,
                   ExistingUnits existing = ExistingUnits::MergeDates) override;
     void markUsed(const MemoryUnit &unit, std::int64_t when) override;
-    std::vector<MemoryUnit> candidates(const LanguagePair &languages, std::u16string_view text,
-                                       int minScore) override;
+    std::vector<std::int64_t> tokenCounts(const LanguagePair &languages,
+                                          const std::vector<std::int64_t> &hashes) override;
+    std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
+                                           const CandidateQuery &query) override;
     std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
                                         std::size_t limit) override;
     std::size_t remove(const LanguagePair &languages,

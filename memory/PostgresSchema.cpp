@@ -2,8 +2,13 @@
 #include "memory/PostgresSchema.h"
 
 #include "document/Error.h"
+#include "document/Utf8.h"
+#include "memory/SearchFold.h"
 
 #include <pqxx/pqxx>
+
+#include <string_view>
+#include <vector>
 
 namespace verbalis
 {
@@ -14,7 +19,7 @@ namespace
 // The lock that programs opening the memory at once take in turn while they make its tables.
 constexpr long long SchemaLock = 0x5665726261'6C6973; // "Verbalis"
 
-// The tables of version 1; @TRGM@ is the schema pg_trgm's operator classes are in.
+// The tables; @TRGM@ is the schema pg_trgm's operator classes are in.
 constexpr const char *Schema = R"sql(
 CREATE TABLE verbalis.schema_version(version integer NOT NULL);
 CREATE TABLE verbalis.language_pairs(
@@ -41,9 +46,7 @@ CREATE TABLE verbalis.units(
 CREATE INDEX units_by_key ON verbalis.units(pair, source_key);
 CREATE INDEX units_by_file ON verbalis.units(pair, md5(file));
 CREATE INDEX units_by_age ON verbalis.units(pair, added, id);
-CREATE INDEX units_source_text ON verbalis.units USING gin (source_folded @TRGM@.gin_trgm_ops);
-CREATE INDEX units_translation_text
-    ON verbalis.units USING gin (translation_folded @TRGM@.gin_trgm_ops);
+@TEXT_INDEXES@
 CREATE TABLE verbalis.postings(
     token bigint NOT NULL,
     pair integer NOT NULL,
@@ -55,8 +58,18 @@ CREATE TABLE verbalis.token_units(
     token bigint NOT NULL,
     units integer NOT NULL,
     PRIMARY KEY(pair, token));
-INSERT INTO verbalis.schema_version(version) VALUES (1);
+INSERT INTO verbalis.schema_version(version) VALUES (2);
 )sql";
+
+// The trigram indexes of the folded texts, for the concordance's LIKE.
+constexpr const char *TextIndexes = R"sql(
+CREATE INDEX units_source_text ON verbalis.units USING gin (source_folded @TRGM@.gin_trgm_ops);
+CREATE INDEX units_translation_text
+    ON verbalis.units USING gin (translation_folded @TRGM@.gin_trgm_ops);
+)sql";
+
+// Units whose texts are folded again by one statement of the upgrade from version 1.
+constexpr long long RefoldBatch = 10000;
 
 // The version of the tables there, 0 when there are none.
 int schemaVersion(pqxx::transaction_base &transaction)
@@ -75,19 +88,80 @@ void refuseNewer(int version, const std::string &url)
                     "\" was made by a newer version of Verbalis and cannot be used.");
 }
 
-void makeTables(pqxx::transaction_base &transaction)
+// text with each @NAME@ replaced by its value.
+std::string filledIn(std::string text, std::string_view name, std::string_view value)
 {
-    transaction.exec("CREATE SCHEMA IF NOT EXISTS verbalis");
-    transaction.exec("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA verbalis");
+    for (std::size_t at; (at = text.find(name)) != text.npos;)
+        text.replace(at, name.size(), value);
+    return text;
+}
+
+// The SQL of the trigram indexes, with the schema of pg_trgm's operator classes.
+std::string textIndexes(pqxx::transaction_base &transaction)
+{
     const std::string trgm = transaction.quote_name(
         transaction
             .exec("SELECT n.nspname FROM pg_extension e "
                   "JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'pg_trgm'")[0][0]
             .as<std::string>());
-    std::string schema = Schema;
-    for (std::size_t at; (at = schema.find("@TRGM@")) != schema.npos;)
-        schema.replace(at, 6, trgm);
-    transaction.exec(schema);
+    return filledIn(TextIndexes, "@TRGM@", trgm);
+}
+
+void makeTables(pqxx::transaction_base &transaction)
+{
+    transaction.exec("CREATE SCHEMA IF NOT EXISTS verbalis");
+    transaction.exec("CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA verbalis");
+    transaction.exec(filledIn(Schema, "@TEXT_INDEXES@", textIndexes(transaction)));
+}
+
+std::string arrayOf(const std::vector<std::string> &texts)
+{
+    std::string array = "{";
+    for (const std::string &text : texts) {
+        if (array.size() > 1)
+            array += ',';
+        array += '"';
+        for (char c : text) {
+            if (c == '"' || c == '\\')
+                array += '\\';
+            array += c;
+        }
+        array += '"';
+    }
+    return array + "}";
+}
+
+// Version 1 folded the texts for the search by a fold of its own (Latin, Greek and Cyrillic
+// letters, one for one): they are folded again, a batch of units at a time in the order of
+// their ids, with the trigram indexes made anew once all are done.
+void upgradeFrom1(pqxx::transaction_base &transaction)
+{
+    transaction.exec("DROP INDEX verbalis.units_source_text, verbalis.units_translation_text");
+    long long after = 0;
+    for (;;) {
+        const pqxx::result rows = transaction.exec_params(
+            "SELECT id, source, translation FROM verbalis.units WHERE id > $1 ORDER BY id LIMIT $2",
+            after, RefoldBatch);
+        if (rows.empty())
+            break;
+        std::vector<std::string> ids, sources, translations;
+        for (const pqxx::row &row : rows) {
+            after = row[0].as<long long>();
+            ids.push_back(row[0].as<std::string>());
+            for (auto [column, folded] : {std::pair(1, &sources), std::pair(2, &translations)}) {
+                std::u16string text;
+                appendUtf16(text, std::string_view(row[column].c_str(), row[column].size()));
+                folded->push_back(utf8Of(searchFolded(text)));
+            }
+        }
+        transaction.exec_params(
+            "UPDATE verbalis.units u SET source_folded = f.source, translation_folded = "
+            "f.translation FROM unnest($1::bigint[], $2::text[], $3::text[]) AS f(id, source, "
+            "translation) WHERE u.id = f.id",
+            arrayOf(ids), arrayOf(sources), arrayOf(translations));
+    }
+    transaction.exec(textIndexes(transaction));
+    transaction.exec("UPDATE verbalis.schema_version SET version = 2");
 }
 
 } // namespace
@@ -115,7 +189,9 @@ void preparePostgresSchema(pqxx::connection_base &connection, const std::string 
         refuseNewer(version, url);
         if (version == 0)
             makeTables(change);
-        // Upgrades from one version to the next go here, each ending with the new version's row.
+        // Upgrades from one version to the next, each ending with the new version.
+        if (version == 1)
+            upgradeFrom1(change);
         change.commit();
     } catch (...) {
         try {

@@ -8,8 +8,9 @@
 //       translation, file, entry, added,      texts), texts the MD5 of the source's length,
 //       used, tokens, source_key,             the source and the translation; times in seconds
 //       source_folded, translation_folded,    since the epoch; source_key the MD5 of the folded
-//       texts)                                key (MemoryTokens.h); the folded texts, with the
-//                                             case taken out by our own folding, for the search
+//       texts)                                key (MemoryTokens.h); the texts folded for the
+//                                             search (SearchFold.h; version 1 folded them
+//                                             otherwise, and its texts are folded again)
 //     units_by_key(pair, source_key)          the exact and case-only matches
 //     units_by_file(pair, md5(file))          kvl memory delete --file
 //     units_by_age(pair, added, id)           the newest first
@@ -36,7 +37,7 @@ namespace verbalis
 {
 
 // The version this program makes and uses.
-constexpr int PostgresSchemaVersion = 1;
+constexpr int PostgresSchemaVersion = 2;
 
 // Makes the tables when the database has none, or brings older ones up to this version, in one
 // transaction that other programs opening the same memory wait for. Throws Error when the

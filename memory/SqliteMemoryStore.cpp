@@ -4,7 +4,8 @@
 #include "document/Error.h"
 #include "document/Normalization.h"
 #include "document/UserFolders.h"
-#include "memory/MatchScore.h"
+#include "memory/MemoryTokens.h"
+#include "memory/SearchFold.h"
 
 #include <sqlite3.h>
 
@@ -19,8 +20,17 @@ namespace verbalis
 namespace
 {
 
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 constexpr int BusyTimeoutMs = 5000;
+
+// The concordance's index over the folded texts: they are folded already, so the trigram
+// tokenizer leaves their case alone.
+#define FOLDED_TEXT_INDEX                                                                          \
+    "CREATE VIRTUAL TABLE units_text USING fts5(source_folded, translation_folded, "               \
+    "content='units', content_rowid='id', tokenize='trigram case_sensitive 1');"                   \
+    "CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN "                                \
+    "INSERT INTO units_text(units_text, rowid, source_folded, translation_folded) "                \
+    "VALUES ('delete', old.id, old.source_folded, old.translation_folded); END;"
 
 constexpr const char *Schema = R"sql(
 CREATE TABLE language_pairs(
@@ -39,6 +49,8 @@ CREATE TABLE units(
     used INTEGER NOT NULL,
     tokens INTEGER NOT NULL,
     source_key TEXT NOT NULL,
+    source_folded TEXT NOT NULL DEFAULT '',
+    translation_folded TEXT NOT NULL DEFAULT '',
     UNIQUE(pair, source, translation));
 CREATE INDEX units_by_key ON units(pair, source_key);
 CREATE INDEX units_by_file ON units(pair, file);
@@ -52,15 +64,8 @@ CREATE TABLE token_units(
     token INTEGER NOT NULL,
     units INTEGER NOT NULL,
     PRIMARY KEY(pair, token)) WITHOUT ROWID;
-CREATE VIRTUAL TABLE units_text USING fts5(
-    source, translation, content='units', content_rowid='id', tokenize='trigram');
-CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN
-    INSERT INTO units_text(units_text, rowid, source, translation)
-        VALUES ('delete', old.id, old.source, old.translation);
-END;
 CREATE INDEX units_dates ON units(id, pair, added);
-PRAGMA user_version = 2;
-)sql";
+)sql" FOLDED_TEXT_INDEX "PRAGMA user_version = 3;";
 
 // Version 1 filled the concordance's index by a trigger, a unit at a time, and had no index
 // that tells a unit's date without reading the unit.
@@ -69,6 +74,18 @@ DROP TRIGGER units_text_insert;
 CREATE INDEX units_dates ON units(id, pair, added);
 PRAGMA user_version = 2;
 )sql";
+
+// Version 2 indexed the texts themselves, with SQLite's own case folding (ASCII only for
+// searches of one or two characters). The folded texts are made by search_fold, which the
+// store defines on its connection.
+constexpr const char *UpgradeFrom2 = R"sql(
+DROP TRIGGER units_text_delete;
+DROP TABLE units_text;
+ALTER TABLE units ADD COLUMN source_folded TEXT NOT NULL DEFAULT '';
+ALTER TABLE units ADD COLUMN translation_folded TEXT NOT NULL DEFAULT '';
+UPDATE units SET source_folded = search_fold(source), translation_folded = search_fold(translation);
+)sql" FOLDED_TEXT_INDEX "INSERT INTO units_text(units_text) VALUES ('rebuild');"
+                                     "PRAGMA user_version = 3;";
 
 // One unit's token, as the postings hold it.
 struct Posting {
@@ -83,8 +100,9 @@ constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
 
 // A unit inserted, or one there already with its dates merged or left as they are.
 #define INSERT_UNIT                                                                                \
-    "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, source_key) "  \
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(pair, source, translation) "
+    "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, source_key, "  \
+    "source_folded, translation_folded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "    \
+    "ON CONFLICT(pair, source, translation) "
 constexpr const char *AddUnitMerging =
     INSERT_UNIT "DO UPDATE SET "
                 "added = CASE WHEN ?6 > 0 AND (added = 0 OR ?6 < added) THEN ?6 ELSE added END, "
@@ -364,6 +382,22 @@ void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
     }
 }
 
+// search_fold(text): the search's fold of text, for the upgrade that adds the folded texts.
+void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(arguments[0]));
+    const std::size_t length = static_cast<std::size_t>(sqlite3_value_bytes16(arguments[0])) / 2;
+    try {
+        const std::u16string folded = searchFolded(std::u16string_view(text ? text : u"", length));
+        sqlite3_result_text16(context, folded.data(), static_cast<int>(folded.size() * 2),
+                              SQLITE_TRANSIENT);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(context);
+    } catch (const std::exception &error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
 int schemaVersion(Impl &impl)
 {
     Query query(impl, "PRAGMA user_version");
@@ -385,6 +419,9 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     impl.exec("PRAGMA journal_mode = WAL", "opened");
     impl.exec("PRAGMA synchronous = NORMAL", "opened");
     impl.exec("PRAGMA cache_size = -65536", "opened");
+    sqlite3_create_function_v2(impl.db, "search_fold", 1,
+                               SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                               searchFoldFunction, nullptr, nullptr, nullptr);
     const int version = schemaVersion(impl);
     if (version > SchemaVersion)
         throw Error("The translation memory \"" + path +
@@ -395,8 +432,10 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
         const int current = schemaVersion(impl);
         if (current == 0)
             impl.exec(Schema, "created");
-        else if (current == 1)
+        if (current == 1)
             impl.exec(UpgradeFrom1, "upgraded");
+        if (current == 1 || current == 2)
+            impl.exec(UpgradeFrom2, "upgraded");
         write.done();
     }
 }
@@ -423,6 +462,8 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
         const std::u16string source = normalized(unit.source);
         const std::u16string translation = normalized(unit.translation);
         const std::vector<Token> tokens = memoryTokens(source);
+        const std::u16string sourceFolded = searchFolded(source);
+        const std::u16string translationFolded = searchFolded(translation);
         // One statement finds the unit through the unique index and either inserts it or
         // merges its dates (or leaves it); only an insert sets the last rowid (ids are
         // positive).
@@ -437,16 +478,19 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .integer(7, unit.lastUsed)
             .integer(8, static_cast<std::int64_t>(tokens.size()))
             .text(9, foldedKey(source))
+            .text(10, sourceFolded)
+            .text(11, translationFolded)
             .step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
         if (id == 0) {
             ++counts.updated;
             continue;
         }
-        Query(impl, "INSERT INTO units_text(rowid, source, translation) VALUES (?, ?, ?)")
+        Query(impl, "INSERT INTO units_text(rowid, source_folded, translation_folded) "
+                    "VALUES (?, ?, ?)")
             .integer(1, id)
-            .text(2, source)
-            .text(3, translation)
+            .text(2, sourceFolded)
+            .text(3, translationFolded)
             .step();
         for (std::int64_t hash : distinctTokenHashes(tokens))
             postings.push_back({pair, hash, id});
@@ -484,8 +528,29 @@ void SqliteMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
     write.done();
 }
 
-std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &languages,
-                                                      std::u16string_view text, int minScore)
+std::vector<std::int64_t> SqliteMemoryStore::tokenCounts(const LanguagePair &languages,
+                                                         const std::vector<std::int64_t> &hashes)
+{
+    Impl &impl = *m_impl;
+    std::vector<std::int64_t> counts(hashes.size(), 0);
+    if (hashes.empty())
+        return counts;
+    writePendingPostings(impl);
+    const ReadScope read(impl);
+    const std::optional<std::int64_t> pair = findPair(impl, languages);
+    if (!pair)
+        return counts;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        Query query(impl, "SELECT units FROM token_units WHERE pair = ? AND token = ?");
+        query.integer(1, *pair).integer(2, hashes[i]);
+        if (query.step())
+            counts[i] = query.integer(0);
+    }
+    return counts;
+}
+
+std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &languages,
+                                                          const CandidateQuery &asked)
 {
     Impl &impl = *m_impl;
     std::vector<MemoryUnit> found;
@@ -494,61 +559,37 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &langua
     const std::optional<std::int64_t> pair = findPair(impl, languages);
     if (!pair)
         return found;
-    const MatchText current = matchText(text);
     std::unordered_set<std::int64_t> seen;
     {
         Query query(impl,
                     "SELECT " UNIT_COLUMNS " FROM units u WHERE u.pair = ? AND u.source_key = ?");
-        query.integer(1, *pair).text(2, current.key);
+        query.integer(1, *pair).text(2, asked.key);
         while (query.step())
             if (seen.insert(query.integer(0)).second)
                 found.push_back(query.unit(languages));
     }
-    const std::size_t n = current.tokens.size();
-    if (n == 0)
-        return found;
 
-    // The query's tokens with their repeats and how many units hold each, rarest first.
-    struct Rarity {
-        std::int64_t hash;
-        std::size_t repeats;
-        std::int64_t units;
-    };
-    std::map<std::int64_t, std::size_t> repeats;
-    for (const Token &token : current.tokens)
-        ++repeats[static_cast<std::int64_t>(tokenHash(token.text))];
-    std::vector<Rarity> rarity;
-    for (const auto &[hash, count] : repeats) {
-        Query query(impl, "SELECT units FROM token_units WHERE pair = ? AND token = ?");
-        query.integer(1, *pair).integer(2, hash);
-        rarity.push_back({hash, count, query.step() ? query.integer(0) : 0});
-    }
-    std::sort(rarity.begin(), rarity.end(),
-              [](const Rarity &a, const Rarity &b) { return a.units < b.units; });
-
-    // A unit that holds none of the first tokens, covering n - needed + 1 of the query's,
-    // shares at most needed - 1 tokens with it. So the units holding one of them are the
-    // candidates; their ids come from the postings alone (each token's in the order of the
-    // ids), each with the most tokens it may share, counted with their repeats.
-    const std::size_t needed = sharedTokensNeeded(n, minScore);
-    const std::size_t cover = n - needed + 1;
+    // The ids of the units holding a first token come from the postings alone (each token's in
+    // the order of the ids), each with the most tokens it may share: those it holds of the
+    // first, and every other until their postings say it does not.
     struct Bound {
         std::int64_t unit;
         std::size_t shared;
     };
     std::vector<Bound> bounds;
-    std::size_t covered = 0, first = 0, others = 0;
-    for (; first < rarity.size() && covered < cover; ++first) {
-        covered += rarity[first].repeats;
+    std::size_t others = asked.assumed;
+    for (const QueryToken &token : asked.tokens) {
+        if (!token.first) {
+            others += token.repeats;
+            continue;
+        }
         Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ?");
-        query.integer(1, *pair).integer(2, rarity[first].hash);
+        query.integer(1, *pair).integer(2, token.hash);
         while (query.step())
-            bounds.push_back({query.integer(0), rarity[first].repeats});
+            bounds.push_back({query.integer(0), token.repeats});
     }
     std::sort(bounds.begin(), bounds.end(),
               [](const Bound &a, const Bound &b) { return a.unit < b.unit; });
-    for (std::size_t i = first; i < rarity.size(); ++i)
-        others += rarity[i].repeats;
     std::size_t kept = 0;
     for (const Bound &bound : bounds) {
         if (kept > 0 && bounds[kept - 1].unit == bound.unit)
@@ -557,40 +598,35 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidates(const LanguagePair &langua
             bounds[kept++] = {bound.unit, bound.shared + others};
     }
     bounds.resize(kept);
-
-    // Every candidate may hold each of the other tokens until their postings say it does not.
-    // They are read, the rarest first, while a posting costs far less than fetching a unit it
-    // may rule out.
-    constexpr std::int64_t PostingsPerFetch = 50;
-    const auto tooFew = [&](const Bound &bound) { return bound.shared < needed; };
+    const auto tooFew = [&](const Bound &bound) { return bound.shared < asked.needed; };
     bounds.erase(std::remove_if(bounds.begin(), bounds.end(), tooFew), bounds.end());
-    for (std::size_t i = first; i < rarity.size(); ++i) {
-        if (bounds.empty() ||
-            rarity[i].units > PostingsPerFetch * static_cast<std::int64_t>(bounds.size()))
+    for (const QueryToken &token : asked.tokens) {
+        if (token.first)
+            continue;
+        if (bounds.empty())
             break;
         Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ? ORDER BY unit");
-        query.integer(1, *pair).integer(2, rarity[i].hash);
+        query.integer(1, *pair).integer(2, token.hash);
         auto next = bounds.begin();
         bool more = query.step();
         for (; next != bounds.end(); ++next) {
             while (more && query.integer(0) < next->unit)
                 more = query.step();
             if (!more || query.integer(0) != next->unit)
-                next->shared -= rarity[i].repeats;
+                next->shared -= token.repeats;
         }
         bounds.erase(std::remove_if(bounds.begin(), bounds.end(), tooFew), bounds.end());
     }
 
     // The units that may share enough, in the order they were stored, within the window.
-    const TokenWindow window = tokenWindow(n, minScore);
     for (const Bound &bound : bounds) {
         if (seen.count(bound.unit))
             continue;
         Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u "
                           "WHERE u.id = ? AND u.tokens BETWEEN ? AND ?");
         query.integer(1, bound.unit)
-            .integer(2, static_cast<std::int64_t>(window.least))
-            .integer(3, static_cast<std::int64_t>(window.most));
+            .integer(2, static_cast<std::int64_t>(asked.leastTokens))
+            .integer(3, static_cast<std::int64_t>(asked.mostTokens));
         if (query.step())
             found.push_back(query.unit(languages));
     }
@@ -603,14 +639,11 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
     Impl &impl = *m_impl;
     std::vector<MemoryUnit> found;
     const std::optional<std::int64_t> pair = findPair(impl, languages);
-    const std::u16string wanted = normalized(text);
+    const std::u16string wanted = searchFolded(normalized(text));
     if (!pair || wanted.empty() || limit == 0)
         return found;
-    std::size_t characters = 0;
-    for (char16_t c : wanted)
-        characters += c < 0xDC00 || c > 0xDFFF;
-    if (characters >= 3) {
-        // The trigram index finds any substring of three characters or more, ignoring case.
+    if (characterCount(wanted) >= 3) {
+        // The trigram index finds any substring of three characters or more of the folded texts.
         std::u16string phrase = u"\"";
         for (char16_t c : wanted)
             phrase += c == u'"' ? std::u16string(u"\"\"") : std::u16string(1, c);
@@ -642,17 +675,12 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
         }
         return found;
     }
-    std::u16string pattern = u"%";
-    for (char16_t c : wanted) {
-        if (c == u'%' || c == u'_' || c == u'\\')
-            pattern += u'\\';
-        pattern += c;
-    }
-    pattern += u'%';
+    // One or two characters are too short for the trigram index: the pair's folded texts are
+    // searched one by one.
     Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u WHERE u.pair = ?1 AND "
-                      "(u.source LIKE ?2 ESCAPE '\\' OR u.translation LIKE ?2 ESCAPE '\\') "
+                      "(instr(u.source_folded, ?2) > 0 OR instr(u.translation_folded, ?2) > 0) "
                       "ORDER BY u.added DESC, u.id DESC LIMIT ?3");
-    query.integer(1, *pair).text(2, pattern).integer(3, static_cast<std::int64_t>(limit));
+    query.integer(1, *pair).text(2, wanted).integer(3, static_cast<std::int64_t>(limit));
     while (query.step())
         found.push_back(query.unit(languages));
     return found;

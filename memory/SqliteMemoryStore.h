@@ -1,25 +1,27 @@
 // The translation memory in one SQLite database file, in WAL mode so that several editors and
 // kvl can use it at once (a writer waits up to five seconds for another's transaction).
 //
-// The schema (PRAGMA user_version 2; a file of version 1 is upgraded when opened):
+// The schema (PRAGMA user_version 3; a file of version 1 or 2 is upgraded when opened):
 //   language_pairs(id, source, target)      one row per pair of language tags, unique
 //   units(id, pair, source, translation,    one row per pair, source text and translation
 //         file, entry, added, used,         (unique); times in seconds since the epoch
-//         tokens, source_key)               token count and folded key (MemoryTokens.h)
+//         tokens, source_key,               token count and folded key (MemoryTokens.h)
+//         source_folded,                    the texts folded for the search (SearchFold.h)
+//         translation_folded)
 //     index units_by_key(pair, source_key)  the exact and case-only matches
 //     index units_by_file(pair, file)       kvl memory delete --file
 //     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
 //   postings(pair, token, unit)             each distinct token hash of a unit's source text
 //   token_units(pair, token, units)         how many units of the pair hold the token
-//   units_text                              FTS5 over units' source and translation with the
-//                                           trigram tokenizer (external content: add fills
-//                                           it, a trigger empties it), for the concordance
+//   units_text                              FTS5 over units' folded texts with the trigram
+//                                           tokenizer, case sensitive (external content: add
+//                                           fills it, a trigger empties it), for the
+//                                           concordance; searches of one or two characters
+//                                           read the folded texts themselves
 //
-// Candidates for a text of n tokens must share ceil(n × minScore ÷ 100) of its tokens and lie
-// within its token window, so only the postings of its rarest tokens are read: enough of them
-// that any unit missing all of them shares too few of the rest. Those postings give the ids;
-// the other tokens' postings, where they are short enough, rule out the ids that cannot share
-// enough, and only the units left are read.
+// A lookup reads the postings its plan names (CandidatePlan.h): those of the first tokens give
+// the ids; the other tokens' postings rule out the ids that cannot share enough, and only the
+// units left are read.
 #pragma once
 
 #include "memory/MemoryStore.h"
@@ -41,8 +43,10 @@ public:
     AddCounts add(const std::vector<MemoryUnit> &units,
                   ExistingUnits existing = ExistingUnits::MergeDates) override;
     void markUsed(const MemoryUnit &unit, std::int64_t when) override;
-    std::vector<MemoryUnit> candidates(const LanguagePair &languages, std::u16string_view text,
-                                       int minScore) override;
+    std::vector<std::int64_t> tokenCounts(const LanguagePair &languages,
+                                          const std::vector<std::int64_t> &hashes) override;
+    std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
+                                           const CandidateQuery &query) override;
     std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
                                         std::size_t limit) override;
     std::size_t remove(const LanguagePair &languages,

@@ -7,6 +7,7 @@
 
 #include "document/Error.h"
 #include "document/Utf8.h"
+#include "memory/CandidatePlan.h"
 #include "memory/MatchScore.h"
 #include "memory/MemorySuggestions.h"
 #include "memory/PostgresMemoryStore.h"
@@ -224,7 +225,7 @@ TEST_P(MemoryStores, CandidatesMissNothingAFullScanFinds)
     std::vector<MatchText> scanned;
     for (const MemoryUnit &u : stored)
         scanned.push_back(matchText(u.source));
-    std::size_t candidates = 0, matches = 0;
+    std::size_t candidateCount = 0, matches = 0;
     for (int q = 0; q < 300; ++q) {
         const std::u16string text = join(vary(bases[pick(bases.size())]));
         const MatchText current = matchText(text);
@@ -236,8 +237,8 @@ TEST_P(MemoryStores, CandidatesMissNothingAFullScanFinds)
             for (std::size_t i = 0; i < stored.size(); ++i)
                 if (scores[i] >= minScore)
                     scoring.push_back(stored[i]);
-            const std::vector<MemoryUnit> found = store.candidates(EnDe, text, minScore);
-            candidates += found.size();
+            const std::vector<MemoryUnit> found = candidates(store, EnDe, text, minScore);
+            candidateCount += found.size();
             EXPECT_EQ(listed(rankSuggestions(found, text, minScore, SIZE_MAX)),
                       listed(rankSuggestions(scoring, text, minScore, SIZE_MAX)))
                 << utf8Of(text) << " at " << minScore;
@@ -250,8 +251,8 @@ TEST_P(MemoryStores, CandidatesMissNothingAFullScanFinds)
     }
     // The index reads a small part of the memory, not all of it.
     EXPECT_GT(matches, 300u);
-    EXPECT_LT(candidates, 900 * stored.size() / 4) << candidates << " candidates";
-    std::cout << candidates / 900 << " candidates of " << stored.size() << " units a lookup\n";
+    EXPECT_LT(candidateCount, 900 * stored.size() / 4) << candidateCount << " candidates";
+    std::cout << candidateCount / 900 << " candidates of " << stored.size() << " units a lookup\n";
 }
 
 // Many units of the text's length hold one of its words and nothing else of it: the index must
@@ -276,7 +277,7 @@ TEST_P(MemoryStores, CandidatesLeaveOutUnitsSharingOneWord)
     store.add(units);
 
     const std::vector<MemoryUnit> found =
-        store.candidates(EnDe, u"alpha beta gamma delta epsilon", DefaultMinScore);
+        candidates(store, EnDe, u"alpha beta gamma delta epsilon", DefaultMinScore);
     EXPECT_EQ(sources(found), std::vector<std::string>{"alpha beta gamma delta zeta"});
 }
 
@@ -306,6 +307,52 @@ TEST_P(MemoryStores, ConcordanceIgnoresCaseAndListsTheNewestFirst)
         EXPECT_EQ(sources(store.concordance(EnDe, c.text, c.limit)), c.sources) << utf8Of(c.text);
 }
 
+// One fold for every script, the same in both stores, whether the trigram index serves the
+// search (three characters or more, folded) or the texts are read (one or two).
+TEST_P(MemoryStores, ConcordanceFoldsCaseTheSameWayInEveryScript)
+{
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
+    store.add({unit(u"Oil", u"Öl", 100), unit(u"Anger", u"Ärger", 200),
+               unit(u"Hedgehog", u"Ёж", 300), unit(u"Street", u"Straße", 400),
+               unit(u"Virus", u"Ιός", 500), unit(u"Road", u"ΟΔΟΣ", 600),
+               unit(u"Add", u"Ավելացնել", 700), unit(u"Door", u"Kapı", 800),
+               unit(u"DOOR", u"KAPI", 900), unit(u"\uFB01le", u"Datei", 1000)});
+    const struct {
+        const char16_t *text;
+        std::vector<std::string> sources;
+    } cases[] = {
+        {u"öl", {"Oil"}},
+        {u"ÖL", {"Oil"}},
+        {u"är", {"Anger"}},
+        {u"ÄRGER", {"Anger"}},
+        {u"ёж", {"Hedgehog"}},
+        {u"Ё", {"Hedgehog"}},
+        {u"STRASSE", {"Street"}}, // ß folds to ss
+        {u"ß", {"Street"}},
+        {u"ss", {"Street"}},
+        {u"ΙΌΣ", {"Virus"}},
+        {u"ιός", {"Virus"}},
+        {u"οδος", {"Road"}}, // final sigma, capital and small sigma are one
+        {u"ς", {"Road", "Virus"}},
+        {u"Σ", {"Road", "Virus"}},
+        {u"ա", {"Add"}},
+        {u"ԱՎԵԼ", {"Add"}},
+        {u"ավելացնել", {"Add"}},
+        {u"FILE", {"\uFB01le"}}, // the ligature folds to its letters
+        {u"fi", {"\uFB01le"}},
+        // The fold is the same for every language: dotless ı is a letter of its own, and I is
+        // the capital of i.
+        {u"kapı", {"Door"}},
+        {u"KAPI", {"DOOR"}},
+        {u"ı", {"Door"}},
+        {u"I", {"\uFB01le", "DOOR", "Virus", "Oil"}},
+        {u"İ", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sources(store.concordance(EnDe, c.text, 50)), c.sources) << utf8Of(c.text);
+}
+
 TEST_P(MemoryStores, RemovesByLanguagesOrByFile)
 {
     const std::unique_ptr<MemoryStore> opened = open();
@@ -315,13 +362,13 @@ TEST_P(MemoryStores, RemovesByLanguagesOrByFile)
                unit(u"Close file", u"Datei schließen", 1, "a.kvl"),
                unit(u"Open file", u"Ouvrir le fichier", 1, "a.kvl", 1, {"en", "fr"})});
     EXPECT_EQ(store.remove(EnDe, std::string("a.kvl")), 2u);
-    EXPECT_EQ(sources(store.candidates(EnDe, u"Open file", 50)),
+    EXPECT_EQ(sources(candidates(store, EnDe, u"Open file", 50)),
               (std::vector<std::string>{"Open files"}));
     EXPECT_EQ(store.stats(), (std::vector<PairCount>{{{"en", "de"}, 1}, {{"en", "fr"}, 1}}));
     EXPECT_EQ(store.remove(EnDe, std::nullopt), 1u);
     EXPECT_EQ(store.remove({"xx", "yy"}, std::nullopt), 0u);
     EXPECT_EQ(store.stats(), (std::vector<PairCount>{{{"en", "fr"}, 1}}));
-    EXPECT_TRUE(store.candidates(EnDe, u"Open files", 50).empty());
+    EXPECT_TRUE(candidates(store, EnDe, u"Open files", 50).empty());
     EXPECT_TRUE(store.concordance(EnDe, u"Open", 50).empty());
     // Added again, they are found again through fresh postings.
     store.add({unit(u"Open file", u"Datei öffnen")});
@@ -365,7 +412,7 @@ TEST_P(MemoryStores, ATransactionIsKeptWholeOrNotAtAll)
         EXPECT_EQ(store.stats().size(), 1u); // seen inside
     }                                        // not committed
     EXPECT_TRUE(store.stats().empty());
-    EXPECT_TRUE(store.candidates(EnDe, u"Open", 100).empty());
+    EXPECT_TRUE(candidates(store, EnDe, u"Open", 100).empty());
     {
         MemoryTransaction transaction(store);
         store.add({unit(u"Open", u"Öffnen")});

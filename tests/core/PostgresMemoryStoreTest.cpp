@@ -3,6 +3,7 @@
 #include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
+#include "memory/CandidatePlan.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/OpenMemory.h"
 #include "memory/PostgresMemoryStore.h"
@@ -84,7 +85,7 @@ TEST(PostgresMemoryStore, TwoProgramsAddingTheSameUnitAtOnceLeaveOne)
     EXPECT_EQ(allUnits(first),
               (std::vector<MemoryUnit>{unit(u"Open file", u"Datei öffnen", 1500, 3000),
                                        unit(u"Close file", u"Datei schließen")}));
-    EXPECT_EQ(first.candidates(EnDe, u"Open file", 100).size(), 1u); // one set of postings
+    EXPECT_EQ(candidates(first, EnDe, u"Open file", 100).size(), 1u); // one set of postings
 
     // Many overlapping batches from two programs at once: each unit once.
     std::vector<MemoryUnit> many;
@@ -168,7 +169,7 @@ TEST(PostgresMemoryStore, ALostConnectionIsMadeAgainUnlessATransactionWasOpen)
                          0),
               0u)
         << lost;
-    EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.candidates(EnDe, u"Open", 50); }), "");
+    EXPECT_NE(errorOf<MemoryUnreachable>([&] { candidates(store, EnDe, u"Open", 50); }), "");
     EXPECT_NE(errorOf<MemoryUnreachable>([&] { store.commit(); }), "");
     EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 2}}));
 }

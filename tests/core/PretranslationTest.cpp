@@ -31,15 +31,9 @@ class CountingStore : public MemoryStore
 public:
     explicit CountingStore(MemoryStore &store) : m_store(store) {}
 
-    // The lookups made: a lookup may ask the store for one text several times, at falling
-    // minimum scores, so the calls in a row for one text count once.
-    int lookups() const
-    {
-        int runs = 0;
-        for (std::size_t i = 0; i < m_asked.size(); ++i)
-            runs += i == 0 || m_asked[i] != m_asked[i - 1] ? 1 : 0;
-        return runs;
-    }
+    // The lookups made: a lookup counts its text's tokens once, whatever minimum scores it
+    // then asks for.
+    int lookups() const { return m_lookups; }
 
     AddCounts add(const std::vector<MemoryUnit> &units, ExistingUnits existing) override
     {
@@ -49,11 +43,16 @@ public:
     {
         m_store.markUsed(unit, when);
     }
-    std::vector<MemoryUnit> candidates(const LanguagePair &languages, std::u16string_view text,
-                                       int minScore) override
+    std::vector<std::int64_t> tokenCounts(const LanguagePair &languages,
+                                          const std::vector<std::int64_t> &hashes) override
     {
-        m_asked.emplace_back(text);
-        return m_store.candidates(languages, text, minScore);
+        ++m_lookups;
+        return m_store.tokenCounts(languages, hashes);
+    }
+    std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
+                                           const CandidateQuery &query) override
+    {
+        return m_store.candidateUnits(languages, query);
     }
     std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
                                         std::size_t limit) override
@@ -78,7 +77,7 @@ public:
 
 private:
     MemoryStore &m_store;
-    std::vector<std::u16string> m_asked;
+    int m_lookups = 0;
 };
 
 class PretranslationTest : public ::testing::Test

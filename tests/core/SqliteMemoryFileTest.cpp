@@ -4,6 +4,7 @@
 
 #include "document/Error.h"
 #include "document/Utf8.h"
+#include "memory/CandidatePlan.h"
 #include "memory/MemoryTokens.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -104,15 +105,53 @@ TEST(SqliteMemoryFile, AFileOfTheFirstVersionIsUpgradedAndKeepsItsUnits)
     execute(path, postings.c_str());
 
     SqliteMemoryStore store(path);
-    EXPECT_EQ(userVersion(path), 2);
+    EXPECT_EQ(userVersion(path), 3);
     store.add({unit(u"Save file", u"Datei speichern", 200)});
     EXPECT_EQ(sources(store.concordance(EnDe, u"DATEI", 50)),
               (std::vector<std::string>{"Save file", "Open file"}));
-    EXPECT_EQ(sources(store.candidates(EnDe, u"Open file now", 60)),
+    EXPECT_EQ(sources(candidates(store, EnDe, u"Open file now", 60)),
               (std::vector<std::string>{"Open file"}));
     EXPECT_EQ(store.remove(EnDe, std::string("old.kvl")), 1u);
     EXPECT_EQ(sources(store.concordance(EnDe, u"file", 50)),
               (std::vector<std::string>{"Save file"}));
+}
+
+// The second version indexed the texts as they are, folding only ASCII for short searches: its
+// texts are folded for the search when it is opened, and its units stay whole.
+TEST(SqliteMemoryFile, AFileOfTheSecondVersionHasItsTextsFoldedForTheSearch)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    execute(path, FirstVersion);
+    execute(path, R"sql(
+INSERT INTO units VALUES (2, 1, 'Oil', 'Öl', 'old.kvl', 13, 150, 150, 1, 'oil');
+INSERT INTO units VALUES (3, 1, 'Road', 'ΟΔΟΣ', 'new.kvl', 14, 300, 300, 1, 'road');
+DROP TRIGGER units_text_insert;
+CREATE INDEX units_dates ON units(id, pair, added);
+PRAGMA user_version = 2;
+)sql");
+
+    {
+        SqliteMemoryStore store(path);
+        EXPECT_EQ(userVersion(path), 3);
+        const struct {
+            const char16_t *text;
+            std::vector<std::string> sources;
+        } cases[] = {
+            {u"öl", {"Oil"}},         {u"ÖL", {"Oil"}},      {u"οδός", {}},
+            {u"οδος", {"Road"}},      {u"ς", {"Road"}},      {u"DATEI", {"Open file"}},
+            {u"file", {"Open file"}}, {u"e", {"Open file"}},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(sources(store.concordance(EnDe, c.text, 50)), c.sources) << utf8Of(c.text);
+        EXPECT_EQ(store.remove(EnDe, std::string("old.kvl")), 2u);
+        EXPECT_TRUE(store.concordance(EnDe, u"öl", 50).empty());
+        EXPECT_TRUE(store.concordance(EnDe, u"file", 50).empty());
+        EXPECT_EQ(sources(store.concordance(EnDe, u"ΟΔΟΣ", 50)),
+                  (std::vector<std::string>{"Road"}));
+    }
+    // What the upgrade indexed and what the removal took out agree with the units.
+    execute(path, "INSERT INTO units_text(units_text) VALUES ('integrity-check')");
 }
 
 TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
@@ -122,7 +161,7 @@ TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
     {
         SqliteMemoryStore store(path);
     }
-    execute(path, "PRAGMA user_version = 3");
+    execute(path, "PRAGMA user_version = 4");
     try {
         SqliteMemoryStore store(path);
         ADD_FAILURE() << "opened";
@@ -144,7 +183,7 @@ TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARol
         MemoryTransaction transaction(store);
         store.add({unit(u"Open the file", u"Datei öffnen", 100, "a.kvl")});
         store.add({unit(u"Open the file now", u"Datei jetzt öffnen", 200, "b.kvl")});
-        EXPECT_EQ(sources(store.candidates(EnDe, u"Open the file", 60)),
+        EXPECT_EQ(sources(candidates(store, EnDe, u"Open the file", 60)),
                   (std::vector<std::string>{"Open the file", "Open the file now"}));
         store.add({unit(u"Open the folder", u"Ordner öffnen", 300, "a.kvl")});
         EXPECT_EQ(store.remove(EnDe, std::string("a.kvl")), 2u);
@@ -158,6 +197,6 @@ TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARol
         transaction.commit();
     }
     SqliteMemoryStore other(path);
-    EXPECT_EQ(sources(other.candidates(EnDe, u"Open the file", 60)),
+    EXPECT_EQ(sources(candidates(other, EnDe, u"Open the file", 60)),
               (std::vector<std::string>{"Open the file", "Open the file now"}));
 }
