@@ -56,14 +56,15 @@ CandidateQuery planCandidates(const MatchText &text, const LookupTokens &tokens,
         const std::size_t i = order[next];
         covered += tokens.repeats[i];
         firstPostings += counts[i];
-        query.tokens.push_back({tokens.hashes[i], tokens.repeats[i], true});
+        query.tokens.push_back({tokens.hashes[i], tokens.repeats[i], counts[i], true});
     }
+    // No more candidates than the first tokens' postings are left for the others to rule out.
     for (; next < order.size(); ++next) {
         const std::size_t i = order[next];
-        if (counts[i] > PostingsPerCandidate * firstPostings)
-            query.assumed += tokens.repeats[i];
+        if (worthReading(counts[i], firstPostings))
+            query.tokens.push_back({tokens.hashes[i], tokens.repeats[i], counts[i], false});
         else
-            query.tokens.push_back({tokens.hashes[i], tokens.repeats[i], false});
+            query.assumed += tokens.repeats[i];
     }
     return query;
 }

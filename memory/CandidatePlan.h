@@ -7,7 +7,7 @@
 // first: enough of them that a unit holding none of them shares too few of the rest, so every
 // candidate holds one of these first tokens. The postings of the other tokens, where they are
 // short enough to be worth reading, rule out the units that cannot share enough; those not read
-// are taken to be held by every unit.
+// are taken to be held by every candidate.
 #pragma once
 
 #include "memory/MatchScore.h"
@@ -30,10 +30,16 @@ struct LookupTokens {
 };
 LookupTokens lookupTokens(const MatchText &text);
 
-// Other tokens' postings are read while each holds no more than this many times the postings of
-// the first tokens together: past that, reading them costs more than scoring the candidates they
-// would rule out (bench_memory, bench_pgmemory).
+// Whether the postings of a token held by units units are worth reading to rule out some of
+// candidates units: past this many postings a candidate, reading them costs more than fetching
+// and scoring the candidates they would rule out (bench_memory, bench_pgmemory). A store that
+// reads the tokens one by one asks it with the candidates still left; the server, which reads
+// them all in one statement, with the first tokens' postings, which bound them.
 constexpr std::int64_t PostingsPerCandidate = 1;
+inline bool worthReading(std::int64_t units, std::int64_t candidates)
+{
+    return units <= PostingsPerCandidate * candidates;
+}
 
 // The plan for text at minScore, from how many units hold each of its tokens (counts, in the
 // order of tokens.hashes).

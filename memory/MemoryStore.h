@@ -48,19 +48,22 @@ enum class ExistingUnits {
 };
 
 // A token of a lookup's text: the hash its postings are kept under, how often the text holds it,
-// and whether it is one of the first tokens, one of which every candidate holds.
+// how many units hold it (tokenCounts), and whether it is one of the first tokens, one of which
+// every candidate holds.
 struct QueryToken {
     std::int64_t hash;
     std::size_t repeats;
+    std::int64_t units;
     bool first;
 
     bool operator==(const QueryToken &) const = default;
 };
 
 // What a lookup asks of a store (CandidatePlan.h plans it): the units whose folded key is key,
-// and the units that hold at least one of the first tokens, have leastTokens to mostTokens
-// tokens, and hold needed tokens counted with their repeats, those of tokens taken as held
-// (assumed) included.
+// and the units that hold at least one of the first tokens (the rarest), have leastTokens to
+// mostTokens tokens, and hold needed of the tokens counted with their repeats. The other
+// tokens come the rarest first; those whose postings are not worth reading (worthReading in
+// CandidatePlan.h) are taken as held, and so are the assumed repeats.
 struct CandidateQuery {
     std::u16string key;
     std::vector<QueryToken> tokens;

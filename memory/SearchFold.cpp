@@ -21,9 +21,9 @@ std::u16string searchFolded(std::u16string_view text)
     std::u16string folded(text.size() + 8, u'\0');
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
-                                             text.data(), static_cast<int32_t>(text.size()),
-                                             U_FOLD_CASE_DEFAULT, &status);
+        const int32_t length =
+            u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), text.data(),
+                          static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             folded.assign(static_cast<std::size_t>(length), u'\0');
             continue;

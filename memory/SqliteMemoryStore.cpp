@@ -4,6 +4,7 @@
 #include "document/Error.h"
 #include "document/Normalization.h"
 #include "document/UserFolders.h"
+#include "memory/CandidatePlan.h"
 #include "memory/MemoryTokens.h"
 #include "memory/SearchFold.h"
 
@@ -600,10 +601,12 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
     bounds.resize(kept);
     const auto tooFew = [&](const Bound &bound) { return bound.shared < asked.needed; };
     bounds.erase(std::remove_if(bounds.begin(), bounds.end(), tooFew), bounds.end());
+    // The others are read while the candidates left are worth ruling out; those past it are
+    // taken as held, as the postings not read.
     for (const QueryToken &token : asked.tokens) {
         if (token.first)
             continue;
-        if (bounds.empty())
+        if (!worthReading(token.units, static_cast<std::int64_t>(bounds.size())))
             break;
         Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ? ORDER BY unit");
         query.integer(1, *pair).integer(2, token.hash);

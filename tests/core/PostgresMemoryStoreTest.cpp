@@ -3,6 +3,7 @@
 #include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
+#include "document/Utf8.h"
 #include "memory/CandidatePlan.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/OpenMemory.h"
@@ -129,6 +130,36 @@ TEST(PostgresMemoryStore, TablesOfANewerVersionAreRefused)
     EXPECT_EQ(errorOf<Error>([&] { PostgresMemoryStore store(database.url()); }),
               "The team memory \"" + database.url() +
                   "\" was made by a newer version of Verbalis and cannot be used.");
+}
+
+// The first version folded the texts for the search by a fold of its own, which left Armenian
+// and the final sigma as they were: the first program of this version to open the memory folds
+// them again.
+TEST(PostgresMemoryStore, TablesOfTheFirstVersionHaveTheirTextsFoldedAgain)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    PostgresMemoryStore(database.url())
+        .add({unit(u"Virus", u"Ιός", 100), unit(u"Add", u"Ավելացնել", 200),
+              unit(u"Oil", u"Öl", 300)});
+    database.exec("UPDATE verbalis.units SET source_folded = source, translation_folded = "
+                  "translation");
+    database.exec("UPDATE verbalis.schema_version SET version = 1");
+
+    PostgresMemoryStore store(database.url());
+    EXPECT_EQ(database.exec("SELECT version FROM verbalis.schema_version")[0][0].as<int>(), 2);
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"ΙΌΣ", "Virus"}, {u"ավել", "Add"}, {u"ö", "Oil"}, {u"OIL", "Oil"}};
+    for (const auto &[text, source] : cases) {
+        const std::vector<MemoryUnit> found = store.concordance(EnDe, text, 50);
+        ASSERT_EQ(found.size(), 1u) << utf8Of(text);
+        EXPECT_EQ(utf8Of(found[0].source), source);
+    }
+    EXPECT_EQ(database
+                  .exec("SELECT count(*) FROM pg_indexes WHERE schemaname = 'verbalis' AND "
+                        "indexname IN ('units_source_text', 'units_translation_text')")[0][0]
+                  .as<int>(),
+              2);
 }
 
 TEST(PostgresMemoryStore, AServerThatIsAwayIsUnreachableNotBroken)
