@@ -28,7 +28,8 @@ LookupTokens lookupTokens(const MatchText &text)
 }
 
 CandidateQuery planCandidates(const MatchText &text, const LookupTokens &tokens,
-                              const std::vector<std::int64_t> &counts, int minScore)
+                              const std::vector<std::int64_t> &counts, int minScore,
+                              std::int64_t postingsPerCandidate)
 {
     CandidateQuery query;
     query.key = text.key;
@@ -61,7 +62,7 @@ CandidateQuery planCandidates(const MatchText &text, const LookupTokens &tokens,
     // No more candidates than the first tokens' postings are left for the others to rule out.
     for (; next < order.size(); ++next) {
         const std::size_t i = order[next];
-        if (worthReading(counts[i], firstPostings))
+        if (worthReading(counts[i], firstPostings, postingsPerCandidate))
             query.tokens.push_back({tokens.hashes[i], tokens.repeats[i], counts[i], false});
         else
             query.assumed += tokens.repeats[i];
@@ -74,8 +75,8 @@ std::vector<MemoryUnit> candidates(MemoryStore &store, const LanguagePair &langu
 {
     const LookupTokens tokens = lookupTokens(text);
     return store.candidateUnits(
-        languages,
-        planCandidates(text, tokens, store.tokenCounts(languages, tokens.hashes), minScore));
+        languages, planCandidates(text, tokens, store.tokenCounts(languages, tokens.hashes),
+                                  minScore, store.postingsPerCandidate()));
 }
 
 std::vector<MemoryUnit> candidates(MemoryStore &store, const LanguagePair &languages,

@@ -30,21 +30,22 @@ struct LookupTokens {
 };
 LookupTokens lookupTokens(const MatchText &text);
 
-// Whether the postings of a token held by units units are worth reading to rule out some of
-// candidates units: past this many postings a candidate, reading them costs more than fetching
-// and scoring the candidates they would rule out (bench_memory, bench_pgmemory). A store that
-// reads the tokens one by one asks it with the candidates still left; the server, which reads
-// them all in one statement, with the first tokens' postings, which bound them.
-constexpr std::int64_t PostingsPerCandidate = 1;
-inline bool worthReading(std::int64_t units, std::int64_t candidates)
+// Whether the postings of a token that units units hold are worth reading to rule out some of
+// candidates units, for a store that reads postingsPerCandidate postings in the time it fetches
+// and scores one candidate (MemoryStore::postingsPerCandidate). The plan asks it with the first
+// tokens' postings, which bound the candidates; a store that reads the tokens one by one may
+// ask it again with the candidates still left.
+inline bool worthReading(std::int64_t units, std::int64_t candidates,
+                         std::int64_t postingsPerCandidate)
 {
-    return units <= PostingsPerCandidate * candidates;
+    return units <= postingsPerCandidate * candidates;
 }
 
 // The plan for text at minScore, from how many units hold each of its tokens (counts, in the
-// order of tokens.hashes).
+// order of tokens.hashes), for a store reading postingsPerCandidate postings a candidate.
 CandidateQuery planCandidates(const MatchText &text, const LookupTokens &tokens,
-                              const std::vector<std::int64_t> &counts, int minScore);
+                              const std::vector<std::int64_t> &counts, int minScore,
+                              std::int64_t postingsPerCandidate);
 
 // The units of the pair whose source text may score minScore or more against text: every unit
 // that does score so much is among them, and few that do not.

@@ -62,8 +62,9 @@ struct QueryToken {
 // What a lookup asks of a store (CandidatePlan.h plans it): the units whose folded key is key,
 // and the units that hold at least one of the first tokens (the rarest), have leastTokens to
 // mostTokens tokens, and hold needed of the tokens counted with their repeats. The other
-// tokens come the rarest first; those whose postings are not worth reading (worthReading in
-// CandidatePlan.h) are taken as held, and so are the assumed repeats.
+// tokens come the rarest first; a store may stop reading their postings once they are not
+// worth reading for the candidates left (worthReading in CandidatePlan.h), and takes those it
+// does not read as held, as it does the assumed repeats.
 struct CandidateQuery {
     std::u16string key;
     std::vector<QueryToken> tokens;
@@ -97,6 +98,11 @@ public:
     // The units of the pair the query asks for, each once (see CandidateQuery).
     virtual std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
                                                    const CandidateQuery &query) = 0;
+
+    // How many postings this store reads in the time it takes to fetch and score one candidate
+    // (measured by bench_memory and bench_pgmemory): a lookup reads a token's postings only while
+    // they cost less than the candidates they may rule out (worthReading, CandidatePlan.h).
+    virtual std::int64_t postingsPerCandidate() const = 0;
 
     // The units of the pair whose source text or translation holds text, ignoring case (both
     // folded by searchFolded, SearchFold.h); the newest first, at most limit.

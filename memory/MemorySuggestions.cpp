@@ -54,7 +54,8 @@ std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &lang
     const std::vector<std::int64_t> counts = store.tokenCounts(languages, tokens.hashes);
     const auto ranked = [&](int floor) {
         return rankSuggestions(
-            store.candidateUnits(languages, planCandidates(current, tokens, counts, floor)),
+            store.candidateUnits(languages, planCandidates(current, tokens, counts, floor,
+                                                           store.postingsPerCandidate())),
             current, floor, limit);
     };
     // The best few are asked for at higher minimum scores first: when as many units as wanted

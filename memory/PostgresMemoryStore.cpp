@@ -25,6 +25,9 @@ namespace
 
 // Units read by one query of forEachUnit.
 constexpr std::size_t PageSize = 1000;
+// The server sums every posting the candidates statement reads, while a candidate costs here
+// about as much as one posting there.
+constexpr std::int64_t PostingsPerCandidate = 1;
 // How often a change of its own is tried when it loses a deadlock.
 constexpr int DeadlockAttempts = 3;
 
@@ -481,6 +484,11 @@ std::vector<std::int64_t> PostgresMemoryStore::tokenCounts(const LanguagePair &l
                 counts[i] = found->second;
         return counts;
     });
+}
+
+std::int64_t PostgresMemoryStore::postingsPerCandidate() const
+{
+    return PostingsPerCandidate;
 }
 
 std::vector<MemoryUnit> PostgresMemoryStore::candidateUnits(const LanguagePair &languages,

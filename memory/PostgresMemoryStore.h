@@ -37,6 +37,7 @@ public:
                                           const std::vector<std::int64_t> &hashes) override;
     std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
                                            const CandidateQuery &query) override;
+    std::int64_t postingsPerCandidate() const override;
     std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
                                         std::size_t limit) override;
     std::size_t remove(const LanguagePair &languages,

@@ -23,6 +23,8 @@ namespace
 
 constexpr int SchemaVersion = 3;
 constexpr int BusyTimeoutMs = 5000;
+// A posting is read from a page already at hand; a candidate is a lookup of its row and a score.
+constexpr std::int64_t PostingsPerCandidate = 50;
 
 // The concordance's index over the folded texts: they are folded already, so the trigram
 // tokenizer leaves their case alone.
@@ -550,6 +552,11 @@ std::vector<std::int64_t> SqliteMemoryStore::tokenCounts(const LanguagePair &lan
     return counts;
 }
 
+std::int64_t SqliteMemoryStore::postingsPerCandidate() const
+{
+    return PostingsPerCandidate;
+}
+
 std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &languages,
                                                           const CandidateQuery &asked)
 {
@@ -606,7 +613,8 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
     for (const QueryToken &token : asked.tokens) {
         if (token.first)
             continue;
-        if (!worthReading(token.units, static_cast<std::int64_t>(bounds.size())))
+        if (!worthReading(token.units, static_cast<std::int64_t>(bounds.size()),
+                          PostingsPerCandidate))
             break;
         Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ? ORDER BY unit");
         query.integer(1, *pair).integer(2, token.hash);

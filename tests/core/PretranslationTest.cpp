@@ -54,6 +54,7 @@ public:
     {
         return m_store.candidateUnits(languages, query);
     }
+    std::int64_t postingsPerCandidate() const override { return m_store.postingsPerCandidate(); }
     std::vector<MemoryUnit> concordance(const LanguagePair &languages, std::u16string_view text,
                                         std::size_t limit) override
     {
