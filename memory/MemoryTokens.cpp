@@ -164,14 +164,6 @@ std::u16string foldedKey(std::u16string_view text)
     return key;
 }
 
-std::u16string foldedToken(std::u16string_view token)
-{
-    std::u16string folded(token);
-    for (char16_t &c : folded)
-        c = foldCase(c);
-    return folded;
-}
-
 std::uint64_t tokenHash(std::u16string_view token)
 {
     std::uint64_t hash = 0xCBF29CE484222325u;

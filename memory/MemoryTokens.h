@@ -36,9 +36,6 @@ std::vector<Token> memoryTokens(std::u16string_view text);
 // spaces.
 std::u16string foldedKey(std::u16string_view text);
 
-// A token's text with its case folded, as the memory's index holds it.
-std::u16string foldedToken(std::u16string_view token);
-
 // The 64-bit hash (FNV-1a) of a token's folded text: the index's key for it. Two tokens that
 // differ only in case have the same hash.
 std::uint64_t tokenHash(std::u16string_view token);

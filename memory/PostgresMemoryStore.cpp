@@ -25,8 +25,8 @@ namespace
 
 // Units read by one query of forEachUnit.
 constexpr std::size_t PageSize = 1000;
-// The server sums every posting the candidates statement reads, while a candidate costs here
-// about as much as one posting there.
+// The server reads and sums every posting the candidates statement names: each costs about as
+// much as a candidate handed over and scored here (bench_pgmemory).
 constexpr std::int64_t PostingsPerCandidate = 1;
 // How often a change of its own is tried when it loses a deadlock.
 constexpr int DeadlockAttempts = 3;

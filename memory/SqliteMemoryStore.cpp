@@ -23,7 +23,8 @@ namespace
 
 constexpr int SchemaVersion = 3;
 constexpr int BusyTimeoutMs = 5000;
-// A posting is read from a page already at hand; a candidate is a lookup of its row and a score.
+// A posting is read from a page already at hand; a candidate is a lookup of its row and a score
+// (bench_memory).
 constexpr std::int64_t PostingsPerCandidate = 50;
 
 // The concordance's index over the folded texts: they are folded already, so the trigram
