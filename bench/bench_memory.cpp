@@ -11,6 +11,7 @@
 #include "exchange/Tmx.h"
 #include "memory/MemorySuggestions.h"
 #include "memory/Pretranslation.h"
+#include "memory/SearchFold.h"
 #include "memory/SqliteMemoryStore.h"
 #include "support/BenchText.h"
 #include "support/MemoryQueries.h"
@@ -331,19 +332,19 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
-// SQLite's FTS5 trigram query for the same text on the same table, run by hand: every unit
-// holding it (what the store's query must look through to find the newest), and, as "limit50",
-// the 50 with the highest row ids, which FTS5 can stop after.
+// SQLite's FTS5 trigram query for the same text, folded, on the same table, run by hand: every
+// unit holding it (what the store's query must look through to find the newest), and, as
+// "limit50", the 50 with the highest row ids, which FTS5 can stop after.
 void BM_Fts5Query(benchmark::State &state, bool limited)
 {
     const std::u16string &text = concordanceTexts()[std::size_t(state.range(0))];
-    const std::string phrase = "\"" + utf8Of(text) + "\"";
+    const std::string phrase = "\"" + utf8Of(searchFolded(text)) + "\"";
     RawDatabase raw;
     sqlite3_stmt *statement =
-        raw.prepare(limited ? "SELECT rowid, source, translation FROM units_text WHERE units_text "
-                              "MATCH ? ORDER BY rowid DESC LIMIT 50"
-                            : "SELECT rowid, source, translation FROM units_text WHERE units_text "
-                              "MATCH ?");
+        raw.prepare(limited ? "SELECT rowid, source_folded, translation_folded FROM units_text "
+                              "WHERE units_text MATCH ? ORDER BY rowid DESC LIMIT 50"
+                            : "SELECT rowid, source_folded, translation_folded FROM units_text "
+                              "WHERE units_text MATCH ?");
     std::size_t found = 0;
     for (auto _ : state) {
         sqlite3_bind_text(statement, 1, phrase.c_str(), int(phrase.size()), SQLITE_STATIC);
