@@ -16,8 +16,8 @@ std::u16string searchFolded(std::u16string_view text)
 {
     if (text.empty())
         return {};
-    // A fold is at most three times as long as its text (one character to three); ICU says when
-    // it needs more.
+    // Most folds are as long as their text, a few characters longer ("ß" is "ss"); ICU says how
+    // long when it needs more.
     std::u16string folded(text.size() + 8, u'\0');
     for (;;) {
         UErrorCode status = U_ZERO_ERROR;
