@@ -8,6 +8,7 @@
 #include "document/TranslationRules.h"
 #include "document/TypedLine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace verbalis
@@ -40,14 +41,42 @@ std::u16string sanitizedTypedText(std::u16string_view typed)
 }
 
 Document::Document(DocumentPrompts &prompts, int codePage)
-    : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage), m_sourceLines(codePage),
-      m_destLines(codePage), m_commentLines(codePage)
+    : m_prompts(prompts), m_codePage(codePage), m_sourceLines(codePage), m_destLines(codePage),
+      m_commentLines(codePage)
 {
 }
 
-void Document::setListener(DocumentListener *listener)
+void Document::addListener(DocumentListener *listener)
 {
-    m_listener = listener ? listener : &m_noListener;
+    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void Document::removeListener(DocumentListener *listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+template <typename Notice> void Document::tell(Notice notice)
+{
+    // A copy, so that a listener may add or remove listeners while it is told.
+    const std::vector<DocumentListener *> listeners = m_listeners;
+    for (DocumentListener *listener : listeners) {
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+            continue; // removed meanwhile
+        try {
+            notice(*listener);
+        } catch (...) {
+            if (!m_listenerError)
+                m_listenerError = std::current_exception();
+        }
+    }
+}
+
+void Document::rethrowListenerError()
+{
+    if (std::exception_ptr error = std::exchange(m_listenerError, nullptr))
+        std::rethrow_exception(error);
 }
 
 bool Document::confirmSaveChanges()
@@ -142,9 +171,10 @@ void Document::replaceDocument(LineList *source, LineList *comment, LineList des
     m_recoveryDocument = recoveryDocument.empty() ? std::string() : absolutePath(recoveryDocument);
     m_recoveryForDestination = forDestination;
     m_recoveryOurs = false;
-    m_listener->linesReplaced();
-    m_listener->historyChanged();
+    tell([](DocumentListener &listener) { listener.linesReplaced(); });
+    tell([](DocumentListener &listener) { listener.historyChanged(); });
     offerRecovery();
+    rethrowListenerError();
 }
 
 SaveResult Document::save()
@@ -180,8 +210,9 @@ SaveResult Document::saveDestination(const std::string &path)
     m_recoveryOurs = true;
     removeRecovery();
     m_history.markSaved();
-    m_listener->historyChanged();
-    m_listener->saved(path);
+    tell([](DocumentListener &listener) { listener.historyChanged(); });
+    tell([&path](DocumentListener &listener) { listener.saved(path); });
+    rethrowListenerError();
     return SaveResult::Saved;
 }
 
@@ -223,6 +254,7 @@ bool Document::undo()
     applyChanges(m_history.undoStep(), LineChangeCause::Undo);
     m_history.stepBack();
     historyMoved();
+    rethrowListenerError();
     return true;
 }
 
@@ -233,6 +265,7 @@ bool Document::redo()
     applyChanges(m_history.redoStep(), LineChangeCause::Redo);
     m_history.stepForward();
     historyMoved();
+    rethrowListenerError();
     return true;
 }
 
@@ -244,6 +277,7 @@ void Document::makeStep(const std::string &verb, std::vector<LineChange> changes
     m_changesDeclined = false; // a new change: the next command asks anew
     m_history.push(std::move(step));
     historyMoved();
+    rethrowListenerError();
 }
 
 void Document::applyChanges(const EditStep &step, LineChangeCause cause)
@@ -266,7 +300,7 @@ void Document::applyChanges(const EditStep &step, LineChangeCause cause)
         for (const LineChange &change : step.changes)
             apply(change);
     }
-    m_listener->linesChanged(indexes, cause);
+    tell([&](DocumentListener &listener) { listener.linesChanged(indexes, cause); });
 }
 
 void Document::historyMoved()
@@ -274,7 +308,7 @@ void Document::historyMoved()
     // Back at the saved lines: nothing is left for the recovery file to keep.
     if (!m_history.modified() && m_recoveryOurs)
         removeRecovery();
-    m_listener->historyChanged();
+    tell([](DocumentListener &listener) { listener.historyChanged(); });
 }
 
 std::uint64_t Document::lineRevision(int index) const
