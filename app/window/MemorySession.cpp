@@ -2,6 +2,7 @@
 #include "app/window/MemorySession.h"
 
 #include "app/window/MemoryWorker.h"
+#include "app/window/SessionHost.h"
 #include "app/window/TeamMemoryQueue.h"
 #include "document/Document.h"
 #include "document/Error.h"
@@ -124,8 +125,9 @@ struct MemorySession::Away {
     }
 };
 
-MemorySession::MemorySession(Hooks hooks, Opener open, Options options, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)),
+MemorySession::MemorySession(Document &document, SessionHost &host, Opener open, Options options,
+                             QObject *parent)
+    : QObject(parent), m_document(document), m_host(host),
       m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(std::make_shared<Away>()),
       m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
                                                                           : options.queuePath)),
@@ -137,10 +139,12 @@ MemorySession::MemorySession(Hooks hooks, Opener open, Options options, QObject 
     // Units left waiting by an earlier run go as soon as the server answers.
     if (std::filesystem::exists(m_queue->path()))
         m_retry.start();
+    m_document.addListener(this);
 }
 
 MemorySession::~MemorySession()
 {
+    m_document.removeListener(this);
     m_lookups.reset();
     m_adds.reset();
 }
@@ -172,9 +176,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
                 [this, number, answer] {
                     if (number != m_lookup)
                         return; // a newer lookup was asked for
-                    if (m_hooks.suggestions)
-                        m_hooks.suggestions(*answer);
-                    emit suggestionsDelivered();
+                    emit suggestionsReady(*answer);
                 },
                 Qt::QueuedConnection);
         },
@@ -207,9 +209,7 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
                 [this, number, answer] {
                     if (number != m_search)
                         return;
-                    if (m_hooks.concordance)
-                        m_hooks.concordance(*answer);
-                    emit concordanceDelivered();
+                    emit concordanceReady(*answer);
                 },
                 Qt::QueuedConnection);
         },
@@ -230,25 +230,25 @@ void MemorySession::markUsed(MemoryUnit unit)
     });
 }
 
-void MemorySession::documentReplaced()
+void MemorySession::linesReplaced()
 {
+    cancelLookUp();
     m_changed.clear();
     m_allDue = true;
 }
 
-void MemorySession::linesChanged(const std::vector<int> &entries)
+void MemorySession::linesChanged(const std::vector<int> &entries, LineChangeCause)
 {
     if (!m_allDue)
         m_changed.insert(entries.begin(), entries.end());
 }
 
-std::size_t MemorySession::documentSaved(const Document &document, const std::string &path,
-                                         const LanguagePair &languages)
+void MemorySession::saved(const std::string &path)
 {
+    const Document &document = m_document;
+    const LanguagePair languages = m_host.memoryLanguages(path);
     const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
     const bool whole = m_allDue;
-    const std::size_t looked =
-        whole ? std::size_t(document.sourceLines().count()) : m_changed.size();
     std::vector<MemoryUnit> units;
     if (!whole) {
         MemoryUnit unit;
@@ -260,7 +260,7 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
     m_changed.clear();
     m_allDue = false;
     if (languages.source.empty() || languages.target.empty() || (!whole && units.empty()))
-        return looked;
+        return;
 
     m_adds->post([this, whole, units = std::move(units), origin, sourcePath = document.sourcePath(),
                   destPath = path, codePage = document.destLines().codePage(),
@@ -301,12 +301,11 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                delivered(*answer);
-                emit addFinished();
+                noteAddAnswer(*answer);
+                emit added(*answer);
             },
             Qt::QueuedConnection);
     });
-    return looked;
 }
 
 void MemorySession::sendQueued()
@@ -328,22 +327,20 @@ void MemorySession::sendQueued()
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                delivered(*answer);
-                emit queueSent();
+                noteAddAnswer(*answer);
+                emit queueSent(*answer);
             },
             Qt::QueuedConnection);
     });
 }
 
-void MemorySession::delivered(const AddAnswer &answer)
+void MemorySession::noteAddAnswer(const AddAnswer &answer)
 {
     // The retry runs while units wait for the team memory.
     if (answer.kept > 0 || (answer.unreachable && !m_retry.isActive()))
         m_retry.start();
     else if (!answer.unreachable && answer.error.empty())
         m_retry.stop();
-    if (m_hooks.added)
-        m_hooks.added(answer);
 }
 
 } // namespace verbalis

@@ -2,7 +2,7 @@
 #include "app/window/SpellingSession.h"
 
 #include "app/settings/IniFile.h"
-#include "document/Document.h"
+#include "app/window/SessionHost.h"
 #include "document/Error.h"
 #include "document/LanguageTag.h"
 #include "document/TranslationRules.h"
@@ -48,16 +48,18 @@ std::u16string withoutAccelerator(std::u16string_view word)
 
 } // namespace
 
-SpellingSession::SpellingSession(Document &document, Hooks hooks, QObject *parent)
-    : QObject(parent), m_document(document), m_hooks(std::move(hooks))
+SpellingSession::SpellingSession(Document &document, SessionHost &host, QObject *parent)
+    : QObject(parent), m_document(document), m_host(host)
 {
     m_pass.setSingleShot(false);
     m_pass.setInterval(0);
     connect(&m_pass, &QTimer::timeout, this, &SpellingSession::continuePass);
+    m_document.addListener(this);
 }
 
 SpellingSession::~SpellingSession()
 {
+    m_document.removeListener(this);
     // The checker's worker stops before the personal dictionary it reads goes.
     m_spelling.reset();
 }
@@ -78,7 +80,7 @@ std::string SpellingSession::settingsKey() const
     return path.empty() ? std::string() : keyOfPath(path);
 }
 
-void SpellingSession::documentReplaced()
+void SpellingSession::linesReplaced()
 {
     m_waiting.clear();
     const std::vector<Dictionary> installed = installedDictionaries();
@@ -86,7 +88,7 @@ void SpellingSession::documentReplaced()
     const std::string key = settingsKey();
     if (key.empty())
         chosen = m_choiceWithoutFile;
-    else if (IniFile *settings = m_hooks.settings())
+    else if (IniFile *settings = m_host.settings())
         chosen = settings->readString(SpellingSettingsSection, key, "");
     std::string wanted = chosen;
     if (chosen.empty()) {
@@ -112,7 +114,7 @@ void SpellingSession::documentReplaced()
     }
     if (!dictionary) {
         use(nullptr);
-        m_hooks.notice(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
+        emit noticeChanged(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
         return;
     }
     use(&*dictionary);
@@ -123,7 +125,7 @@ void SpellingSession::choose(const std::string &name)
     const std::string key = settingsKey();
     if (key.empty())
         m_choiceWithoutFile = name;
-    else if (IniFile *settings = m_hooks.settings())
+    else if (IniFile *settings = m_host.settings())
         settings->writeString(SpellingSettingsSection, key, name);
     if (name == NoSpellingLanguage) {
         use(nullptr);
@@ -136,13 +138,14 @@ void SpellingSession::choose(const std::string &name)
         }
     }
     use(nullptr);
-    m_hooks.notice(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(name)));
+    emit noticeChanged(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(name)));
 }
 
 void SpellingSession::use(const Dictionary *dictionary)
 {
     m_pass.stop();
     m_passDone = true;
+    m_passStartsOver = false;
     m_waiting.clear();
     m_spelling.reset();
     m_personal.reset();
@@ -159,12 +162,12 @@ void SpellingSession::use(const Dictionary *dictionary)
         } catch (const Error &error) {
             // The dictionary still works; the user's own words are missing this run.
             m_personalError = error.text();
-            m_hooks.notice(QString::fromStdString(m_personalError));
+            emit noticeChanged(QString::fromStdString(m_personalError));
         }
         try {
             m_spelling = std::make_unique<DocumentSpelling>(*dictionary, m_personal.get());
         } catch (const Error &error) {
-            m_hooks.notice(QString::fromStdString(error.text()));
+            emit noticeChanged(QString::fromStdString(error.text()));
         }
     }
     if (m_spelling) {
@@ -177,16 +180,16 @@ void SpellingSession::use(const Dictionary *dictionary)
         progress.setSpellingActive(true);
         startPass();
     }
-    m_hooks.marksChanged();
-    m_hooks.problemsChanged();
+    emit marksChanged();
 }
 
 void SpellingSession::startPass()
 {
     if (!m_spelling)
         return;
-    const auto [first, last] = m_hooks.shownEntries();
-    m_spelling->checkDocument(first, last);
+    // Which entries are in view is asked when the first slice runs: after New or Open the grid
+    // is filled by then.
+    m_passStartsOver = true;
     m_passDone = false;
     m_pass.start();
 }
@@ -197,6 +200,11 @@ void SpellingSession::continuePass()
         m_pass.stop();
         return;
     }
+    if (m_passStartsOver) {
+        m_passStartsOver = false;
+        const auto [first, last] = m_host.shownEntries();
+        m_spelling->checkDocument(first, last);
+    }
     const DocumentSpelling::Pass state =
         m_spelling->continueCheck(m_document.sourceLines(), m_document.destLines(),
                                   m_document.spellingProgress(), EntriesPerSlice);
@@ -204,7 +212,7 @@ void SpellingSession::continuePass()
     if (state != DocumentSpelling::Pass::More)
         m_pass.stop();
     m_passDone = state == DocumentSpelling::Pass::Done;
-    m_hooks.problemsChanged();
+    emit problemsChanged();
 }
 
 void SpellingSession::verdictsArrived()
@@ -216,13 +224,13 @@ void SpellingSession::verdictsArrived()
         m_waiting.clear();
         judgeEntries(entries);
     }
-    m_hooks.marksChanged();
+    emit marksChanged();
     // A pass that waited for these verdicts goes on.
     if (!m_passDone)
         m_pass.start();
 }
 
-void SpellingSession::linesChanged(const std::vector<int> &entries)
+void SpellingSession::linesChanged(const std::vector<int> &entries, LineChangeCause)
 {
     if (m_spelling)
         judgeEntries(entries);
@@ -243,7 +251,6 @@ void SpellingSession::judgeEntries(const std::vector<int> &entries)
         if (pending)
             m_waiting.insert(entry);
     }
-    m_hooks.problemsChanged();
 }
 
 std::string SpellingSession::problemDetail(int entry)

@@ -127,8 +127,8 @@ void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
     m_form = new TMainForm(options);
     openDestination(path("German.kvl"), german());
     showForm();
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
-    QSignalSpy added(&m_form->memory(), &MemorySession::addFinished);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
     QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
 
     lookAt(11, delivered);
