@@ -48,7 +48,8 @@ Document::Document(DocumentPrompts &prompts, int codePage)
 
 void Document::addListener(DocumentListener *listener)
 {
-    if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.push_back(listener);
 }
 

@@ -114,7 +114,8 @@ void SpellingSession::linesReplaced()
     }
     if (!dictionary) {
         use(nullptr);
-        emit noticeChanged(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
+        emit noticeChanged(
+            QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
         return;
     }
     use(&*dictionary);

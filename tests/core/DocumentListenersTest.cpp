@@ -62,7 +62,9 @@ std::vector<Command> commands()
         {"new", [](Fixture &f) { f.doc.newDocument(); }, {"replaced", "history"}, false},
         {"edit", [](Fixture &f) { f.edit(10, u"zehn"); }, {"changed10", "history"}, true},
         {"change lines",
-         [](Fixture &f) { f.doc.changeLines("replace", {{11, u"Aelf"}}); },
+         [](Fixture &f) {
+             f.doc.changeLines("replace", {{11, u"Aelf"}});
+         },
          {"changed11", "history"},
          true},
         {"undo", [](Fixture &f) { f.doc.undo(); }, {"changed10", "history"}, false},
