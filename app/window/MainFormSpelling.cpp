@@ -25,10 +25,16 @@ constexpr int NoticeMs = 10000;
 void TMainForm::createSpelling()
 {
     m_spelling = std::make_unique<SpellingSession>(*m_document, *this);
-    connect(m_spelling.get(), &SpellingSession::marksChanged, this, [this] {
-        Grid->SpellingChanged();
-        updateProgress();
-    });
+    connect(m_spelling.get(), &SpellingSession::marksChanged, this,
+            [this](const std::vector<int> &entries) {
+                if (entries.empty())
+                    Grid->SpellingChanged();
+                for (int entry : entries) {
+                    if (const int row = rowOfEntry(entry); row >= 0)
+                        Grid->SpellingChangedInRow(row);
+                }
+                updateProgress();
+            });
     connect(m_spelling.get(), &SpellingSession::problemsChanged, this, [this] {
         updateProgress();
         Grid->viewport()->update(); // the Index cells' problem signs

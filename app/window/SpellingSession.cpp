@@ -181,7 +181,8 @@ void SpellingSession::use(const Dictionary *dictionary)
         progress.setSpellingActive(true);
         startPass();
     }
-    emit marksChanged();
+    m_shownWordsAsked = false;
+    emit marksChanged({});
 }
 
 void SpellingSession::startPass()
@@ -220,12 +221,18 @@ void SpellingSession::verdictsArrived()
 {
     if (!m_spelling)
         return;
-    if (!m_waiting.empty()) {
-        const std::vector<int> entries(m_waiting.begin(), m_waiting.end());
-        m_waiting.clear();
-        judgeEntries(entries);
-    }
-    emit marksChanged();
+    const std::vector<int> entries(m_waiting.begin(), m_waiting.end());
+    m_waiting.clear();
+    judgeEntries(entries);
+    // While the pass runs it asks for the words of the rows in view first; a row drawn or the
+    // editor may have asked too: then any shown cell may have marks to show.
+    const bool anyShown = m_shownWordsAsked || !m_passDone;
+    if (m_spelling->allVerdictsIn())
+        m_shownWordsAsked = false;
+    if (anyShown)
+        emit marksChanged({});
+    else if (!entries.empty())
+        emit marksChanged(entries);
     // A pass that waited for these verdicts goes on.
     if (!m_passDone)
         m_pass.start();
@@ -268,8 +275,11 @@ std::vector<MarkedWord> SpellingSession::misspelled(std::u16string_view text,
     std::vector<MarkedWord> marks;
     if (!m_spelling)
         return marks;
+    const std::size_t known = m_spelling->distinctWords();
     for (const WordSpan &span : m_spelling->misspelled(text, source))
         marks.push_back({static_cast<int>(span.start), static_cast<int>(span.length)});
+    if (m_spelling->distinctWords() != known)
+        m_shownWordsAsked = true; // new words went to the dictionary
     return marks;
 }
 

@@ -70,9 +70,11 @@ public:
     void addToDictionary(std::u16string_view word) override;
 
 signals:
-    // What is misspelled changed (a dictionary chosen or dropped, verdicts came, a word ignored
-    // or added): every shown cell's marks anew, and the counts.
-    void marksChanged();
+    // What is misspelled changed, and the counts with it: in entries alone (verdicts came for
+    // the words of the entries a change judged), or, when entries is empty, in any shown cell
+    // or open editor (a dictionary chosen or dropped, a word ignored or added, verdicts came
+    // for words a cell or the editor asked about, or while the background check runs).
+    void marksChanged(const std::vector<int> &entries);
     // A slice of the background check set entries' spelling problems: the counts and the
     // problem signs of the rows in view.
     void problemsChanged();
@@ -103,6 +105,8 @@ private:
     QTimer m_pass; // runs the background check a slice at a time
     bool m_passDone = true;
     bool m_passStartsOver = false; // the next slice begins the pass with the entries in view
+    // A cell drawn or the editor asked for words without a verdict, which may change its marks.
+    bool m_shownWordsAsked = false;
 };
 
 } // namespace verbalis
