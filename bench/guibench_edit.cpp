@@ -92,7 +92,10 @@ Files &files()
 class PaintedRows : public QObject
 {
 public:
-    explicit PaintedRows(TStrGridW &grid) : m_grid(grid) { grid.viewport()->installEventFilter(this); }
+    explicit PaintedRows(TStrGridW &grid) : m_grid(grid)
+    {
+        grid.viewport()->installEventFilter(this);
+    }
     std::set<int> rows;
 
 protected:
@@ -171,8 +174,8 @@ void OneFinishedEdit(benchmark::State &state)
         const int entry = grid.CellInt(IndexColumn, row);
         int other = -1;
         for (int candidate : sameSource[document.sourceLines().line(entry)]) {
-            if (candidate != entry && document.destLines().line(candidate) !=
-                                          document.destLines().line(entry))
+            if (candidate != entry &&
+                document.destLines().line(candidate) != document.destLines().line(entry))
                 other = candidate;
         }
         if (other < 0)
