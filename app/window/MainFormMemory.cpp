@@ -4,6 +4,7 @@
 
 #include "app/settings/IniFile.h"
 #include "app/settings/MemorySettings.h"
+#include "app/window/MemoryChoice.h"
 #include "app/window/MemoryPanel.h"
 #include "app/window/MemorySession.h"
 #include "app/window/SpellingSession.h"
@@ -11,7 +12,6 @@
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"
 #include "memory/MemoryLanguages.h"
-#include "memory/OpenMemory.h"
 #include "qttext/QtText.h"
 
 #include <QAction>
@@ -121,12 +121,8 @@ void TMainForm::createMemory()
         }
     };
     // The memory the settings name (a file or a team memory's URL), else the user's own.
-    MemorySession::Options options;
-    options.clock = m_options.memoryClock;
-    m_memory = std::make_unique<MemorySession>(
-        std::move(hooks),
-        [configured = configuredMemory(*m_settings)] { return openConfiguredMemory(configured); },
-        std::move(options));
+    m_memoryChoice = MemoryChoice::fromSettings(*m_settings, m_options.memoryClock);
+    m_memory = std::make_unique<MemorySession>(std::move(hooks), m_memoryChoice);
 
     const bool shown =
         m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");
