@@ -26,7 +26,6 @@ namespace verbalis
 namespace
 {
 
-const char *const SuggestionsKey = "Suggestions";
 // How long the status bar shows what a save added to the memory.
 constexpr int NoticeMs = 10000;
 
@@ -124,8 +123,7 @@ void TMainForm::createMemory()
     m_memoryChoice = MemoryChoice::fromSettings(*m_settings, m_options.memoryClock);
     m_memory = std::make_unique<MemorySession>(std::move(hooks), m_memoryChoice);
 
-    const bool shown =
-        m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");
+    const bool shown = MemorySettings::read(*m_settings).suggestionsShown;
     miSuggestions->setChecked(shown);
     m_suggestionsDock->setVisible(shown);
 }
@@ -135,8 +133,11 @@ void TMainForm::miSuggestionsClick()
     const bool shown = !miSuggestions->isChecked();
     miSuggestions->setChecked(shown);
     m_suggestionsDock->setVisible(shown);
-    if (m_settings)
-        m_settings->writeString(MemorySettingsSection, SuggestionsKey, shown ? "1" : "0");
+    if (m_settings) {
+        MemorySettings settings = MemorySettings::read(*m_settings);
+        settings.suggestionsShown = shown;
+        settings.write(*m_settings);
+    }
     // A hidden panel asks nothing; shown again, it looks up the current entry.
     m_memoryEntry = -1;
     if (!shown) {
