@@ -21,8 +21,6 @@ class DocumentSpelling;
 class PersonalDictionary;
 class SessionHost;
 
-// The settings section that remembers the dictionary chosen for a destination file.
-inline const char *const SpellingSettingsSection = "Spelling Language";
 // The name View > Spelling Language and the settings give to checking nothing.
 inline const char *const NoSpellingLanguage = "None";
 
