@@ -1,6 +1,8 @@
 // The worker of a pre-translation.
 #include "app/window/PretranslationRun.h"
 
+#include "document/Error.h"
+
 #include <QMetaObject>
 
 namespace verbalis
@@ -32,8 +34,8 @@ void PretranslationRun::work(const Opener &open, const CodePage *page, LanguageP
                                     m_done = done;
                                     return !m_cancel;
                                 });
-    } catch (const std::exception &error) {
-        m_error = error.what(); // an Error's text, or the failure of an allocation
+    } catch (...) {
+        m_error = exceptionText(std::current_exception());
     }
     // Posted to this object: dropped with it when the run is destroyed first.
     QMetaObject::invokeMethod(
