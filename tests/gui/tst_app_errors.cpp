@@ -76,7 +76,8 @@ void TestErrors::outOfMemoryIsSaidOneWay()
              QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
              environment.insert("XDG_DATA_HOME", path("data"));
              kvl.setProcessEnvironment(environment);
-             kvl.start(VERBALIS_KVL, {"check", "--spelling", path("English.kvl"), path("dest.kvl")});
+             kvl.start(VERBALIS_KVL,
+                       {"check", "--spelling", path("English.kvl"), path("dest.kvl")});
              return errorOf(kvl);
          }},
         {"kvl import, from a pipe larger than it may hold", "/dev/stdin: ",
