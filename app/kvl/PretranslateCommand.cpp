@@ -49,9 +49,9 @@ int pretranslateCommand(const CommandArgs &args)
 
     try {
         markUnitsUsed(*store, result.usedUnits, std::time(nullptr));
-    } catch (const Error &error) {
+    } catch (...) {
         // The file is written; only the units' last-used dates are not.
-        std::cerr << "kvl: " << error.text() << "\n";
+        std::cerr << "kvl: " << exceptionText(std::current_exception()) << "\n";
     }
     if (result.withoutReviewMarker > 0)
         std::cerr << "kvl: " << result.withoutReviewMarker
