@@ -1,7 +1,7 @@
 // kvl export and kvl import: a translation to XLIFF or PO and back.
 #include "app/kvl/ExchangeCommands.h"
 
-#include "app/kvl/CommandLine.h"
+#include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
 #include "document/Document.h"
 #include "document/Error.h"

@@ -2,7 +2,7 @@
 // names (a file or a team memory's URL).
 #include "app/kvl/MemoryCommands.h"
 
-#include "app/kvl/CommandLine.h"
+#include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
 #include "document/AtomicFile.h"
 #include "document/Error.h"

@@ -2,7 +2,7 @@
 // or from the one --memory names.
 #include "app/kvl/PretranslateCommand.h"
 
-#include "app/kvl/CommandLine.h"
+#include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
 #include "document/Error.h"
 #include "document/IntegerText.h"

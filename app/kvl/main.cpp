@@ -1,7 +1,7 @@
 // kvl: language files from the command line — dump, resave, stats, check, export, import,
 // pretranslate — and the translation memory; the table of every command and the usage text.
-#include "app/kvl/CommandLine.h"
 #include "app/kvl/ExchangeCommands.h"
+#include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
 #include "app/kvl/MemoryCommands.h"
 #include "app/kvl/PretranslateCommand.h"

@@ -1,5 +1,5 @@
 // The parser and dispatcher of kvl's command line.
-#include "app/kvl/CommandLine.h"
+#include "app/kvl/KvlCommandLine.h"
 
 #include "document/CodePage.h"
 #include "document/Error.h"
