@@ -1,5 +1,5 @@
 // kvl memory: the translation memory from the command line — add, import, export, suggest,
-// stats, delete and copy.
+// search, stats, delete and copy.
 #pragma once
 
 namespace verbalis
