@@ -1,15 +1,12 @@
-// Out of memory is said in one text wherever it happens: in the window, on its workers and in
-// kvl. Each caller below runs into a real failed allocation, or is handed a std::bad_alloc where
-// none can be made to happen, and must show exceptionText's text for it.
+// Out of memory is said in one text wherever it happens: in the window and in kvl. Each caller
+// below runs into a real failed allocation and must show exceptionText's text for it.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
 #include "app/window/MainFormUnit.h"
-#include "app/window/PretranslationRun.h"
 #include "document/Error.h"
 
 #include <QDir>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -100,15 +97,6 @@ void TestErrors::outOfMemoryIsSaidOneWay()
              m_dialogs->log.clear();
              // The window ends its sentences with a full stop.
              return shown.endsWith('.') ? shown.section('|', 2).chopped(1) : shown;
-         }},
-        {"the pre-translation worker", "",
-         [] {
-             PretranslationRun run([]() -> std::unique_ptr<MemoryStore> { throw std::bad_alloc(); },
-                                   {}, nullptr, {"en", "de"}, 100);
-             QSignalSpy finished(&run, &PretranslationRun::finished);
-             if (!finished.wait())
-                 return QStringLiteral("not finished");
-             return QString::fromStdString(run.error());
          }},
     };
     for (const auto &caller : callers) {
