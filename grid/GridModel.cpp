@@ -149,10 +149,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     };
     try {
         m_rows->setDestinationText(entryOf(row), text);
-    } catch (const Error &error) {
-        return failed(QString::fromStdString(error.text()));
-    } catch (const std::exception &error) {
-        return failed(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        return failed(QString::fromStdString(exceptionText(std::current_exception())));
     }
     // An edit never takes a row's colour away: an emptied row keeps it until the next rebuild.
     if (colorBefore && !ownColor(row))
