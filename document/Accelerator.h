@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,21 +44,43 @@ inline bool isAmpersandSpace(char16_t c)
            c == u'\u202F' || c == u'\u3000';
 }
 
-// Calls visit(Ampersand) for every "&" of text, in order, read as above; never allocates.
+// The ampersands of text from left to right, read as above, one at a time; never allocates.
+class AmpersandScanner
+{
+public:
+    explicit AmpersandScanner(std::u16string_view text) : m_text(text) {}
+
+    // The next "&", if there is one.
+    std::optional<Ampersand> next()
+    {
+        const std::size_t i = m_text.find(u'&', m_pos);
+        if (i == std::u16string_view::npos) {
+            m_pos = m_text.size();
+            return std::nullopt;
+        }
+        if (i + 1 < m_text.size() && m_text[i + 1] == u'&') {
+            m_pos = i + 2;
+            return Ampersand{i, AmpersandKind::Doubled};
+        }
+        if (i + 1 == m_text.size() || isAmpersandSpace(m_text[i + 1])) {
+            m_pos = i + 1;
+            return Ampersand{i, AmpersandKind::Text};
+        }
+        m_pos = i + 2; // the character it marks is never an "&" of its own
+        return Ampersand{i, AmpersandKind::Accelerator};
+    }
+
+private:
+    std::u16string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+// Calls visit(Ampersand) for every "&" of text, in order.
 template <typename Visit> void forEachAmpersand(std::u16string_view text, Visit visit)
 {
-    for (std::size_t i = text.find(u'&'); i != std::u16string_view::npos; i = text.find(u'&', i)) {
-        if (i + 1 < text.size() && text[i + 1] == u'&') {
-            visit(Ampersand{i, AmpersandKind::Doubled});
-            i += 2;
-        } else if (i + 1 == text.size() || isAmpersandSpace(text[i + 1])) {
-            visit(Ampersand{i, AmpersandKind::Text});
-            ++i;
-        } else {
-            visit(Ampersand{i, AmpersandKind::Accelerator});
-            i += 2; // the character it marks is never an "&" of its own
-        }
-    }
+    AmpersandScanner scanner(text);
+    while (const std::optional<Ampersand> ampersand = scanner.next())
+        visit(*ampersand);
 }
 
 // The same as a list. Allocates only for a text with an "&".

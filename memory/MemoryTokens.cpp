@@ -62,20 +62,21 @@ bool startsWord(char16_t c)
 class AmpersandCursor
 {
 public:
-    explicit AmpersandCursor(std::u16string_view text) : m_ampersands(ampersands(text)) {}
+    explicit AmpersandCursor(std::u16string_view text) : m_scanner(text), m_next(m_scanner.next())
+    {
+    }
 
-    // The kind of the "&" at i, if one begins there; positions never go back.
+    // Whether an "&" of that kind begins at i; positions never go back.
     bool is(std::size_t i, AmpersandKind kind)
     {
-        while (m_next < m_ampersands.size() && m_ampersands[m_next].position < i)
-            ++m_next;
-        return m_next < m_ampersands.size() && m_ampersands[m_next].position == i &&
-               m_ampersands[m_next].kind == kind;
+        while (m_next && m_next->position < i)
+            m_next = m_scanner.next();
+        return m_next && m_next->position == i && m_next->kind == kind;
     }
 
 private:
-    std::vector<Ampersand> m_ampersands;
-    std::size_t m_next = 0;
+    AmpersandScanner m_scanner;
+    std::optional<Ampersand> m_next;
 };
 
 char16_t foldCase(char16_t c)
