@@ -58,23 +58,28 @@ bool startsWord(char16_t c)
     return !isDigit(c) && isWordUnit(c);
 }
 
-// The ampersands of a text, asked in order of position (Accelerator.h reads them).
+// The ampersands of a text, asked in order of position (Accelerator.h reads them). The text is
+// scanned only as far as the "&"s asked about, and only once.
 class AmpersandCursor
 {
 public:
-    explicit AmpersandCursor(std::u16string_view text) : m_scanner(text), m_next(m_scanner.next())
-    {
-    }
+    explicit AmpersandCursor(std::u16string_view text) : m_text(text), m_scanner(text) {}
 
     // Whether an "&" of that kind begins at i; positions never go back.
     bool is(std::size_t i, AmpersandKind kind)
     {
-        while (m_next && m_next->position < i)
+        if (m_text[i] != u'&')
+            return false;
+        while (!m_next || m_next->position < i) {
             m_next = m_scanner.next();
-        return m_next && m_next->position == i && m_next->kind == kind;
+            if (!m_next)
+                return false;
+        }
+        return m_next->position == i && m_next->kind == kind;
     }
 
 private:
+    std::u16string_view m_text;
     AmpersandScanner m_scanner;
     std::optional<Ampersand> m_next;
 };
@@ -106,8 +111,8 @@ std::vector<Token> memoryTokens(std::u16string_view text)
     const std::vector<TextRange> percents = percentSequences(text);
     std::size_t nextPercent = 0;
     AmpersandCursor ampersand(text);
-    const auto accelerator = [&ampersand](std::size_t i) {
-        return ampersand.is(i, AmpersandKind::Accelerator);
+    const auto accelerator = [&](std::size_t i) {
+        return text[i] == u'&' && ampersand.is(i, AmpersandKind::Accelerator);
     };
     std::size_t i = 0;
     while (i < text.size()) {
@@ -151,7 +156,7 @@ std::vector<Token> memoryTokens(std::u16string_view text)
             ++i; // "&" before a digit or a mark: the token is what it marks
             continue;
         }
-        if (ampersand.is(i, AmpersandKind::Doubled)) {
+        if (c == u'&' && ampersand.is(i, AmpersandKind::Doubled)) {
             tokens.push_back({TokenKind::Punctuation, i, i + 2, u"&"});
             i += 2;
             continue;
@@ -170,16 +175,18 @@ std::u16string foldedKey(std::u16string_view text)
     key.reserve(text.size());
     AmpersandCursor ampersand(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isSpace(text[i]))
+        const char16_t c = text[i];
+        if (isSpace(c))
             continue;
-        if (ampersand.is(i, AmpersandKind::Doubled)) {
+        if (c == u'&') {
+            if (ampersand.is(i, AmpersandKind::Accelerator))
+                continue;
+            if (ampersand.is(i, AmpersandKind::Doubled))
+                ++i;
             key += u'&';
-            ++i;
             continue;
         }
-        if (ampersand.is(i, AmpersandKind::Accelerator))
-            continue;
-        key += foldCase(text[i]);
+        key += foldCase(c);
     }
     return key;
 }

@@ -2,6 +2,7 @@
 #include "app/window/SpellingSession.h"
 
 #include "app/settings/IniFile.h"
+#include "document/Accelerator.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LanguageTag.h"
@@ -41,9 +42,7 @@ std::string keyOfPath(const std::string &path)
 // The word a mark covers as the dictionary gets it: an accelerator's "&" is not part of it.
 std::u16string withoutAccelerator(std::u16string_view word)
 {
-    std::u16string plain(word);
-    std::erase(plain, u'&');
-    return plain;
+    return shownText(word);
 }
 
 } // namespace
