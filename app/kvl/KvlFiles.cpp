@@ -73,7 +73,7 @@ ExchangeFile::ExchangeFile(const std::string &path)
         return;
     }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file || ::fstat(file.get(), &info) != 0)
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
         throwNamed(path, systemErrorText(errno));
     if (!S_ISREG(info.st_mode))
         throwNamed(path, systemErrorText(EINVAL)); // replaced since it was looked at

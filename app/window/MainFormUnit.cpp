@@ -330,8 +330,8 @@ bool TMainForm::terminationPending()
 
 void TMainForm::FormShow()
 {
-    // Where the window system has told its frame by now, all of the frame goes on the screen.
-    placeOnScreen(*this, x(), y(), width(), height());
+    // All of the frame goes on the screen, also once a window manager has told it later.
+    keepFrameOnScreen(*this, x(), y(), width(), height());
     Grid->Columns(CommentColumn).SetWidth(m_windowSettings.commentWidth);
     Grid->Columns(SourceColumn).SetWidth(m_windowSettings.sourceWidth);
     Grid->Columns(DestinationColumn).SetWidth(m_windowSettings.destWidth);

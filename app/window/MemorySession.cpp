@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 
 namespace verbalis
 {
@@ -96,42 +94,15 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
 
 } // namespace
 
-// When the team memory was last found away, and what it said; shared by both workers.
-struct MemorySession::Away {
-    Clock clock;
-    std::mutex mutex;
-    std::optional<std::chrono::steady_clock::time_point> since;
-    std::string message;
-
-    // The message while the memory is left alone; empty when it may be asked.
-    std::string leftAlone()
-    {
-        std::lock_guard lock(mutex);
-        if (since && clock() - *since < RetryAfter)
-            return message;
-        return {};
-    }
-    void wentAway(const std::string &why)
-    {
-        std::lock_guard lock(mutex);
-        since = clock();
-        message = why;
-    }
-    void back()
-    {
-        std::lock_guard lock(mutex);
-        since.reset();
-    }
-};
-
-MemorySession::MemorySession(Hooks hooks, Opener open, Options options, QObject *parent)
+MemorySession::MemorySession(Hooks hooks, std::shared_ptr<MemoryChoice> memory, Options options,
+                             QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)),
-      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(std::make_shared<Away>()),
+      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
       m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
                                                                           : options.queuePath)),
-      m_lookups(std::make_unique<MemoryWorker>(open)), m_adds(std::make_unique<MemoryWorker>(open))
+      m_lookups(std::make_unique<MemoryWorker>([memory] { return memory->open(); })),
+      m_adds(std::make_unique<MemoryWorker>([memory] { return memory->open(); }))
 {
-    m_away->clock = options.clock ? options.clock : [] { return std::chrono::steady_clock::now(); };
     m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
     connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
     // Units left waiting by an earlier run go as soon as the server answers.
