@@ -4,13 +4,6 @@
 namespace verbalis
 {
 
-std::vector<Ampersand> ampersands(std::u16string_view text)
-{
-    std::vector<Ampersand> found;
-    forEachAmpersand(text, [&found](Ampersand ampersand) { found.push_back(ampersand); });
-    return found;
-}
-
 int acceleratorCount(std::u16string_view text)
 {
     int count = 0;

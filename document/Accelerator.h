@@ -18,7 +18,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace verbalis
 {
@@ -82,9 +81,6 @@ template <typename Visit> void forEachAmpersand(std::u16string_view text, Visit 
     while (const std::optional<Ampersand> ampersand = scanner.next())
         visit(*ampersand);
 }
-
-// The same as a list. Allocates only for a text with an "&".
-std::vector<Ampersand> ampersands(std::u16string_view text);
 
 // How many accelerators text holds.
 int acceleratorCount(std::u16string_view text);

@@ -133,6 +133,12 @@ std::vector<std::string_view> tagParts(std::string_view text, char separator)
     return parts;
 }
 
+// A tag of a private part alone ("x-unknown") names no language.
+bool isPrivateOnly(std::string_view tag)
+{
+    return tag.size() > 1 && (tag[0] == 'x' || tag[0] == 'X') && tag[1] == '-';
+}
+
 // Whether the language part of a tag is one of the table's languages.
 bool knownLanguage(std::string_view tag)
 {
@@ -154,7 +160,7 @@ std::string languageTag(std::u16string_view text)
             return {};
         tag += static_cast<char>(c == u'_' ? u'-' : c);
     }
-    if (!isLanguageTag(tag))
+    if (!isLanguageTag(tag) || isPrivateOnly(tag))
         return {};
     return std::string(text.begin(), text.end());
 }

@@ -17,8 +17,8 @@ namespace verbalis
 bool isLanguageTag(std::string_view text);
 
 // A language tag written in a file's header or name ("de", "de-DE", "de_DE", "pt-BR": a tag by
-// isLanguageTag, with "_" taken for "-"), given back as written, trimmed; "" when text is no
-// such tag.
+// isLanguageTag, with "_" taken for "-", that names a language, so not a private part alone
+// such as "x-unknown"), given back as written, trimmed; "" when text is no such tag.
 std::string languageTag(std::u16string_view text);
 
 // The language of a common English language name ("German" → "de", "Brazilian Portuguese" →

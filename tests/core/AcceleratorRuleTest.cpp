@@ -36,12 +36,15 @@ std::u16string withoutSpaces(std::u16string_view text)
 // The text with its accelerators' "&" deleted and every other "&" as written.
 std::u16string withoutAcceleratorMarks(std::u16string_view text)
 {
-    std::u16string out(text);
-    const std::vector<Ampersand> found = ampersands(text);
-    for (auto it = found.rbegin(); it != found.rend(); ++it)
-        if (it->kind == AmpersandKind::Accelerator)
-            out.erase(it->position, 1);
-    return out;
+    std::u16string out;
+    std::size_t from = 0;
+    forEachAmpersand(text, [&](Ampersand ampersand) {
+        if (ampersand.kind != AmpersandKind::Accelerator)
+            return;
+        out.append(text.substr(from, ampersand.position - from));
+        from = ampersand.position + 1;
+    });
+    return out.append(text.substr(from));
 }
 
 int score(std::u16string_view a, std::u16string_view b)
@@ -84,9 +87,10 @@ TEST(AcceleratorRule, EveryReaderReadsTheSameAmpersands)
 
         // The rule itself.
         std::vector<std::size_t> accelerators;
-        for (const Ampersand &ampersand : ampersands(text))
+        forEachAmpersand(text, [&accelerators](Ampersand ampersand) {
             if (ampersand.kind == AmpersandKind::Accelerator)
                 accelerators.push_back(ampersand.position);
+        });
         EXPECT_EQ(accelerators, c.accelerators);
         EXPECT_EQ(shownText(text), c.shown);
         EXPECT_EQ(acceleratorCount(text), static_cast<int>(c.accelerators.size()));

@@ -38,7 +38,8 @@ const TagCase TagCases[] = {
     {"zh-hant-tw", "zh-Hant-TW", true, true, "zh_Hant_TW"},
     {"SR_latn", "sr-Latn", false, true, "sr_Latn"},
     {"de-ch-1996", "de-CH-1996", true, true, "de_CH_1996"},
-    {"X-Unknown", "x-unknown", true, true, ""},
+    // A tag, but a file that says it names no language.
+    {"X-Unknown", "x-unknown", true, false, ""},
     {"en-GB-x-Ise", "en-GB-x-ise", true, true, "en_GB"},
     // No tags: given back as they are.
     {"*all*", "*all*", false, false, ""},
