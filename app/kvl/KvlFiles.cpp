@@ -68,7 +68,7 @@ ExchangeFile::ExchangeFile(const std::string &path)
             if (const int code = readWholeFile(path, m_read, {.readPipes = true}))
                 throwNamed(path, systemErrorText(code));
         } catch (const std::bad_alloc &) {
-            throwNamed(path, systemErrorText(ENOMEM));
+            throwNamed(path, outOfMemoryText());
         }
         return;
     }

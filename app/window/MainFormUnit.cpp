@@ -416,12 +416,8 @@ bool TMainForm::guarded(const std::function<void()> &command)
     try {
         command();
         return true;
-    } catch (const Error &error) {
-        ShowErrorBox(QString::fromStdString(error.text()));
-    } catch (const std::bad_alloc &) {
-        ShowErrorBox("Nicht gen\u00fcgend Arbeitsspeicher");
-    } catch (const std::exception &error) {
-        ShowErrorBox(QString::fromStdString(error.what()));
+    } catch (...) {
+        ShowErrorBox(QString::fromStdString(exceptionText(std::current_exception())));
     }
     return false;
 }

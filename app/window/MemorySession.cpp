@@ -30,22 +30,6 @@ std::int64_t secondsNow()
         .count();
 }
 
-// The text of whatever a job caught.
-std::string errorText(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const Error &error) {
-        return error.text();
-    } catch (const std::bad_alloc &) {
-        return "Nicht gen\u00fcgend Arbeitsspeicher";
-    } catch (const std::exception &error) {
-        return error.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
 // Runs question on the worker's store, opened when needed, or notes in error why it could not:
 // what opening it or question threw; unreachable when that says the team memory is away.
 // True when question ran through.
@@ -59,7 +43,7 @@ bool ask(MemoryWorker::Access &access, std::string &error, bool &unreachable,
         error = away.text();
         unreachable = true;
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = exceptionText(std::current_exception());
     }
     return false;
 }
@@ -264,8 +248,8 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
                 const AddCounts kept = addTo(queue->store());
                 answer->kept = kept.added + kept.updated;
             } catch (...) {
-                answer->error += " (" + errorText(std::current_exception()) + " in the queue \"" +
-                                 queue->path() + "\")";
+                answer->error += " (" + exceptionText(std::current_exception()) +
+                                 " in the queue \"" + queue->path() + "\")";
                 answer->unreachable = false;
             }
         }
@@ -294,7 +278,7 @@ void MemorySession::sendQueued()
                     away->wentAway(answer->error);
             }
         } catch (...) {
-            answer->error = errorText(std::current_exception());
+            answer->error = exceptionText(std::current_exception());
         }
         QMetaObject::invokeMethod(
             this,
