@@ -3,7 +3,6 @@
 
 #include "document/AtomicFile.h"
 #include "document/Error.h"
-#include "document/LineBreaks.h"
 #include "document/Normalization.h"
 #include "document/TranslationRules.h"
 #include "document/TypedLine.h"
@@ -20,24 +19,6 @@ std::string commentPathFor(const std::string &sourcePath)
     if (dot == std::string::npos)
         return "comment";
     return sourcePath.substr(0, dot + 1) + "comment";
-}
-
-std::u16string sanitizedTypedText(std::u16string_view typed)
-{
-    std::u16string text;
-    text.reserve(typed.size());
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        char16_t c = typed[i];
-        if (c == 0x000D && i + 1 < typed.size() && typed[i + 1] == 0x000A) {
-            text.push_back(u' ');
-            ++i;
-        } else if (endsLineOrText(c)) {
-            text.push_back(u' ');
-        } else {
-            text.push_back(c);
-        }
-    }
-    return text;
 }
 
 Document::Document(DocumentPrompts &prompts, int codePage)

@@ -93,10 +93,6 @@ enum class SaveResult {
 // followed by "comment"; "comment" when the path holds no ".".
 std::string commentPathFor(const std::string &sourcePath);
 
-// The destination text as it may be stored in a line: each CR LF pair and each line break or
-// U+0000 becomes one space.
-std::u16string sanitizedTypedText(std::u16string_view typed);
-
 class Document
 {
 public:

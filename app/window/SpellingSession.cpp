@@ -4,6 +4,8 @@
 #include "app/settings/IniFile.h"
 #include "app/settings/SpellingSettings.h"
 #include "app/window/SessionHost.h"
+#include "document/Accelerator.h"
+#include "document/Document.h"
 #include "document/Error.h"
 #include "document/LanguageTag.h"
 #include "document/TranslationRules.h"
@@ -24,9 +26,7 @@ constexpr int EntriesPerSlice = 2000;
 // The word a mark covers as the dictionary gets it: an accelerator's "&" is not part of it.
 std::u16string withoutAccelerator(std::u16string_view word)
 {
-    std::u16string plain(word);
-    std::erase(plain, u'&');
-    return plain;
+    return shownText(word);
 }
 
 } // namespace
