@@ -26,15 +26,18 @@ struct Token {
     bool operator==(const Token &) const = default;
 };
 
-// The tokens of text, in order. Spaces (and line breaks) only separate tokens. A single "&"
-// before a character that is not a space is an accelerator and is left out, so "Da&tei" is the
-// word "Datei"; "&&", or a "&" before a space or at the end, is the punctuation mark "&".
+// The tokens of text, in order. Spaces (and line breaks) only separate tokens. An accelerator's
+// "&" (document/Accelerator.h) is left out, so "Da&tei" is the word "Datei"; "&&", or a "&"
+// before a space or at the end, is the punctuation mark "&".
 std::vector<Token> memoryTokens(std::u16string_view text);
 
 // The text with its case folded (Latin, Greek and Cyrillic letters), accelerators and every
 // space taken out: two texts with the same key are identical but for case, accelerators or
 // spaces.
 std::u16string foldedKey(std::u16string_view text);
+
+// A token's text with its case folded, as the memory's index holds it.
+std::u16string foldedToken(std::u16string_view token);
 
 // The 64-bit hash (FNV-1a) of a token's folded text: the index's key for it. Two tokens that
 // differ only in case have the same hash.

@@ -2,6 +2,7 @@
 #include "app/window/MemorySession.h"
 
 #include "app/window/MemoryWorker.h"
+#include "app/window/SessionHost.h"
 #include "app/window/TeamMemoryQueue.h"
 #include "document/Document.h"
 #include "document/Error.h"
@@ -10,8 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 
 namespace verbalis
 {
@@ -32,22 +31,6 @@ std::int64_t secondsNow()
         .count();
 }
 
-// The text of whatever a job caught.
-std::string errorText(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const Error &error) {
-        return error.text();
-    } catch (const std::bad_alloc &) {
-        return "Nicht gen\u00fcgend Arbeitsspeicher";
-    } catch (const std::exception &error) {
-        return error.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
 // Runs question on the worker's store, opened when needed, or notes in error why it could not:
 // what opening it or question threw; unreachable when that says the team memory is away.
 // True when question ran through.
@@ -61,7 +44,7 @@ bool ask(MemoryWorker::Access &access, std::string &error, bool &unreachable,
         error = away.text();
         unreachable = true;
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = exceptionText(std::current_exception());
     }
     return false;
 }
@@ -96,51 +79,26 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
 
 } // namespace
 
-// When the team memory was last found away, and what it said; shared by both workers.
-struct MemorySession::Away {
-    Clock clock;
-    std::mutex mutex;
-    std::optional<std::chrono::steady_clock::time_point> since;
-    std::string message;
-
-    // The message while the memory is left alone; empty when it may be asked.
-    std::string leftAlone()
-    {
-        std::lock_guard lock(mutex);
-        if (since && clock() - *since < RetryAfter)
-            return message;
-        return {};
-    }
-    void wentAway(const std::string &why)
-    {
-        std::lock_guard lock(mutex);
-        since = clock();
-        message = why;
-    }
-    void back()
-    {
-        std::lock_guard lock(mutex);
-        since.reset();
-    }
-};
-
-MemorySession::MemorySession(Hooks hooks, Opener open, Options options, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)),
-      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(std::make_shared<Away>()),
+MemorySession::MemorySession(Document &document, SessionHost &host,
+                             std::shared_ptr<MemoryChoice> memory, Options options, QObject *parent)
+    : QObject(parent), m_document(document), m_host(host),
+      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
       m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
                                                                           : options.queuePath)),
-      m_lookups(std::make_unique<MemoryWorker>(open)), m_adds(std::make_unique<MemoryWorker>(open))
+      m_lookups(std::make_unique<MemoryWorker>([memory] { return memory->open(); })),
+      m_adds(std::make_unique<MemoryWorker>([memory] { return memory->open(); }))
 {
-    m_away->clock = options.clock ? options.clock : [] { return std::chrono::steady_clock::now(); };
     m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
     connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
     // Units left waiting by an earlier run go as soon as the server answers.
     if (std::filesystem::exists(m_queue->path()))
         m_retry.start();
+    m_document.addListener(this);
 }
 
 MemorySession::~MemorySession()
 {
+    m_document.removeListener(this);
     m_lookups.reset();
     m_adds.reset();
 }
@@ -172,9 +130,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
                 [this, number, answer] {
                     if (number != m_lookup)
                         return; // a newer lookup was asked for
-                    if (m_hooks.suggestions)
-                        m_hooks.suggestions(*answer);
-                    emit suggestionsDelivered();
+                    emit suggestionsReady(*answer);
                 },
                 Qt::QueuedConnection);
         },
@@ -207,9 +163,7 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
                 [this, number, answer] {
                     if (number != m_search)
                         return;
-                    if (m_hooks.concordance)
-                        m_hooks.concordance(*answer);
-                    emit concordanceDelivered();
+                    emit concordanceReady(*answer);
                 },
                 Qt::QueuedConnection);
         },
@@ -230,25 +184,25 @@ void MemorySession::markUsed(MemoryUnit unit)
     });
 }
 
-void MemorySession::documentReplaced()
+void MemorySession::linesReplaced()
 {
+    cancelLookUp();
     m_changed.clear();
     m_allDue = true;
 }
 
-void MemorySession::linesChanged(const std::vector<int> &entries)
+void MemorySession::linesChanged(const std::vector<int> &entries, LineChangeCause)
 {
     if (!m_allDue)
         m_changed.insert(entries.begin(), entries.end());
 }
 
-std::size_t MemorySession::documentSaved(const Document &document, const std::string &path,
-                                         const LanguagePair &languages)
+void MemorySession::saved(const std::string &path)
 {
+    const Document &document = m_document;
+    const LanguagePair languages = m_host.memoryLanguages(path);
     const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
     const bool whole = m_allDue;
-    const std::size_t looked =
-        whole ? std::size_t(document.sourceLines().count()) : m_changed.size();
     std::vector<MemoryUnit> units;
     if (!whole) {
         MemoryUnit unit;
@@ -260,7 +214,7 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
     m_changed.clear();
     m_allDue = false;
     if (languages.source.empty() || languages.target.empty() || (!whole && units.empty()))
-        return looked;
+        return;
 
     m_adds->post([this, whole, units = std::move(units), origin, sourcePath = document.sourcePath(),
                   destPath = path, codePage = document.destLines().codePage(),
@@ -293,20 +247,19 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
                 const AddCounts kept = addTo(queue->store());
                 answer->kept = kept.added + kept.updated;
             } catch (...) {
-                answer->error += " (" + errorText(std::current_exception()) + " in the queue \"" +
-                                 queue->path() + "\")";
+                answer->error += " (" + exceptionText(std::current_exception()) +
+                                 " in the queue \"" + queue->path() + "\")";
                 answer->unreachable = false;
             }
         }
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                delivered(*answer);
-                emit addFinished();
+                noteAddAnswer(*answer);
+                emit added(*answer);
             },
             Qt::QueuedConnection);
     });
-    return looked;
 }
 
 void MemorySession::sendQueued()
@@ -323,27 +276,25 @@ void MemorySession::sendQueued()
                     away->wentAway(answer->error);
             }
         } catch (...) {
-            answer->error = errorText(std::current_exception());
+            answer->error = exceptionText(std::current_exception());
         }
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                delivered(*answer);
-                emit queueSent();
+                noteAddAnswer(*answer);
+                emit queueSent(*answer);
             },
             Qt::QueuedConnection);
     });
 }
 
-void MemorySession::delivered(const AddAnswer &answer)
+void MemorySession::noteAddAnswer(const AddAnswer &answer)
 {
     // The retry runs while units wait for the team memory.
     if (answer.kept > 0 || (answer.unreachable && !m_retry.isActive()))
         m_retry.start();
     else if (!answer.unreachable && answer.error.empty())
         m_retry.stop();
-    if (m_hooks.added)
-        m_hooks.added(answer);
 }
 
 } // namespace verbalis
