@@ -4,14 +4,15 @@
 
 #include "document/LineList.h"
 #include "document/Normalization.h"
-#include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 #include "spelling/PersonalDictionary.h"
 #include "spelling/SpellChecker.h"
+#include "spelling/SpellingFlags.h"
 #include "spelling/WordVerdicts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -46,6 +47,185 @@ struct Answer {
 // The worker holds the checker lock for this many words at a time, so that a right click's
 // suggestions never wait long.
 constexpr std::size_t WordsPerLock = 64;
+// Threads that read a whole document's entries, at most.
+constexpr int ReadThreads = 8;
+
+// A word of an entry read: its key, and where it lies in the entry's visible destination text.
+struct ReadWord {
+    std::uint64_t key;
+    std::uint32_t start;
+    std::uint32_t length;
+};
+
+// Entries read for judging, in the order read, with their words one after another.
+struct ReadEntries {
+    std::vector<int> entries;
+    std::vector<std::uint32_t> ends; // for each entry, the end of its words in words
+    std::vector<ReadWord> words;
+
+    void clear()
+    {
+        entries.clear();
+        ends.clear();
+        words.clear();
+    }
+};
+
+// The words that decide an entry's spelling: none for a header line, nor without source or
+// destination text. Reads the lines and nothing else, so that entries can be read on any thread.
+void readEntry(int index, const LineList &source, const LineList &dest, ReadEntries &into,
+               std::vector<WordSpan> &spans)
+{
+    into.entries.push_back(index);
+    const std::u16string_view sourceLine = source.line(index);
+    const std::u16string_view destLine = dest.line(index);
+    if (!isHeaderLine(index) && hasText(sourceLine) && hasText(destLine)) {
+        const std::u16string_view text = visibleText(destLine);
+        checkedWords(text, visibleText(sourceLine), spans);
+        std::u16string plain, normal;
+        for (const WordSpan span : spans) {
+            std::u16string_view word = text.substr(span.start, span.length);
+            if (word.find(u'&') != std::u16string_view::npos) {
+                plain = wordOf(text, span);
+                word = plain;
+            }
+            if (!isNormalized(word)) {
+                normal = normalized(word);
+                word = normal;
+            }
+            into.words.push_back({WordVerdicts::keyOf(word), static_cast<std::uint32_t>(span.start),
+                                  static_cast<std::uint32_t>(span.length)});
+        }
+    }
+    into.ends.push_back(static_cast<std::uint32_t>(into.words.size()));
+}
+
+// The word of a read word as the checker gets it: without an accelerator's "&", normalised.
+std::u16string checkedWord(std::u16string_view destLine, const ReadWord &word)
+{
+    std::u16string plain = wordOf(visibleText(destLine), {word.start, word.length});
+    return isNormalized(plain) ? plain : normalized(plain);
+}
+
+// Reads every entry of source, on as many threads as help, a block at a time in order: each
+// block is handed to take on the calling thread as soon as it and every block before it are
+// read.
+template <typename Take>
+void readAllEntries(const LineList &source, const LineList &dest, Take take)
+{
+    const int count = source.count();
+    constexpr int BlockEntries = 1 << 14;
+    const int blocks = (count + BlockEntries - 1) / BlockEntries;
+    const int threads = std::max(
+        1, std::min({blocks, ReadThreads, static_cast<int>(std::thread::hardware_concurrency())}));
+    std::vector<ReadEntries> read(static_cast<std::size_t>(blocks));
+    std::vector<char> ready(static_cast<std::size_t>(blocks), 0);
+    std::mutex lock;
+    std::condition_variable readyChanged;
+    std::atomic<int> next{0};
+    auto readBlocks = [&] {
+        std::vector<WordSpan> spans;
+        for (int block; (block = next++) < blocks;) {
+            ReadEntries &into = read[static_cast<std::size_t>(block)];
+            const int end = std::min(count, (block + 1) * BlockEntries);
+            for (int i = block * BlockEntries; i < end; ++i)
+                readEntry(i, source, dest, into, spans);
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                ready[static_cast<std::size_t>(block)] = 1;
+            }
+            readyChanged.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(readBlocks);
+    if (threads == 1)
+        readBlocks();
+    for (int block = 0; block < blocks; ++block) {
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            readyChanged.wait(guard, [&] { return ready[static_cast<std::size_t>(block)] != 0; });
+        }
+        take(read[static_cast<std::size_t>(block)]);
+    }
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// Calls work(i) for every i below count, on as many threads as help.
+template <typename Work> void forEachInParallel(std::size_t count, Work work)
+{
+    const std::size_t threads = std::max<std::size_t>(
+        1, std::min<std::size_t>({count, 8, std::thread::hardware_concurrency()}));
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < count;)
+            work(i);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(run);
+    run();
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// What a block of entries read came to once every verdict was in.
+struct JudgedBlock {
+    std::vector<char> wrong;         // for each entry read, whether a word is wrong
+    std::vector<std::uint32_t> ends; // for each entry, the end of its misspelled words in text
+    std::string text;                // "word, word" for each entry, one after another
+};
+
+// Judges a block from verdicts that no longer change (read only, so blocks are judged side by
+// side); with names, each entry's wrong words once each, in order, as misspelledWords names
+// them.
+void judgeBlock(const ReadEntries &read, const LineList &dest, const WordVerdicts &verdicts,
+                bool names, JudgedBlock &into)
+{
+    into.wrong.assign(read.entries.size(), 0);
+    into.ends.assign(read.entries.size(), 0);
+    std::u16string named, plain; // the entry's wrong words named so far, one after another
+    std::vector<std::size_t> namedEnds;
+    std::size_t w = 0;
+    for (std::size_t at = 0; at < read.entries.size(); ++at) {
+        const std::size_t end = read.ends[at];
+        if (!names) {
+            for (; w < end && !into.wrong[at]; ++w)
+                into.wrong[at] = verdicts.find(read.words[w].key) == Verdict::Wrong;
+            w = end;
+            continue;
+        }
+        const std::u16string_view text = visibleText(dest.line(read.entries[at]));
+        named.clear();
+        namedEnds.clear();
+        for (; w < end; ++w) {
+            const ReadWord &word = read.words[w];
+            if (verdicts.find(word.key) != Verdict::Wrong)
+                continue;
+            into.wrong[at] = 1;
+            std::u16string_view shown = text.substr(word.start, word.length);
+            if (shown.find(u'&') != std::u16string_view::npos) {
+                plain = wordOf(text, {word.start, word.length});
+                shown = plain;
+            }
+            bool again = false;
+            for (std::size_t k = 0, begin = 0; k < namedEnds.size() && !again; ++k) {
+                again = std::u16string_view(named).substr(begin, namedEnds[k] - begin) == shown;
+                begin = namedEnds[k];
+            }
+            if (again)
+                continue;
+            if (!namedEnds.empty())
+                into.text += ", ";
+            appendUtf8(into.text, shown);
+            named += shown;
+            namedEnds.push_back(named.size());
+        }
+        into.ends[at] = static_cast<std::uint32_t>(into.text.size());
+    }
+}
 
 } // namespace
 
@@ -94,8 +274,17 @@ struct DocumentSpelling::Impl {
     bool misspelledIn(std::u16string_view destText, std::u16string_view sourceText,
                       WordBatch &batch, bool &pending);
     int entryAt(int position, int count) const;
-    void judge(int index, const LineList &source, const LineList &dest,
-               TranslationProgress &progress);
+    // Queues the words of read that have no verdict yet, with background.
+    void askFor(const ReadEntries &read, const LineList &dest);
+    // Whether the entry at position at of read has a wrong word; pending when it has none but a
+    // word whose verdict is not in.
+    bool judgeRead(const ReadEntries &read, std::size_t at, const LineList &dest, bool &pending);
+    // Judges the entries read and sets their flags; those that wait for a verdict are judged
+    // again later.
+    void judgeAll(const ReadEntries &read, const LineList &dest, SpellingFlags &flags);
+    std::vector<ReadEntries> whole;   // the blocks read by readWholeDocument
+    ReadEntries slice;                // the entries of the slice at hand
+    std::vector<WordSpan> sliceSpans; // room for their words
 };
 
 void DocumentSpelling::Impl::run()
@@ -228,19 +417,50 @@ int DocumentSpelling::Impl::entryAt(int position, int count) const
     return position < viewFirst ? position : position + inView;
 }
 
-void DocumentSpelling::Impl::judge(int index, const LineList &source, const LineList &dest,
-                                   TranslationProgress &progress)
+void DocumentSpelling::Impl::askFor(const ReadEntries &read, const LineList &dest)
 {
-    const std::u16string_view sourceLine = source.line(index);
-    const std::u16string_view destLine = dest.line(index);
-    bool pending = false;
-    const bool wrong =
-        !isHeaderLine(index) && hasText(sourceLine) && hasText(destLine) &&
-        misspelledIn(visibleText(destLine), visibleText(sourceLine), background, pending);
-    progress.setSpellingProblem(index, wrong);
-    if (pending && !wrong) {
-        pendingEntries[static_cast<std::size_t>(index)] = true;
-        anyPending = true;
+    std::size_t word = 0;
+    for (std::size_t at = 0; at < read.entries.size(); ++at) {
+        for (; word < read.ends[at]; ++word) {
+            const ReadWord &w = read.words[word];
+            if (verdicts.findOrAddPending(w.key) == Verdict::Unknown)
+                background.add(checkedWord(dest.line(read.entries[at]), w), w.key);
+        }
+    }
+}
+
+bool DocumentSpelling::Impl::judgeRead(const ReadEntries &read, std::size_t at,
+                                       const LineList &dest, bool &pending)
+{
+    pending = false;
+    bool wrong = false;
+    // Every word is looked at, so that each has its verdict asked for: the problem's detail
+    // names them all.
+    for (std::size_t word = at == 0 ? 0 : read.ends[at - 1]; word < read.ends[at]; ++word) {
+        const ReadWord &w = read.words[word];
+        Verdict verdict = verdicts.findOrAddPending(w.key);
+        if (verdict == Verdict::Unknown) {
+            background.add(checkedWord(dest.line(read.entries[at]), w), w.key);
+            verdict = Verdict::Pending;
+        }
+        wrong = wrong || verdict == Verdict::Wrong;
+        pending = pending || verdict == Verdict::Pending;
+    }
+    return wrong;
+}
+
+void DocumentSpelling::Impl::judgeAll(const ReadEntries &read, const LineList &dest,
+                                      SpellingFlags &flags)
+{
+    for (std::size_t at = 0; at < read.entries.size(); ++at) {
+        bool pending = false;
+        const int index = read.entries[at];
+        const bool wrong = judgeRead(read, at, dest, pending);
+        flags.set(index, wrong);
+        if (pending && !wrong) {
+            pendingEntries[static_cast<std::size_t>(index)] = true;
+            anyPending = true;
+        }
     }
 }
 
@@ -338,21 +558,22 @@ void DocumentSpelling::checkDocument(int visibleFirst, int visibleLast)
 }
 
 DocumentSpelling::Pass DocumentSpelling::continueCheck(const LineList &source, const LineList &dest,
-                                                       TranslationProgress &progress,
-                                                       int maxEntries)
+                                                       SpellingFlags &flags, int maxEntries)
 {
     Impl &impl = *d;
     impl.applyAnswers();
-    progress.setSpellingActive(true);
+    flags.setActive(true);
     if (!impl.passStarted)
         checkDocument(0, -1);
     const int count = source.count();
     impl.pendingEntries.resize(static_cast<std::size_t>(count));
     int budget = maxEntries;
+    impl.slice.clear();
     while (budget > 0 && impl.position < count) {
-        impl.judge(impl.entryAt(impl.position++, count), source, dest, progress);
+        readEntry(impl.entryAt(impl.position++, count), source, dest, impl.slice, impl.sliceSpans);
         --budget;
     }
+    impl.judgeAll(impl.slice, dest, flags);
     impl.send(std::move(impl.background), false);
     if (impl.position < count)
         return Pass::More;
@@ -367,20 +588,75 @@ DocumentSpelling::Pass DocumentSpelling::continueCheck(const LineList &source, c
         impl.anyPending = false;
     }
     std::vector<bool> &pending = impl.pendingEntries;
+    impl.slice.clear();
     while (budget > 0 && impl.recheckPosition < count) {
         const auto at = static_cast<std::size_t>(impl.recheckPosition++);
         if (!pending[at])
             continue;
         pending[at] = false;
-        impl.judge(static_cast<int>(at), source, dest, progress);
+        readEntry(static_cast<int>(at), source, dest, impl.slice, impl.sliceSpans);
         --budget;
     }
+    impl.judgeAll(impl.slice, dest, flags);
     impl.send(std::move(impl.background), false);
     if (impl.recheckPosition < count)
         return Pass::More;
     // Words typed meanwhile may have made entries wait again.
     impl.recheck = false;
     return impl.anyPending ? Pass::Waiting : Pass::Done;
+}
+
+void DocumentSpelling::readWholeDocument(const LineList &source, const LineList &dest)
+{
+    Impl &impl = *d;
+    impl.applyAnswers();
+    impl.whole.clear();
+    // Each block's new words go to the dictionary as soon as the block is read, so that the
+    // dictionary works while the rest is read.
+    readAllEntries(source, dest, [&](ReadEntries &read) {
+        impl.askFor(read, dest);
+        impl.send(std::move(impl.background), false);
+        impl.whole.push_back(std::move(read));
+    });
+}
+
+void DocumentSpelling::judgeWholeDocument(const LineList &dest, SpellingFlags &flags,
+                                          MisspelledWords *words)
+{
+    Impl &impl = *d;
+    waitForVerdicts();
+    flags.setActive(true);
+    // Nothing changes the verdicts now: the blocks are judged side by side.
+    std::vector<ReadEntries> blocks = std::move(impl.whole);
+    impl.whole.clear();
+    std::vector<JudgedBlock> judged(blocks.size());
+    forEachInParallel(blocks.size(), [&](std::size_t block) {
+        judgeBlock(blocks[block], dest, impl.verdicts, words != nullptr, judged[block]);
+    });
+    if (words) {
+        words->ends.clear();
+        words->text.clear();
+    }
+    // The blocks hold entries 0, 1, 2 … in order.
+    for (std::size_t block = 0; block < blocks.size(); ++block) {
+        const ReadEntries &read = blocks[block];
+        const JudgedBlock &result = judged[block];
+        const std::uint32_t base = words ? static_cast<std::uint32_t>(words->text.size()) : 0;
+        for (std::size_t at = 0; at < read.entries.size(); ++at) {
+            flags.set(read.entries[at], result.wrong[at] != 0);
+            if (words)
+                words->ends.push_back(base + result.ends[at]);
+        }
+        if (words)
+            words->text += result.text;
+    }
+}
+
+void DocumentSpelling::checkWholeDocument(const LineList &source, const LineList &dest,
+                                          SpellingFlags &flags, MisspelledWords *words)
+{
+    readWholeDocument(source, dest);
+    judgeWholeDocument(dest, flags, words);
 }
 
 std::string DocumentSpelling::misspelledWords(std::u16string_view sourceLine,

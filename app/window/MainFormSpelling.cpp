@@ -45,9 +45,7 @@ void TMainForm::createSpelling()
     };
     hooks.notice = [this](const QString &text) { statusBar()->showMessage(text, NoticeMs); };
     m_spelling = std::make_unique<SpellingSession>(*m_document, std::move(hooks));
-    m_documentRows->setSpellingDetail([this](int entry) {
-        return m_spelling ? m_spelling->problemDetail(entry) : std::string();
-    });
+    m_documentRows->setSpellingMarks(m_spelling.get());
     Grid->SetSpellingMarks(m_spelling.get());
     connect(Grid, &TStrGridW::OnSpellingFailed, this, &TMainForm::ShowErrorBox);
     connect(miSpellingLanguage, &QMenu::aboutToShow, this, &TMainForm::fillSpellingMenu);

@@ -111,6 +111,7 @@ TMainForm::~TMainForm()
     disconnect(Grid, nullptr, this, nullptr);
     Grid->ClearRows();
     Grid->SetSpellingMarks(nullptr);
+    m_documentRows->setSpellingMarks(nullptr);
     m_spelling.reset();
     m_memory.reset();
     if (m_document)

@@ -4,6 +4,7 @@
 
 #include "grid/SpellingMarks.h"
 #include "spelling/Dictionaries.h"
+#include "spelling/SpellingFlags.h"
 
 #include <QObject>
 #include <QTimer>
@@ -59,8 +60,6 @@ public:
     void choose(const std::string &name);
     // Entries whose destination changed: judged again.
     void linesChanged(const std::vector<int> &entries);
-    // The misspelled words of an entry, for its problem's tooltip; "" when none.
-    std::string problemDetail(int entry);
 
     // SpellingMarks
     std::vector<MarkedWord> misspelled(std::u16string_view text,
@@ -68,6 +67,9 @@ public:
     std::vector<std::u16string> suggestions(std::u16string_view word) override;
     void ignore(std::u16string_view word) override;
     void addToDictionary(std::u16string_view word) override;
+    bool entryHasSpellingProblem(int entry) const override { return m_flags.problem(entry); }
+    int spellingProblemCount() const override { return m_flags.problemCount(); }
+    std::string spellingProblemDetail(int entry) override;
 
 private:
     // Uses the dictionary (nullptr: none) and starts the background check.
@@ -84,6 +86,7 @@ private:
     // Why the personal dictionary could not be read; adding to it would lose its words.
     std::string m_personalError;
     std::unique_ptr<DocumentSpelling> m_spelling;
+    SpellingFlags m_flags; // set from the verdicts; active while m_spelling is there
     // The choice made for a document that has no file yet.
     std::string m_choiceWithoutFile;
     // Entries edited whose verdicts were not all in when they were judged.
