@@ -89,6 +89,7 @@ std::string cacheFolder()
 // The source and destination files: one unit of the corpus an entry after the ten header lines.
 struct Files {
     std::string source, dest;
+    int entries = 0;                           // besides the header lines
     std::vector<std::u16string> distinctWords; // as the checker gets them
 };
 
@@ -124,6 +125,7 @@ const Files &files()
         Files f;
         f.source = work().path + "/source.kvl";
         f.dest = work().path + "/dest.kvl";
+        f.entries = dest.count() - FirstJudgedLine;
         source.saveToFile(f.source);
         dest.saveToFile(f.dest);
         std::unordered_set<std::u16string> seen;
@@ -212,7 +214,7 @@ void CheckSpellingRatio(benchmark::State &state)
             hunspell = std::min(hunspell, hunspellAlone(f.distinctWords));
         }
     }
-    state.counters["entries"] = double(bench::benchLineCount());
+    state.counters["entries"] = f.entries;
     state.counters["distinct_words"] = double(f.distinctWords.size());
     state.counters["check_s"] = plain;
     state.counters["check_spelling_s"] = spelled;

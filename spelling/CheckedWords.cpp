@@ -151,6 +151,8 @@ class SourceWords
 public:
     explicit SourceWords(std::u16string_view source) : m_source(source)
     {
+        if (source.size() <= ShortSource)
+            return;
         const std::size_t n = source.size();
         for (std::size_t i = 0; i < n;) {
             const std::size_t start = i;
@@ -180,7 +182,7 @@ public:
     {
         if (word.empty() || word.size() > m_source.size())
             return false;
-        if (!lettersOnly(word))
+        if (m_source.size() <= ShortSource || !lettersOnly(word))
             return search(word);
         const std::uint32_t hash = hashOf(word);
         if (!(m_hashes & bit(hash)))
@@ -194,6 +196,9 @@ public:
     }
 
 private:
+    // A source this short is searched at once.
+    static constexpr std::size_t ShortSource = 24;
+
     struct Run {
         std::uint32_t hash;
         std::u16string_view text;

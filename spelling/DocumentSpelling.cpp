@@ -72,31 +72,46 @@ struct ReadEntries {
 };
 
 // The words that decide an entry's spelling: none for a header line, nor without source or
-// destination text. Reads the lines and nothing else, so that entries can be read on any thread.
-void readEntry(int index, const LineList &source, const LineList &dest, ReadEntries &into,
-               std::vector<WordSpan> &spans)
+// destination text. Calls visit(key, span, word) for each word, the word as the checker gets it
+// (without an accelerator's "&", normalised), until visit returns false. Reads the lines and
+// nothing else, so that entries can be read on any thread.
+template <typename Visit>
+void readEntry(int index, const LineList &source, const LineList &dest,
+               std::vector<WordSpan> &spans, Visit visit)
 {
-    into.entries.push_back(index);
     const std::u16string_view sourceLine = source.line(index);
     const std::u16string_view destLine = dest.line(index);
-    if (!isHeaderLine(index) && hasText(sourceLine) && hasText(destLine)) {
-        const std::u16string_view text = visibleText(destLine);
-        checkedWords(text, visibleText(sourceLine), spans);
-        std::u16string plain, normal;
-        for (const WordSpan span : spans) {
-            std::u16string_view word = text.substr(span.start, span.length);
-            if (word.find(u'&') != std::u16string_view::npos) {
-                plain = wordOf(text, span);
-                word = plain;
-            }
-            if (!isNormalized(word)) {
-                normal = normalized(word);
-                word = normal;
-            }
-            into.words.push_back({WordVerdicts::keyOf(word), static_cast<std::uint32_t>(span.start),
-                                  static_cast<std::uint32_t>(span.length)});
+    if (isHeaderLine(index) || !hasText(sourceLine) || !hasText(destLine))
+        return;
+    const std::u16string_view text = visibleText(destLine);
+    checkedWords(text, visibleText(sourceLine), spans);
+    std::u16string plain, normal;
+    for (const WordSpan span : spans) {
+        std::u16string_view word = text.substr(span.start, span.length);
+        if (word.find(u'&') != std::u16string_view::npos) {
+            plain = wordOf(text, span);
+            word = plain;
         }
+        if (!isNormalized(word)) {
+            normal = normalized(word);
+            word = normal;
+        }
+        if (!visit(WordVerdicts::keyOf(word), span, word))
+            return;
     }
+}
+
+// Reads entry index's words into into.
+void readEntryInto(int index, const LineList &source, const LineList &dest, ReadEntries &into,
+                   std::vector<WordSpan> &spans)
+{
+    into.entries.push_back(index);
+    readEntry(index, source, dest, spans,
+              [&into](std::uint64_t key, WordSpan span, std::u16string_view) {
+                  into.words.push_back({key, static_cast<std::uint32_t>(span.start),
+                                        static_cast<std::uint32_t>(span.length)});
+                  return true;
+              });
     into.ends.push_back(static_cast<std::uint32_t>(into.words.size()));
 }
 
@@ -129,7 +144,7 @@ void readAllEntries(const LineList &source, const LineList &dest, Take take)
             ReadEntries &into = read[static_cast<std::size_t>(block)];
             const int end = std::min(count, (block + 1) * BlockEntries);
             for (int i = block * BlockEntries; i < end; ++i)
-                readEntry(i, source, dest, into, spans);
+                readEntryInto(i, source, dest, into, spans);
             {
                 std::lock_guard<std::mutex> guard(lock);
                 ready[static_cast<std::size_t>(block)] = 1;
@@ -276,15 +291,11 @@ struct DocumentSpelling::Impl {
     int entryAt(int position, int count) const;
     // Queues the words of read that have no verdict yet, with background.
     void askFor(const ReadEntries &read, const LineList &dest);
-    // Whether the entry at position at of read has a wrong word; pending when it has none but a
-    // word whose verdict is not in.
-    bool judgeRead(const ReadEntries &read, std::size_t at, const LineList &dest, bool &pending);
-    // Judges the entries read and sets their flags; those that wait for a verdict are judged
-    // again later.
-    void judgeAll(const ReadEntries &read, const LineList &dest, SpellingFlags &flags);
-    std::vector<ReadEntries> whole;   // the blocks read by readWholeDocument
-    ReadEntries slice;                // the entries of the slice at hand
-    std::vector<WordSpan> sliceSpans; // room for their words
+    // Judges entry index of the pass up to its first wrong word, queueing unknown words with
+    // background, and sets its flag; one that waits for a verdict is judged again later.
+    void judge(int index, const LineList &source, const LineList &dest, SpellingFlags &flags);
+    std::vector<ReadEntries> whole;  // the blocks read by readWholeDocument
+    std::vector<WordSpan> passSpans; // room for the words of the entry at hand
 };
 
 void DocumentSpelling::Impl::run()
@@ -429,38 +440,25 @@ void DocumentSpelling::Impl::askFor(const ReadEntries &read, const LineList &des
     }
 }
 
-bool DocumentSpelling::Impl::judgeRead(const ReadEntries &read, std::size_t at,
-                                       const LineList &dest, bool &pending)
+void DocumentSpelling::Impl::judge(int index, const LineList &source, const LineList &dest,
+                                   SpellingFlags &flags)
 {
-    pending = false;
-    bool wrong = false;
-    // Every word is looked at, so that each has its verdict asked for: the problem's detail
-    // names them all.
-    for (std::size_t word = at == 0 ? 0 : read.ends[at - 1]; word < read.ends[at]; ++word) {
-        const ReadWord &w = read.words[word];
-        Verdict verdict = verdicts.findOrAddPending(w.key);
-        if (verdict == Verdict::Unknown) {
-            background.add(checkedWord(dest.line(read.entries[at]), w), w.key);
-            verdict = Verdict::Pending;
-        }
-        wrong = wrong || verdict == Verdict::Wrong;
-        pending = pending || verdict == Verdict::Pending;
-    }
-    return wrong;
-}
-
-void DocumentSpelling::Impl::judgeAll(const ReadEntries &read, const LineList &dest,
-                                      SpellingFlags &flags)
-{
-    for (std::size_t at = 0; at < read.entries.size(); ++at) {
-        bool pending = false;
-        const int index = read.entries[at];
-        const bool wrong = judgeRead(read, at, dest, pending);
-        flags.set(index, wrong);
-        if (pending && !wrong) {
-            pendingEntries[static_cast<std::size_t>(index)] = true;
-            anyPending = true;
-        }
+    bool wrong = false, pending = false;
+    readEntry(index, source, dest, passSpans,
+              [&](std::uint64_t key, WordSpan, std::u16string_view word) {
+                  Verdict verdict = verdicts.findOrAddPending(key);
+                  if (verdict == Verdict::Unknown) {
+                      background.add(word, key);
+                      verdict = Verdict::Pending;
+                  }
+                  pending = pending || verdict == Verdict::Pending;
+                  wrong = verdict == Verdict::Wrong;
+                  return !wrong;
+              });
+    flags.set(index, wrong);
+    if (pending && !wrong) {
+        pendingEntries[static_cast<std::size_t>(index)] = true;
+        anyPending = true;
     }
 }
 
@@ -568,12 +566,10 @@ DocumentSpelling::Pass DocumentSpelling::continueCheck(const LineList &source, c
     const int count = source.count();
     impl.pendingEntries.resize(static_cast<std::size_t>(count));
     int budget = maxEntries;
-    impl.slice.clear();
     while (budget > 0 && impl.position < count) {
-        readEntry(impl.entryAt(impl.position++, count), source, dest, impl.slice, impl.sliceSpans);
+        impl.judge(impl.entryAt(impl.position++, count), source, dest, flags);
         --budget;
     }
-    impl.judgeAll(impl.slice, dest, flags);
     impl.send(std::move(impl.background), false);
     if (impl.position < count)
         return Pass::More;
@@ -588,16 +584,14 @@ DocumentSpelling::Pass DocumentSpelling::continueCheck(const LineList &source, c
         impl.anyPending = false;
     }
     std::vector<bool> &pending = impl.pendingEntries;
-    impl.slice.clear();
     while (budget > 0 && impl.recheckPosition < count) {
         const auto at = static_cast<std::size_t>(impl.recheckPosition++);
         if (!pending[at])
             continue;
         pending[at] = false;
-        readEntry(static_cast<int>(at), source, dest, impl.slice, impl.sliceSpans);
+        impl.judge(static_cast<int>(at), source, dest, flags);
         --budget;
     }
-    impl.judgeAll(impl.slice, dest, flags);
     impl.send(std::move(impl.background), false);
     if (impl.recheckPosition < count)
         return Pass::More;
@@ -611,13 +605,14 @@ void DocumentSpelling::readWholeDocument(const LineList &source, const LineList 
     Impl &impl = *d;
     impl.applyAnswers();
     impl.whole.clear();
-    // Each block's new words go to the dictionary as soon as the block is read, so that the
-    // dictionary works while the rest is read.
+    // The words go to the dictionary once every entry is read, not while the threads read:
+    // Hunspell gives up on a compound word after a time it measures in the process's CPU time
+    // (clock()), which many busy threads use up several times as fast as the wall clock.
     readAllEntries(source, dest, [&](ReadEntries &read) {
         impl.askFor(read, dest);
-        impl.send(std::move(impl.background), false);
         impl.whole.push_back(std::move(read));
     });
+    impl.send(std::move(impl.background), false);
 }
 
 void DocumentSpelling::judgeWholeDocument(const LineList &dest, SpellingFlags &flags,

@@ -85,10 +85,10 @@ public:
     Pass continueCheck(const LineList &source, const LineList &dest, SpellingFlags &flags,
                        int maxEntries = 2000);
     // The same judging of every entry, whole, for kvl: each entry read once (on several
-    // threads), its new words sent to the dictionary as they are found, and every entry judged
-    // once every verdict is in; words (may be null) gets each entry's misspelled words. In two
-    // steps, so that the caller can do other work while the dictionary answers: read, then
-    // judge with the same dest.
+    // threads), the new words then sent to the dictionary, and every entry judged once every
+    // verdict is in; words (may be null) gets each entry's misspelled words. In two steps, so
+    // that the caller can do other work while the dictionary answers: read, then judge with the
+    // same dest.
     void readWholeDocument(const LineList &source, const LineList &dest);
     void judgeWholeDocument(const LineList &dest, SpellingFlags &flags,
                             MisspelledWords *words = nullptr);
