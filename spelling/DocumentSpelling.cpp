@@ -15,6 +15,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -125,10 +126,20 @@ std::u16string checkedWord(std::u16string_view destLine, const ReadWord &word)
 // Reads every entry of source, on as many threads as help, a block at a time in order: each
 // block is handed to take on the calling thread as soon as it and every block before it are
 // read.
+// Joins the threads it is given when it goes, whether or not an exception is on its way.
+struct JoinAll {
+    std::vector<std::thread> threads;
+    ~JoinAll()
+    {
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+};
+
 template <typename Take>
 void readAllEntries(const LineList &source, const LineList &dest, Take take)
 {
-    const int count = source.count();
+    const int count = std::min(source.count(), dest.count());
     constexpr int BlockEntries = 1 << 14;
     const int blocks = (count + BlockEntries - 1) / BlockEntries;
     const int threads = std::max(
@@ -138,34 +149,42 @@ void readAllEntries(const LineList &source, const LineList &dest, Take take)
     std::mutex lock;
     std::condition_variable readyChanged;
     std::atomic<int> next{0};
+    std::exception_ptr failure; // a block that could not be read: thrown on the calling thread
     auto readBlocks = [&] {
         std::vector<WordSpan> spans;
         for (int block; (block = next++) < blocks;) {
-            ReadEntries &into = read[static_cast<std::size_t>(block)];
-            const int end = std::min(count, (block + 1) * BlockEntries);
-            for (int i = block * BlockEntries; i < end; ++i)
-                readEntryInto(i, source, dest, into, spans);
+            std::exception_ptr failed;
+            try {
+                ReadEntries &into = read[static_cast<std::size_t>(block)];
+                const int end = std::min(count, (block + 1) * BlockEntries);
+                for (int i = block * BlockEntries; i < end; ++i)
+                    readEntryInto(i, source, dest, into, spans);
+            } catch (...) {
+                failed = std::current_exception();
+            }
             {
                 std::lock_guard<std::mutex> guard(lock);
                 ready[static_cast<std::size_t>(block)] = 1;
+                if (failed && !failure)
+                    failure = failed;
             }
             readyChanged.notify_all();
         }
     };
-    std::vector<std::thread> helpers;
+    JoinAll helpers;
     for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(readBlocks);
+        helpers.threads.emplace_back(readBlocks);
     if (threads == 1)
         readBlocks();
     for (int block = 0; block < blocks; ++block) {
         {
             std::unique_lock<std::mutex> guard(lock);
             readyChanged.wait(guard, [&] { return ready[static_cast<std::size_t>(block)] != 0; });
+            if (failure)
+                std::rethrow_exception(failure);
         }
         take(read[static_cast<std::size_t>(block)]);
     }
-    for (std::thread &helper : helpers)
-        helper.join();
 }
 
 // Calls work(i) for every i below count, on as many threads as help.
@@ -174,16 +193,27 @@ template <typename Work> void forEachInParallel(std::size_t count, Work work)
     const std::size_t threads = std::max<std::size_t>(
         1, std::min<std::size_t>({count, 8, std::thread::hardware_concurrency()}));
     std::atomic<std::size_t> next{0};
+    std::mutex lock;
+    std::exception_ptr failure; // the first work that failed: thrown once every thread is done
     auto run = [&] {
-        for (std::size_t i; (i = next++) < count;)
-            work(i);
+        for (std::size_t i; (i = next++) < count;) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(run);
-    run();
-    for (std::thread &helper : helpers)
-        helper.join();
+    {
+        JoinAll helpers;
+        for (std::size_t t = 1; t < threads; ++t)
+            helpers.threads.emplace_back(run);
+        run();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // What a block of entries read came to once every verdict was in.
