@@ -4,8 +4,8 @@
 // words once. kvl runs as a process, as a user runs it.
 //
 // The corpus is kept in $XDG_CACHE_HOME/verbalis-bench/check-spelling (the script makes it again
-// when the catalogues or the script change); the language files and kvl's own folders live in a
-// folder made under $TMPDIR, removed at the end. Timings on a shared machine are rough: each
+// when the catalogues or the script change); the language files and kvl's own folders live in
+// the run's folder under $TMPDIR, removed at the end. Timings on a shared machine are rough: each
 // figure is the best of a few runs.
 #include "document/LineBreaks.h"
 #include "document/LineList.h"
@@ -14,16 +14,17 @@
 #include "spelling/CheckedWords.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/SpellChecker.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <iostream>
 #include <spawn.h>
 #include <string>
@@ -41,49 +42,9 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void fail(const std::string &what)
-{
-    std::cerr << "bench_check_spelling: " << what << "\n";
-    std::exit(2);
-}
-
 double seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
-}
-
-// The folder of this run under $TMPDIR, removed when the program ends.
-struct WorkFolder {
-    std::string path;
-    WorkFolder()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/verbalis-check-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            fail("cannot make a folder from " + pattern);
-        path = pattern;
-    }
-    ~WorkFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-const WorkFolder &work()
-{
-    static const WorkFolder folder;
-    return folder;
-}
-
-std::string cacheFolder()
-{
-    const char *cache = std::getenv("XDG_CACHE_HOME");
-    const char *home = std::getenv("HOME");
-    std::string base = cache && *cache ? cache : home && *home ? std::string(home) + "/.cache" : "";
-    if (base.empty())
-        return work().path + "/corpus";
-    return base + "/verbalis-bench/check-spelling";
 }
 
 // The source and destination files: one unit of the corpus an entry after the ten header lines.
@@ -97,15 +58,9 @@ const Files &files()
 {
     static const Files made = [] {
         const std::size_t count = bench::benchLineCount();
-        const std::string corpus = cacheFolder();
-        std::error_code error;
-        std::filesystem::create_directories(corpus, error);
-        if (error)
-            fail("cannot make " + corpus + ": " + error.message());
-        const std::string command = "python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + corpus +
-                                    "' --sizes " + std::to_string(count) + " >&2";
-        if (std::system(command.c_str()) != 0)
-            fail(command + " failed");
+        const std::string corpus = bench::cacheFolder("check-spelling");
+        bench::runCommand("python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + corpus + "' --sizes " +
+                          std::to_string(count) + " >&2");
         LineList source(1252), dest(1252);
         for (int i = 0; i < FirstJudgedLine; ++i) {
             source.append(u"A");
@@ -123,8 +78,8 @@ const Files &files()
                         dest.append(u"A" + unit.translation);
                     });
         Files f;
-        f.source = work().path + "/source.kvl";
-        f.dest = work().path + "/dest.kvl";
+        f.source = bench::runPath("source.kvl");
+        f.dest = bench::runPath("dest.kvl");
         f.entries = dest.count() - FirstJudgedLine;
         source.saveToFile(f.source);
         dest.saveToFile(f.dest);
@@ -142,11 +97,18 @@ const Files &files()
     return made;
 }
 
-// Runs kvl with its output thrown away and its user folders in the work folder (no personal
+// The tool measured: this build's, or VERBALIS_BENCH_KVL (another build, e.g. an older one).
+std::string kvlPath()
+{
+    const char *other = std::getenv("VERBALIS_BENCH_KVL");
+    return other && *other ? other : VERBALIS_KVL;
+}
+
+// Runs kvl with its output thrown away and its user folders in the run's folder (no personal
 // dictionary); returns the wall time. kvl check exits 1 when it finds problems.
 double runKvl(const std::vector<std::string> &args)
 {
-    std::vector<std::string> all{VERBALIS_KVL};
+    std::vector<std::string> all{kvlPath()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (std::string &arg : all)
@@ -158,8 +120,8 @@ double runKvl(const std::vector<std::string> &args)
         if (entry.rfind("XDG_DATA_HOME=", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
             env.push_back(entry);
     }
-    env.push_back("XDG_DATA_HOME=" + work().path + "/data");
-    env.push_back("XDG_CONFIG_HOME=" + work().path + "/config");
+    env.push_back("XDG_DATA_HOME=" + bench::runPath("data"));
+    env.push_back("XDG_CONFIG_HOME=" + bench::runPath("config"));
     std::vector<char *> envp;
     for (std::string &entry : env)
         envp.push_back(entry.data());
@@ -169,14 +131,17 @@ double runKvl(const std::vector<std::string> &args)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = Clock::now();
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        fail(std::string("cannot start ") + VERBALIS_KVL);
+    if (const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        error != 0) {
+        errno = error;
+        bench::failWithErrno("cannot start " + all[0]);
+    }
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     waitpid(pid, &status, 0);
     const double took = seconds(Clock::now() - start);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
-        fail("kvl check failed");
+        bench::fail(all[0] + " check failed (status " + std::to_string(status) + ")");
     return took;
 }
 
@@ -185,7 +150,7 @@ Dictionary german()
     const std::optional<Dictionary> found =
         dictionaryFor("de_DE", installedDictionaries({"/usr/share/hunspell"}));
     if (!found)
-        fail("no de_DE dictionary in /usr/share/hunspell");
+        bench::fail("no de_DE dictionary in /usr/share/hunspell");
     return *found;
 }
 
@@ -227,4 +192,4 @@ void CheckSpellingRatio(benchmark::State &state)
 
 BENCHMARK(CheckSpellingRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 #include "document/LineList.h"
 #include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
@@ -46,8 +47,8 @@ void makePair(std::size_t count, Pair &pair)
 }
 
 struct Files {
-    std::string source = "/tmp/verbalis-bench-checks-source.kvl";
-    std::string dest = "/tmp/verbalis-bench-checks-dest.kvl";
+    std::string source = bench::runPath("checks-source.kvl");
+    std::string dest = bench::runPath("checks-dest.kvl");
 };
 
 const Files &files()
@@ -193,4 +194,4 @@ BENCHMARK(ChecksRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(EditRecheck)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(EditRecheckSideBySide)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BaselineRulesScan)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

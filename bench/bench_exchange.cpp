@@ -3,11 +3,13 @@
 #include "document/AtomicFile.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
@@ -18,13 +20,21 @@ using namespace verbalis;
 namespace
 {
 
-const std::string SourcePath = "/tmp/verbalis-bench-exchange-source.kvl";
-const std::string DestPath = "/tmp/verbalis-bench-exchange-dest.kvl";
+const std::string &sourcePath()
+{
+    static const std::string path = bench::runPath("exchange-source.kvl");
+    return path;
+}
+
+const std::string &destPath()
+{
+    static const std::string path = bench::runPath("exchange-dest.kvl");
+    return path;
+}
 
 std::string exchangePath(ExchangeFormat format)
 {
-    return format == ExchangeFormat::Xliff ? "/tmp/verbalis-bench-exchange.xlf"
-                                           : "/tmp/verbalis-bench-exchange.po";
+    return bench::runPath(format == ExchangeFormat::Xliff ? "exchange.xlf" : "exchange.po");
 }
 
 void writeLines(const std::string &path, const std::vector<std::u16string> &lines)
@@ -40,11 +50,11 @@ void prepareFiles()
 {
     static const bool done = [] {
         const std::size_t count = bench::benchLineCount();
-        writeLines(SourcePath, bench::languageFileLines(count, u'A'));
+        writeLines(sourcePath(), bench::languageFileLines(count, u'A'));
         std::vector<std::u16string> dest = bench::languageFileLines(count, u'B');
         // The first phrases come from the same list; shift them so the texts differ.
         std::rotate(dest.begin(), dest.begin() + 7, dest.end());
-        writeLines(DestPath, dest);
+        writeLines(destPath(), dest);
         return true;
     }();
     (void)done;
@@ -56,12 +66,17 @@ class Mapped
 public:
     explicit Mapped(const std::string &path)
     {
-        int fd = open(path.c_str(), O_RDONLY);
-        m_size = std::size_t(lseek(fd, 0, SEEK_END));
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            bench::failWithErrno("cannot open " + path);
+        m_size = std::size_t(std::max<off_t>(lseek(fd, 0, SEEK_END), 0));
         m_data = mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        const int error = errno;
         close(fd);
-        if (m_data == MAP_FAILED)
-            std::abort();
+        if (m_data == MAP_FAILED) {
+            errno = error;
+            bench::failWithErrno("cannot map " + path);
+        }
     }
     ~Mapped() { munmap(m_data, m_size); }
     std::string_view view() const { return {static_cast<const char *>(m_data), m_size}; }
@@ -74,8 +89,8 @@ private:
 // Both files loaded, as kvl export and kvl import load them.
 void loadBoth(LineList &source, LineList &dest)
 {
-    source.loadFromFile(SourcePath);
-    dest.loadFromFile(DestPath);
+    source.loadFromFile(sourcePath());
+    dest.loadFromFile(destPath());
 }
 
 void exportTo(ExchangeFormat format, const std::string &path)
@@ -97,8 +112,8 @@ void BM_LoadSourceAndDestination(benchmark::State &state)
     prepareFiles();
     for (auto _ : state) {
         LineList source(1252), dest(1252);
-        source.loadFromFile(SourcePath);
-        dest.loadFromFile(DestPath);
+        source.loadFromFile(sourcePath());
+        dest.loadFromFile(destPath());
         benchmark::DoNotOptimize(dest.count());
     }
 }
@@ -109,8 +124,9 @@ void BM_Export(benchmark::State &state)
 {
     prepareFiles();
     const auto format = static_cast<ExchangeFormat>(state.range(0));
+    const std::string path = exchangePath(format);
     for (auto _ : state)
-        exportTo(format, exchangePath(format));
+        exportTo(format, path);
     state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
 }
 BENCHMARK(BM_Export)
@@ -122,13 +138,16 @@ BENCHMARK(BM_Export)
 // save.
 void importRuns(benchmark::State &state, ExchangeFormat format, const std::string &path)
 {
+    const std::string out = bench::runPath("exchange-out.kvl");
     for (auto _ : state) {
         const Mapped file(path);
         LineList source(1252), dest(1252);
         loadBoth(source, dest);
-        if (!importTranslation(format, file.view(), "bench", source, dest).empty())
-            std::abort();
-        dest.saveToFile("/tmp/verbalis-bench-exchange-out.kvl");
+        const std::size_t skipped =
+            importTranslation(format, file.view(), "bench", source, dest).size();
+        if (skipped > 0)
+            bench::fail("the import of " + path + " skipped " + std::to_string(skipped) + " units");
+        dest.saveToFile(out);
     }
     state.SetLabel(format == ExchangeFormat::Xliff ? "xliff" : "po");
 }
@@ -183,4 +202,4 @@ BENCHMARK(BM_ImportForReview)
 
 } // namespace
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

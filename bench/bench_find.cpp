@@ -2,6 +2,7 @@
 #include "document/CodePage.h"
 #include "search/core/RowSearch.h"
 #include "search/core/TextMatch.h"
+#include "support/BenchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,4 +139,4 @@ BENCHMARK(BM_MemmemBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // must cost the same whatever the size of the document.
 #include "document/Document.h"
 #include "document/LineList.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ Document &document(int count)
     static std::map<int, std::unique_ptr<Document>> documents;
     std::unique_ptr<Document> &slot = documents[count];
     if (!slot) {
-        const std::string path = "/tmp/verbalis-bench-history-" + std::to_string(count) + ".kvl";
+        const std::string path = bench::runPath("history-" + std::to_string(count) + ".kvl");
         LineList source(1252);
         for (const std::u16string &line : bench::languageFileLines(std::size_t(count)))
             source.append(line);
@@ -67,4 +68,4 @@ void EditUndoRedo(benchmark::State &state)
 
 BENCHMARK(EditUndoRedo)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

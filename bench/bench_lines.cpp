@@ -3,10 +3,13 @@
 #include "document/AtomicFile.h"
 #include "document/CodePage.h"
 #include "document/LineList.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -39,7 +42,7 @@ const Corpus &corpus()
         for (int i = 0; i < list.count(); ++i)
             c.textUnits += list.line(i).size();
         c.bytes = list.toBytes();
-        c.path = "/tmp/verbalis-bench-lines.kvl";
+        c.path = bench::runPath("lines.kvl");
         list.saveToFile(c.path);
         return c;
     }();
@@ -48,10 +51,18 @@ const Corpus &corpus()
 
 std::string readAll(const std::string &path)
 {
-    int fd = open(path.c_str(), O_RDONLY);
-    std::string bytes(std::size_t(lseek(fd, 0, SEEK_END)), '\0');
-    pread(fd, bytes.data(), bytes.size(), 0);
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        bench::failWithErrno("cannot open " + path);
+    const off_t size = lseek(fd, 0, SEEK_END);
+    std::string bytes(std::size_t(std::max<off_t>(size, 0)), '\0');
+    const ssize_t read = pread(fd, bytes.data(), bytes.size(), 0);
+    const int error = errno;
     close(fd);
+    if (size < 0 || read != ssize_t(bytes.size())) {
+        errno = error;
+        bench::failWithErrno("cannot read " + path);
+    }
     return bytes;
 }
 
@@ -76,12 +87,17 @@ std::vector<std::u16string> readAndSplit(const std::string &path)
 // The baseline of a save: one write call, flushed to disk as a save is.
 void writeOnce(const std::string &path, const std::string &bytes, bool flush)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-        std::abort();
-    if (flush)
-        fsync(fd);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        bench::failWithErrno("cannot make " + path);
+    const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
+                         (!flush || fsync(fd) == 0);
+    const int error = errno;
     close(fd);
+    if (!written) {
+        errno = error;
+        bench::failWithErrno("cannot write " + path);
+    }
 }
 
 double seconds(std::chrono::steady_clock::duration d)
@@ -134,8 +150,9 @@ void Save(benchmark::State &state)
     const Corpus &c = corpus();
     LineList list(1252);
     list.loadFromFile(c.path);
+    const std::string path = bench::runPath("save.kvl");
     for (auto _ : state)
-        list.saveToFile("/tmp/verbalis-bench-save.kvl");
+        list.saveToFile(path);
     state.SetBytesProcessed(int64_t(state.iterations() * c.bytes.size()));
 }
 
@@ -143,8 +160,9 @@ void BaselineWriteOnce(benchmark::State &state)
 {
     const Corpus &c = corpus();
     const bool flush = state.range(0) != 0;
+    const std::string path = bench::runPath("write.kvl");
     for (auto _ : state)
-        writeOnce("/tmp/verbalis-bench-write.kvl", c.bytes, flush);
+        writeOnce(path, c.bytes, flush);
     state.SetBytesProcessed(int64_t(state.iterations() * c.bytes.size()));
 }
 
@@ -153,12 +171,14 @@ void SaveRatio(benchmark::State &state)
     const Corpus &c = corpus();
     LineList list(1252);
     list.loadFromFile(c.path);
+    const std::string savePath = bench::runPath("save.kvl"),
+                      writePath = bench::runPath("write.kvl");
     double ours = 0, baseline = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        list.saveToFile("/tmp/verbalis-bench-save.kvl");
+        list.saveToFile(savePath);
         auto t1 = std::chrono::steady_clock::now();
-        writeOnce("/tmp/verbalis-bench-write.kvl", c.bytes, true);
+        writeOnce(writePath, c.bytes, true);
         auto t2 = std::chrono::steady_clock::now();
         ours += seconds(t1 - t0);
         baseline += seconds(t2 - t1);
@@ -213,6 +233,8 @@ void SaveAnsiRatio(benchmark::State &state)
     const int codePage = int(state.range(0));
     const LineList list = ansiList(codePage);
     const CodePage &page = *CodePage::find(codePage);
+    const std::string savePath = bench::runPath("save-ansi.kvl");
+    const std::string tablePath = bench::runPath("save-table.kvl");
     double ours = 0, baseline = 0, oursCpu = 0, baselineCpu = 0;
     // Taking turns at going first, so that neither pays for the other's writes to disk.
     bool oursFirst = true;
@@ -221,11 +243,11 @@ void SaveAnsiRatio(benchmark::State &state)
             const auto t0 = std::chrono::steady_clock::now();
             const double cpu0 = threadCpuSeconds();
             if ((turn == 0) == oursFirst) {
-                list.saveToFile("/tmp/verbalis-bench-save-ansi.kvl");
+                list.saveToFile(savePath);
                 ours += seconds(std::chrono::steady_clock::now() - t0);
                 oursCpu += threadCpuSeconds() - cpu0;
             } else {
-                saveAnsiByTable(list, page, "/tmp/verbalis-bench-save-table.kvl");
+                saveAnsiByTable(list, page, tablePath);
                 baseline += seconds(std::chrono::steady_clock::now() - t0);
                 baselineCpu += threadCpuSeconds() - cpu0;
             }
@@ -248,7 +270,7 @@ void EditSideBySide(benchmark::State &state)
 {
     const bool padded = state.range(0) != 0;
     const Corpus &large = corpus();
-    const std::string smallPath = "/tmp/verbalis-bench-lines-1000.kvl";
+    const std::string smallPath = bench::runPath("lines-1000.kvl");
     constexpr int SmallCount = 1000;
     bench::writeLanguageFile(bench::languageFileLines(SmallCount), smallPath);
     const std::vector<std::u16string> texts = bench::languageFileLines(64, u'B');
@@ -311,4 +333,4 @@ BENCHMARK(SaveRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SaveAnsiRatio)->Arg(1252)->Arg(1258)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(EditSideBySide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LoadedMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

@@ -3,8 +3,9 @@
 // computing the same score, their recall, the concordance against SQLite's own FTS5 query, and
 // TMX import against xmllint's streaming parse, with the import's peak memory.
 //
-// The corpus and the database imported from it are kept in /tmp/verbalis-bench-memory/ and
-// made again when the script's fingerprint of the catalogues changes. VERBALIS_BENCH_LINES sets
+// The corpus and the database imported from it are kept in $XDG_CACHE_HOME/verbalis-bench/memory/
+// (~/.cache without it) and made again when the script's fingerprint of the catalogues changes;
+// what a run writes besides goes to a folder of its own under $TMPDIR. VERBALIS_BENCH_LINES sets
 // the number of units (1,000,000); the import is also measured at a tenth of it.
 #include "document/Error.h"
 #include "document/Utf8.h"
@@ -12,6 +13,7 @@
 #include "memory/MemorySuggestions.h"
 #include "memory/Pretranslation.h"
 #include "memory/SqliteMemoryStore.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "support/MemoryQueries.h"
 #include "support/ResidentMemory.h"
@@ -37,12 +39,18 @@ using namespace verbalis;
 namespace
 {
 
-const std::string Folder = "/tmp/verbalis-bench-memory";
 const LanguagePair Languages{"en", "de"};
 // As kvl memory import adds them: one transaction, this many units to a call.
 constexpr std::size_t ImportBatch = 10000;
 
 using Clock = std::chrono::steady_clock;
+
+// Where the corpus and the database made from it are kept between runs.
+const std::string &corpusFolder()
+{
+    static const std::string folder = bench::cacheFolder("memory");
+    return folder;
+}
 
 double secondsSince(Clock::time_point start)
 {
@@ -61,7 +69,7 @@ std::size_t smallCount()
 
 std::string tmxPath(std::size_t units)
 {
-    return Folder + "/corpus-" + std::to_string(units) + ".tmx";
+    return corpusFolder() + "/corpus-" + std::to_string(units) + ".tmx";
 }
 
 std::string readFile(const std::string &path)
@@ -76,13 +84,9 @@ std::string readFile(const std::string &path)
 void prepareCorpus()
 {
     static const bool done = [] {
-        const std::string command = "python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + Folder +
-                                    "' --sizes " + std::to_string(smallCount()) + "," +
-                                    std::to_string(largeCount());
-        if (std::system(command.c_str()) != 0) {
-            std::cerr << "bench_memory: " << command << " failed\n";
-            std::abort();
-        }
+        bench::runCommand("python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + corpusFolder() +
+                          "' --sizes " + std::to_string(smallCount()) + "," +
+                          std::to_string(largeCount()));
         return true;
     }();
     (void)done;
@@ -120,9 +124,10 @@ const std::string &databasePath()
 {
     static const std::string path = [] {
         prepareCorpus();
-        const std::string database = Folder + "/memory-" + std::to_string(largeCount()) + ".sqlite";
+        const std::string database =
+            corpusFolder() + "/memory-" + std::to_string(largeCount()) + ".sqlite";
         const std::string stampPath = database + ".fingerprint";
-        const std::string stamp = readFile(Folder + "/corpus.fingerprint");
+        const std::string stamp = readFile(corpusFolder() + "/corpus.fingerprint");
         if (readFile(stampPath) != stamp || access(database.c_str(), F_OK) != 0) {
             std::cerr << "bench_memory: importing " << tmxPath(largeCount()) << "\n";
             importTmx(tmxPath(largeCount()), database);
@@ -145,7 +150,7 @@ const std::vector<Query> &queries()
 {
     static const std::vector<Query> read = [] {
         prepareCorpus();
-        return bench::readMemoryQueries(Folder + "/queries.tsv");
+        return bench::readMemoryQueries(corpusFolder() + "/queries.tsv");
     }();
     return read;
 }
@@ -310,7 +315,7 @@ public:
     {
         if (sqlite3_open_v2(databasePath().c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr) !=
             SQLITE_OK)
-            std::abort();
+            bench::fail("cannot open " + databasePath() + ": " + sqlite3_errmsg(m_db));
     }
     ~RawDatabase()
     {
@@ -322,7 +327,7 @@ public:
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            std::abort();
+            bench::fail(std::string("cannot prepare ") + sql + ": " + sqlite3_errmsg(m_db));
         return m_statement;
     }
 
@@ -449,8 +454,7 @@ ChildImport importInChild(const std::string &tmx, const std::string &database)
         std::fscanf(child, "%lf %lf %lf %ld", &result.seconds, &result.residentBefore, &result.peak,
                     &result.units) != 4 ||
         pclose(child) != 0) {
-        std::cerr << "bench_memory: " << command << " failed\n";
-        std::abort();
+        bench::fail(command + " failed");
     }
     return result;
 }
@@ -462,8 +466,8 @@ int runImportChild(const std::string &tmx, const std::string &database)
     long units = 0;
     try {
         units = importTmx(tmx, database);
-    } catch (const Error &error) {
-        std::cerr << error.what() << "\n";
+    } catch (...) {
+        std::cerr << exceptionText(std::current_exception()) << "\n";
         return 1;
     }
     std::printf("%.6f %.0f %.0f %ld\n", secondsSince(start), before, bench::peakResidentBytes(),
@@ -478,7 +482,7 @@ void TmxImport(benchmark::State &state)
     prepareCorpus();
     const std::size_t count = state.range(0) ? largeCount() : smallCount();
     const std::string tmx = tmxPath(count);
-    const std::string database = Folder + "/import-test.sqlite";
+    const std::string database = bench::runPath("import-test.sqlite");
     const std::string xmllint = "xmllint --stream --noout '" + tmx + "'";
     double ours = 0, baseline = 0, peak = 0, before = 0;
     long units = 0;
@@ -489,8 +493,7 @@ void TmxImport(benchmark::State &state)
         before = child.residentBefore;
         units = child.units;
         const auto start = Clock::now();
-        if (std::system(xmllint.c_str()) != 0)
-            std::abort();
+        bench::runCommand(xmllint);
         baseline += secondsSince(start);
     }
     removeDatabase(database);
@@ -510,10 +513,5 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::string(argv[1]) == "--import-child")
         return runImportChild(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Speed of the line normaliser on composed and decomposed multilingual texts, beside ICU's.
 #include "document/Normalization.h"
 #include "document/generated/NormalizationData.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "tests/core/ReferenceDecomposition.h"
 
@@ -185,7 +186,7 @@ const icu::Normalizer2 &icuNfc()
     UErrorCode error = U_ZERO_ERROR;
     const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(error);
     if (U_FAILURE(error) || !nfc)
-        std::abort();
+        verbalis::bench::fail(std::string("ICU has no NFC normaliser: ") + u_errorName(error));
     return *nfc;
 }
 
@@ -298,4 +299,4 @@ BENCHMARK(checkCorpus)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

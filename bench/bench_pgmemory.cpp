@@ -6,13 +6,15 @@
 //
 // It needs a server: run it as tests/pg/with-postgres.sh build/bench/bench_pgmemory, which
 // names one in VERBALIS_TEST_PG_URL (a throwaway cluster on a Unix socket, without fsync).
-// The corpus and the SQLite file are kept in /tmp/verbalis-bench-pgmemory/ while the corpus's
-// fingerprint stays the same; the server's databases are made afresh each run.
+// The corpus and the SQLite file are kept in $XDG_CACHE_HOME/verbalis-bench/pgmemory/ (~/.cache
+// without it) while the corpus's fingerprint stays the same; the server's databases are made
+// afresh each run, and the rows copied out go to a folder of its own under $TMPDIR.
 #include "document/Utf8.h"
 #include "exchange/Tmx.h"
 #include "memory/MemorySuggestions.h"
 #include "memory/PostgresMemoryStore.h"
 #include "memory/SqliteMemoryStore.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "support/MemoryQueries.h"
 
@@ -36,11 +38,17 @@ using namespace verbalis;
 namespace
 {
 
-const std::string Folder = "/tmp/verbalis-bench-pgmemory";
 const LanguagePair Languages{"en", "de"};
 constexpr std::size_t ImportBatch = 1000;
 
 using Clock = std::chrono::steady_clock;
+
+// Where the corpus and the SQLite file made from it are kept between runs.
+const std::string &corpusFolder()
+{
+    static const std::string folder = bench::cacheFolder("pgmemory");
+    return folder;
+}
 
 double secondsSince(Clock::time_point start)
 {
@@ -62,10 +70,7 @@ std::string readLine(const std::string &path)
 
 void run(const std::string &command)
 {
-    if (std::system(command.c_str()) != 0) {
-        std::cerr << "bench_pgmemory: " << command << " failed\n";
-        std::abort();
-    }
+    bench::runCommand(command);
 }
 
 const std::string &serverUrl()
@@ -98,11 +103,12 @@ std::string freshDatabase(const std::string &name)
 const std::string &sqlitePath()
 {
     static const std::string path = [] {
-        run("python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + Folder + "' --sizes " +
+        run("python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + corpusFolder() + "' --sizes " +
             std::to_string(std::max<std::size_t>(1, unitCount() / 10)) + "," +
             std::to_string(unitCount()));
-        const std::string database = Folder + "/memory-" + std::to_string(unitCount()) + ".sqlite";
-        const std::string stamp = readLine(Folder + "/corpus.fingerprint");
+        const std::string database =
+            corpusFolder() + "/memory-" + std::to_string(unitCount()) + ".sqlite";
+        const std::string stamp = readLine(corpusFolder() + "/corpus.fingerprint");
         if (readLine(database + ".fingerprint") != stamp || access(database.c_str(), F_OK) != 0) {
             for (const char *suffix : {"", "-wal", "-shm"})
                 std::remove((database + suffix).c_str());
@@ -110,7 +116,7 @@ const std::string &sqlitePath()
             SqliteMemoryStore store(database);
             MemoryTransaction transaction(store);
             std::vector<MemoryUnit> batch;
-            readTmxFile(Folder + "/corpus-" + std::to_string(unitCount()) + ".tmx",
+            readTmxFile(corpusFolder() + "/corpus-" + std::to_string(unitCount()) + ".tmx",
                         [&](const MemoryUnit &unit) {
                             batch.push_back(unit);
                             if (batch.size() == ImportBatch) {
@@ -150,7 +156,8 @@ const std::string &postgresUrl(CopyTimes *times = nullptr)
 
         // The same rows out as COPY's text, then into the tables of another memory, with the
         // same indexes, as psql's \copy sends them from the client.
-        const std::string units = Folder + "/units.copy", postings = Folder + "/postings.copy";
+        const std::string units = bench::runPath("units.copy");
+        const std::string postings = bench::runPath("postings.copy");
         const std::string unitColumns = "pair, source, translation, file, entry, added, used, "
                                         "tokens, source_key, source_folded, translation_folded";
         run("psql -X -q '" + target + "' -c \"\\copy (SELECT " + unitColumns +
@@ -190,7 +197,7 @@ const std::vector<Query> &queries()
 {
     static const std::vector<Query> read = [] {
         sqlitePath();
-        return bench::readMemoryQueries(Folder + "/queries.tsv");
+        return bench::readMemoryQueries(corpusFolder() + "/queries.tsv");
     }();
     return read;
 }
@@ -408,4 +415,4 @@ BENCHMARK(ManyClients)->Arg(20)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include "spelling/DocumentSpelling.h"
 #include "spelling/SpellChecker.h"
 #include "spelling/SpellingFlags.h"
+#include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "support/ResidentMemory.h"
 
@@ -206,4 +207,4 @@ void TypedLineCheck(benchmark::State &state)
 BENCHMARK(BackgroundCheckRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(TypedLineCheck)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+VERBALIS_BENCHMARK_MAIN()

@@ -17,6 +17,10 @@ kvl:                kvl memory import MEMORY.tmx into a memory of its own (XDG_D
 Translate Toolkit compares each text with every unit of about its length, so a memory of
 1,000,000 units takes it hours; the default is the corpus's first 100,000 units.
 
+The corpus is the one bench_memory keeps ($XDG_CACHE_HOME/verbalis-bench/memory). The work goes
+to a folder of its own under $TMPDIR, removed at the end; --out DIR names a new or empty folder
+instead, which is kept.
+
 Usage: compare_pretranslate.py [--kvl PATH] [--tm-units N] [--entries N] [--min N] [--out DIR]
 """
 
@@ -28,18 +32,24 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.dirname(HERE)
-CORPUS = "/tmp/verbalis-bench-memory"
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
+import memory_corpus  # noqa: E402
+
+CORPUS = memory_corpus.default_folder()
 SEGMENT = re.compile(r'<tuv xml:lang="en"><seg>(.*?)</seg>')
 
 
 def memory_subset(count, path):
     """The first count units of the corpus as a TMX of their own; their source texts."""
-    subprocess.run([sys.executable, os.path.join(SOURCE_DIR, "tools", "memory_corpus.py"),
-                    "--out", CORPUS], check=True)
+    command = [sys.executable, os.path.join(SOURCE_DIR, "tools", "memory_corpus.py"),
+               "--out", CORPUS]
+    if subprocess.run(command).returncode != 0:
+        sys.exit("%s failed" % " ".join(command))
     sources = []
     with open(os.path.join(CORPUS, "corpus-1000000.tmx"), encoding="utf-8") as corpus, \
             open(path, "w", encoding="utf-8") as out:
@@ -130,11 +140,21 @@ def main():
     parser.add_argument("--tm-units", type=int, default=100000)
     parser.add_argument("--entries", type=int, default=10000)
     parser.add_argument("--min", type=int, default=75)
-    parser.add_argument("--out", default="/tmp/verbalis-bench-pretranslate")
+    parser.add_argument("--out", help="a new or empty folder for the files, kept at the end")
     args = parser.parse_args()
+    if args.out:
+        os.makedirs(args.out, exist_ok=True)
+        if os.listdir(args.out):
+            sys.exit("compare_pretranslate.py: %s is not empty" % args.out)
+        return compare(args)
+    args.out = tempfile.mkdtemp(prefix="verbalis-bench-pretranslate-")
+    try:
+        return compare(args)
+    finally:
+        shutil.rmtree(args.out, ignore_errors=True)
 
-    shutil.rmtree(args.out, ignore_errors=True)
-    os.makedirs(args.out)
+
+def compare(args):
     tmx = os.path.join(args.out, "memory.tmx")
     sources = memory_subset(args.tm_units, tmx)
     texts = pick_texts(sources, args.entries)
@@ -173,4 +193,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except OSError as error:
+        sys.exit("compare_pretranslate.py: %s" % error)

@@ -3,19 +3,34 @@
 # the target: stray files, and how large they are. The target must always be the previous file
 # or the complete new one.
 #
-#   bash bench/killed_saves.sh KVL INPUT [RUNS]
+#   bash bench/killed_saves.sh KVL [INPUT] [RUNS]
 #
-# KVL is the built tool (build-rel/app/kvl/kvl), INPUT a large language file (bench_lines writes
-# /tmp/verbalis-bench-lines.kvl, a million lines), RUNS defaults to 30.
+# KVL is the built tool (build-rel/app/kvl/kvl), INPUT a large language file; without one, or
+# with "-", a UTF-16 file of VERBALIS_BENCH_LINES lines (1,000,000) is made. RUNS defaults to 30.
+# Everything happens in a folder of its own under $TMPDIR, removed at the end.
 set -euo pipefail
 
-kvl=${1:?usage: killed_saves.sh KVL INPUT [RUNS]}
-input=${2:?usage: killed_saves.sh KVL INPUT [RUNS]}
+usage="usage: killed_saves.sh KVL [INPUT] [RUNS]"
+kvl=${1:?$usage}
+input=${2:--}
 runs=${3:-30}
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/verbalis-killed-XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/verbalis-bench-killed-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-cp "$input" "$work/input.kvl"
+if [ "$input" = - ]; then
+    python3 - "$work/input.kvl" "${VERBALIS_BENCH_LINES:-1000000}" <<'PYTHON'
+import random, sys
+words = ["Datei", "öffnen", "Speichern unter", "Einstellungen", "Übersetzung", "prüfen",
+         "Ouvrir", "fichier", "Открыть", "файл", "ファイル", "保存", "Mở tệp", "Zapisz jako"]
+rng = random.Random(4321)
+lines = ["A" + " ".join(rng.choice(words) for _ in range(rng.randint(1, 6)))
+         for _ in range(int(sys.argv[2]))]
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\xff\xfe" + "\u2028".join(lines).encode("utf-16-le"))
+PYTHON
+else
+    cp "$input" "$work/input.kvl"
+fi
 target="$work/out/dest.kvl"
 mkdir "$work/out"
 

@@ -351,7 +351,7 @@ void AtomicFile::failWrite()
     std::string text = streamWriteErrorText();
     if (m_method == Method::InPlace && m_touched && !restoreBackup()) {
         // Say where the old content still is.
-        text += "\r\nDie vorige Fassung der Datei liegt in \"" + m_backupPath + "\".";
+        text += "\r\n" + previousVersionText(m_backupPath);
         m_backupPath.clear();
     }
     m_touched = false;

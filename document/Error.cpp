@@ -1,4 +1,4 @@
-// Texts of the errors the file and list operations raise.
+// The system's own texts of its errors, and the text of any caught exception.
 #include "document/Error.h"
 
 #include <cstring>
@@ -38,6 +38,30 @@ std::string cannotCreateErrorText(const std::string &fullPath, int code)
 std::string streamWriteErrorText()
 {
     return "Stream-Schreibfehler";
+}
+
+std::string previousVersionText(const std::string &backupPath)
+{
+    return "Die vorige Fassung der Datei liegt in \"" + backupPath + "\".";
+}
+
+std::string tooManyLinesErrorText(std::uint64_t limit)
+{
+    return "Die Datei hat mehr als " + std::to_string(limit) +
+           " Zeilen und kann nicht geladen werden";
+}
+
+std::string lineTooLongErrorText(std::uint64_t line, std::uint64_t limit)
+{
+    return "Zeile " + std::to_string(line) + " der Datei hat mehr als " + std::to_string(limit) +
+           " Zeichen und kann nicht geladen werden";
+}
+
+std::string invalidIntegerText(const std::string &text)
+{
+    return "'" + text +
+           "' ist kein g\xC3\xBC"
+           "ltiger Integerwert";
 }
 
 std::string outOfMemoryText()

@@ -1,6 +1,8 @@
-// The one error type of the program: every failure the user may see carries its text here.
+// The one error type of the program: every failure the user may see carries its text here, and
+// every text of the system's own (German, as the program has always said them) is made here.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,19 @@ std::string cannotCreateErrorText(const std::string &fullPath, int code);
 
 // "Stream-Schreibfehler".
 std::string streamWriteErrorText();
+
+// Die vorige Fassung der Datei liegt in "<path>". — where a failed save left the file's old
+// content.
+std::string previousVersionText(const std::string &backupPath);
+
+// "Die Datei hat mehr als N Zeilen und kann nicht geladen werden".
+std::string tooManyLinesErrorText(std::uint64_t limit);
+
+// "Zeile N der Datei hat mehr als M Zeichen und kann nicht geladen werden".
+std::string lineTooLongErrorText(std::uint64_t line, std::uint64_t limit);
+
+// '<text>' ist kein gültiger Integerwert — a cell that should hold a whole number.
+std::string invalidIntegerText(const std::string &text);
 
 // "Nicht genügend Arbeitsspeicher": memory ran out.
 std::string outOfMemoryText();

@@ -24,7 +24,6 @@ public:
     }
 
     int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
     void reset()
     {
         if (m_fd >= 0)

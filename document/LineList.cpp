@@ -23,18 +23,6 @@ namespace verbalis
 namespace
 {
 
-std::string tooManyLinesErrorText(std::uint64_t limit)
-{
-    return "Die Datei hat mehr als " + std::to_string(limit) +
-           " Zeilen und kann nicht geladen werden";
-}
-
-std::string lineTooLongErrorText(std::uint64_t line, std::uint64_t limit)
-{
-    return "Zeile " + std::to_string(line) + " der Datei hat mehr als " + std::to_string(limit) +
-           " Zeichen und kann nicht geladen werden";
-}
-
 // From this many code units on, a loaded text is checked for its normal form on a second thread.
 constexpr std::size_t ConcurrentCheckLength = 1 << 20;
 

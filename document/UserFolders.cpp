@@ -98,7 +98,7 @@ FileDescriptor openPrivateFolder(const std::string &path)
     // Without following a link in its place, so that what is checked is what is written into.
     FileDescriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
-    if (!folder) {
+    if (folder.get() < 0) {
         const int code = errno;
         if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
             throw refuse("it is a symbolic link");

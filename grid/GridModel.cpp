@@ -141,11 +141,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     const std::optional<std::uint32_t> colorBefore = ownColor(row);
     try {
         m_rows->setDestinationText(entryOf(row), text);
-    } catch (const Error &error) {
-        emit editFailed(QString::fromStdString(error.text()));
-        return false;
-    } catch (const std::exception &error) {
-        emit editFailed(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        emit editFailed(QString::fromStdString(exceptionText(std::current_exception())));
         return false;
     }
     // An edit never takes a row's colour away: an emptied row keeps it until the next rebuild.

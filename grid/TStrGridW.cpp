@@ -186,7 +186,7 @@ int TStrGridW::CellInt(int column, int row) const
     const std::u16string_view text = CellView(column, row);
     if (const auto value = parseInteger(text))
         return *value;
-    throw Error("'" + toQString(text).toStdString() + "' ist kein gültiger Integerwert");
+    throw Error(invalidIntegerText(toQString(text).toStdString()));
 }
 
 int TStrGridW::RowOfLine(int line) const

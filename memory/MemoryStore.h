@@ -15,6 +15,9 @@
 namespace verbalis
 {
 
+// The most units a search of the memory (its concordance) shows, in the window and in kvl.
+constexpr std::size_t ConcordanceLimit = 50;
+
 struct LanguagePair {
     std::string source, target;
 

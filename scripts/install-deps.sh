@@ -12,7 +12,7 @@ packages=(
     libxml2-dev libxml2-utils gettext translate-toolkit python3-levenshtein
     libsqlite3-dev libpqxx-dev postgresql-15 postgresql-client-15
     libhunspell-dev hunspell-de-de hunspell-en-us
-    xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data imagemagick fonts-dejavu-core
+    xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data imagemagick fonts-dejavu-core openbox
 )
 if [ "${1:-}" = "--packaging" ]; then
     packages+=(dpkg-dev file gzip lintian desktop-file-utils appstream shared-mime-info

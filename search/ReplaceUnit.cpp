@@ -241,10 +241,8 @@ bool TReplaceForm::store(const std::vector<RowText> &texts)
     try {
         m_target->ReplaceTexts(texts);
         return true;
-    } catch (const Error &error) {
-        showStatus(QString::fromStdString(error.text()), true);
-    } catch (const std::bad_alloc &) {
-        showStatus(QStringLiteral("Nicht gen\u00fcgend Arbeitsspeicher"), true);
+    } catch (...) {
+        showStatus(QString::fromStdString(exceptionText(std::current_exception())), true);
     }
     m_match = {};
     return false;

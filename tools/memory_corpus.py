@@ -8,7 +8,8 @@ swapped with its neighbour, numbers changed or added, case changed, two texts jo
 there are as many distinct units as asked. The same installed catalogues always give the same
 units: the order is fixed and the variations come from one seeded generator.
 
-Writes into the output folder (default /tmp/verbalis-bench-memory):
+Writes into the output folder (default $XDG_CACHE_HOME/verbalis-bench/memory, ~/.cache without
+XDG_CACHE_HOME, where bench_memory keeps it too):
   corpus-N.tmx       TMX 1.4b (en → de) of the first N units, for every N of --sizes; each unit
                      has a creation date one second after the one before it (the newest last),
                      and the catalogue and entry it came from as the x-verbalis-file and
@@ -67,6 +68,12 @@ FALLBACK_PAIRS = [
 
 # Characters XML 1.0 cannot hold, and line breaks (a line of a language file holds none).
 UNWANTED = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\ufffe\uffff\ud800-\udfff]")
+
+
+def default_folder():
+    """The benchmarks' cache of the corpus: $XDG_CACHE_HOME/verbalis-bench/memory."""
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(cache, "verbalis-bench", "memory")
 
 
 def catalogues(locale_dir, lang):
@@ -256,7 +263,7 @@ def write_queries(path, units, real, files_words):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--out", default="/tmp/verbalis-bench-memory")
+    parser.add_argument("--out", default=default_folder())
     parser.add_argument("--sizes", default="100000,1000000")
     parser.add_argument("--locale-dir", default="/usr/share/locale")
     parser.add_argument("--lang", default="de")
@@ -287,4 +294,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except OSError as error:
+        sys.exit("memory_corpus.py: %s" % error)

@@ -68,12 +68,12 @@ ExchangeFile::ExchangeFile(const std::string &path)
             if (const int code = readWholeFile(path, m_read, {.readPipes = true}))
                 throwNamed(path, systemErrorText(code));
         } catch (const std::bad_alloc &) {
-            throwNamed(path, systemErrorText(ENOMEM));
+            throwNamed(path, outOfMemoryText());
         }
         return;
     }
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file || ::fstat(file.get(), &info) != 0)
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
         throwNamed(path, systemErrorText(errno));
     if (!S_ISREG(info.st_mode))
         throwNamed(path, systemErrorText(EINVAL)); // replaced since it was looked at

@@ -2,6 +2,7 @@
 // names (a file or a team memory's URL).
 #include "app/kvl/MemoryCommands.h"
 
+#include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
 #include "document/AtomicFile.h"
 #include "document/Error.h"
@@ -30,62 +31,6 @@ namespace verbalis
 
 namespace
 {
-
-struct MemoryArgs {
-    std::optional<std::string> sourceLanguage, targetLanguage, file; // languages canonical
-    std::optional<std::string> memory, from, to; // a file's path or a team memory's URL
-    std::vector<std::string> operands;
-    std::string error; // a usage error, when not empty
-};
-
-MemoryArgs parseArgs(const std::vector<std::string> &args)
-{
-    MemoryArgs parsed;
-    for (std::size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
-        std::string arg = args[i];
-        if (arg.rfind("--", 0) != 0) {
-            parsed.operands.push_back(arg);
-            continue;
-        }
-        std::optional<std::string> value;
-        if (std::size_t equals = arg.find('='); equals != arg.npos) {
-            value = arg.substr(equals + 1);
-            arg.resize(equals);
-        }
-        std::optional<std::string> *option = arg == "--source-lang"   ? &parsed.sourceLanguage
-                                             : arg == "--target-lang" ? &parsed.targetLanguage
-                                             : arg == "--file"        ? &parsed.file
-                                             : arg == "--memory"      ? &parsed.memory
-                                             : arg == "--from"        ? &parsed.from
-                                             : arg == "--to"          ? &parsed.to
-                                                                      : nullptr;
-        if (!option) {
-            parsed.error = "kvl memory takes no option " + arg;
-            break;
-        }
-        if (!value && i + 1 < args.size())
-            value = args[++i];
-        if (!value || value->empty()) {
-            parsed.error = arg + " needs a value";
-            break;
-        }
-        const bool language = option == &parsed.sourceLanguage || option == &parsed.targetLanguage;
-        *option = language ? canonicalLanguage(*value) : *value;
-    }
-    return parsed;
-}
-
-int usageError(const std::string &message, const char *usage)
-{
-    std::cerr << "kvl: " << message << "\n" << usage;
-    return 2;
-}
-
-int failure(const std::string &message)
-{
-    std::cerr << "kvl: " << message << "\n";
-    return 1;
-}
 
 std::int64_t now()
 {
@@ -138,8 +83,50 @@ std::string addCountsText(const AddCounts &counts)
            ", updated: " + std::to_string(counts.updated);
 }
 
-int memoryAdd(MemoryStore &store, const MemoryArgs &args, int codePage)
+// The memory a command works on: the one --memory names, else the user's.
+std::unique_ptr<MemoryStore> memoryOf(const CommandArgs &args)
 {
+    return args.has(Option::Memory) ? openMemory(args.value(Option::Memory)) : openUserMemory();
+}
+
+// The memory named by a file's path or a team memory's URL; a file must be there already.
+std::unique_ptr<MemoryStore> openExistingMemory(const std::string &urlOrPath)
+{
+    if (!isTeamMemory(urlOrPath) && !std::filesystem::exists(urlOrPath))
+        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
+    return openMemory(urlOrPath);
+}
+
+// A language option in the one spelling the memory compares.
+std::optional<std::string> languageOption(const CommandArgs &args, Option option)
+{
+    if (!args.has(option))
+        return std::nullopt;
+    return canonicalLanguage(args.value(option));
+}
+
+// The pair of --source-lang and --target-lang, for a command that needs both.
+LanguagePair languagePair(const CommandArgs &args)
+{
+    return {*languageOption(args, Option::SourceLang), *languageOption(args, Option::TargetLang)};
+}
+
+// The text to look up, the operand; nullopt when it is not UTF-8.
+std::optional<std::u16string> lookupText(const CommandArgs &args)
+{
+    std::u16string text;
+    if (!appendUtf16(text, args.operands[0]))
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+int memoryAdd(const CommandArgs &args)
+{
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    MemoryStore &store = *opened;
+    const int codePage = args.codePage;
     const std::string &sourcePath = args.operands[0];
     const std::string &destPath = args.operands[1];
     LineList source(codePage), dest(codePage);
@@ -147,7 +134,8 @@ int memoryAdd(MemoryStore &store, const MemoryArgs &args, int codePage)
     loadLineFile(dest, destPath);
     const LanguagePair languages =
         documentLanguages(source, sourcePath, dest, destPath,
-                          {args.sourceLanguage.value_or(""), args.targetLanguage.value_or("")});
+                          {languageOption(args, Option::SourceLang).value_or(""),
+                           languageOption(args, Option::TargetLang).value_or("")});
     if (languages.source.empty())
         return failure("the source language is not known: neither header line 2 of " + sourcePath +
                        " nor its name tells it; give it with --source-lang");
@@ -169,8 +157,10 @@ int memoryAdd(MemoryStore &store, const MemoryArgs &args, int codePage)
     return 0;
 }
 
-int memoryImport(MemoryStore &store, const MemoryArgs &args, int)
+int memoryImport(const CommandArgs &args)
 {
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    MemoryStore &store = *opened;
     MemoryTransaction transaction(store);
     UnitBatches batches(store);
     const TmxCounts read = readTmxFile(args.operands[0], [&batches](const MemoryUnit &unit) {
@@ -193,17 +183,21 @@ int memoryImport(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
-int memoryExport(MemoryStore &store, const MemoryArgs &args, int)
+int memoryExport(const CommandArgs &args)
 {
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    MemoryStore &store = *opened;
+    const std::optional<std::string> sourceLanguage = languageOption(args, Option::SourceLang);
+    const std::optional<std::string> targetLanguage = languageOption(args, Option::TargetLang);
     // The header names the source language when all units written share one.
     TmxHeader header;
     header.created = now();
-    if (args.sourceLanguage) {
-        header.sourceLanguage = *args.sourceLanguage;
+    if (sourceLanguage) {
+        header.sourceLanguage = *sourceLanguage;
     } else {
         std::set<std::string> sources;
         for (const PairCount &pair : store.stats())
-            if (!args.targetLanguage || pair.languages.target == *args.targetLanguage)
+            if (!targetLanguage || pair.languages.target == *targetLanguage)
                 sources.insert(pair.languages.source);
         if (sources.size() == 1)
             header.sourceLanguage = *sources.begin();
@@ -212,7 +206,7 @@ int memoryExport(MemoryStore &store, const MemoryArgs &args, int)
     AtomicFile out(args.operands[0]);
     TmxWriter writer(header, [&out](std::string_view bytes) { out.write(bytes); });
     long written = 0, unwritable = 0;
-    store.forEachUnit(args.sourceLanguage, args.targetLanguage, [&](const MemoryUnit &unit) {
+    store.forEachUnit(sourceLanguage, targetLanguage, [&](const MemoryUnit &unit) {
         ++(writer.write(unit) ? written : unwritable);
     });
     writer.finish();
@@ -226,14 +220,14 @@ int memoryExport(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
-int memorySuggest(MemoryStore &store, const MemoryArgs &args, int)
+int memorySuggest(const CommandArgs &args)
 {
-    std::u16string text;
-    if (!appendUtf16(text, args.operands[0]))
+    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::optional<std::u16string> text = lookupText(args);
+    if (!text)
         return failure("the text to look up is not UTF-8");
     std::string out;
-    const std::vector<Suggestion> found =
-        suggestions(store, {*args.sourceLanguage, *args.targetLanguage}, text);
+    const std::vector<Suggestion> found = suggestions(*store, languagePair(args), *text);
     for (const Suggestion &suggestion : found) {
         out += std::to_string(suggestion.score);
         out += '\t';
@@ -247,11 +241,32 @@ int memorySuggest(MemoryStore &store, const MemoryArgs &args, int)
     return 0;
 }
 
-int memoryStats(MemoryStore &store, const MemoryArgs &, int)
+int memorySearch(const CommandArgs &args)
 {
+    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::optional<std::u16string> text = lookupText(args);
+    if (!text)
+        return failure("the text to look up is not UTF-8");
+    const std::vector<MemoryUnit> found =
+        store->concordance(languagePair(args), *text, ConcordanceLimit);
+    std::string out;
+    for (const MemoryUnit &unit : found) {
+        appendEscapedText(out, unit.source);
+        out += '\t';
+        appendEscapedText(out, unit.translation);
+        out += '\n';
+    }
+    out += "found: " + std::to_string(found.size()) + "\n";
+    print(out);
+    return 0;
+}
+
+int memoryStats(const CommandArgs &args)
+{
+    const std::unique_ptr<MemoryStore> store = memoryOf(args);
     std::string out;
     std::size_t total = 0;
-    for (const PairCount &pair : store.stats()) {
+    for (const PairCount &pair : store->stats()) {
         out += pair.languages.source + '\t' + pair.languages.target + '\t' +
                std::to_string(pair.units) + '\n';
         total += pair.units;
@@ -261,31 +276,32 @@ int memoryStats(MemoryStore &store, const MemoryArgs &, int)
     return 0;
 }
 
-int memoryDelete(MemoryStore &store, const MemoryArgs &args, int)
+int memoryDelete(const CommandArgs &args)
 {
-    const std::size_t removed =
-        store.remove({*args.sourceLanguage, *args.targetLanguage}, args.file);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::size_t removed = store->remove(languagePair(args), args.optional(Option::File));
     print("deleted: " + std::to_string(removed) + "\n");
     return 0;
 }
 
-// The memory named by a file's path or a team memory's URL; a file must be there already.
-std::unique_ptr<MemoryStore> openExistingMemory(const std::string &urlOrPath)
-{
-    if (!isTeamMemory(urlOrPath) && !std::filesystem::exists(urlOrPath))
-        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
-    return openMemory(urlOrPath);
-}
-
 // Every unit of the memory --from names (of the languages asked) into store, 10,000 units to a
 // transaction, with the progress on standard error. Units already in store are not added again.
-int memoryCopy(MemoryStore &store, const MemoryArgs &args, int)
+int memoryCopy(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> from = openExistingMemory(*args.from);
+    if (args.has(Option::Memory))
+        return usageError("memory copy takes no --memory: --from and --to name the memories");
+    if (args.value(Option::From) == args.value(Option::To))
+        return usageError("memory copy needs two different memories");
+    const std::optional<std::string> sourceLanguage = languageOption(args, Option::SourceLang);
+    const std::optional<std::string> targetLanguage = languageOption(args, Option::TargetLang);
+    // A failure leaves the memories as they were, but for the batches committed.
+    const std::unique_ptr<MemoryStore> to = openMemory(args.value(Option::To));
+    MemoryStore &store = *to;
+    const std::unique_ptr<MemoryStore> from = openExistingMemory(args.value(Option::From));
     std::size_t total = 0;
     for (const PairCount &pair : from->stats())
-        if ((!args.sourceLanguage || pair.languages.source == *args.sourceLanguage) &&
-            (!args.targetLanguage || pair.languages.target == *args.targetLanguage))
+        if ((!sourceLanguage || pair.languages.source == *sourceLanguage) &&
+            (!targetLanguage || pair.languages.target == *targetLanguage))
             total += pair.units;
 
     std::vector<MemoryUnit> batch;
@@ -300,7 +316,7 @@ int memoryCopy(MemoryStore &store, const MemoryArgs &args, int)
         batch.clear();
         std::cerr << "kvl: copied " << copied << " of " << total << " units\n";
     };
-    from->forEachUnit(args.sourceLanguage, args.targetLanguage, [&](const MemoryUnit &unit) {
+    from->forEachUnit(sourceLanguage, targetLanguage, [&](const MemoryUnit &unit) {
         batch.push_back(unit);
         if (batch.size() == UnitBatches::Size)
             flush();
@@ -309,81 +325,6 @@ int memoryCopy(MemoryStore &store, const MemoryArgs &args, int)
     print("copied: " + std::to_string(copied) + " units (added: " + std::to_string(counts.added) +
           ", already there: " + std::to_string(counts.updated) + ")\n");
     return 0;
-}
-
-enum class Languages { None, Optional, Required };
-
-struct Subcommand {
-    const char *name;
-    std::size_t operands;
-    const char *operandsText; // for the usage error when their count is wrong
-    Languages languages;
-    bool takesFile;
-    int (*run)(MemoryStore &, const MemoryArgs &, int codePage);
-};
-
-const Subcommand Subcommands[] = {
-    {"add", 2, "a source and a destination file", Languages::Optional, false, memoryAdd},
-    {"import", 1, "one TMX file", Languages::None, false, memoryImport},
-    {"export", 1, "one output file", Languages::Optional, false, memoryExport},
-    {"suggest", 1, "one text", Languages::Required, false, memorySuggest},
-    {"stats", 0, "no file", Languages::None, false, memoryStats},
-    {"delete", 0, "no file", Languages::Required, true, memoryDelete},
-    {"copy", 0, "no file", Languages::Optional, false, memoryCopy},
-};
-
-} // namespace
-
-int memoryOptionValues(const std::string &option)
-{
-    const std::string name = option.substr(0, option.find('='));
-    if (name == "--file" || name == "--memory" || name == "--from" || name == "--to")
-        return name.size() == option.size() ? 1 : 0;
-    return -1;
-}
-
-int memoryCommand(const std::vector<std::string> &args, int codePage, const char *usage)
-{
-    if (args.empty())
-        return usageError(
-            "memory needs a command: add, import, export, suggest, stats, delete or copy", usage);
-    const auto subcommand =
-        std::find_if(std::begin(Subcommands), std::end(Subcommands),
-                     [&args](const Subcommand &s) { return args.front() == s.name; });
-    if (subcommand == std::end(Subcommands))
-        return usageError("unknown memory command " + args.front(), usage);
-    const std::string name = std::string("memory ") + subcommand->name;
-
-    const MemoryArgs parsed = parseArgs({args.begin() + 1, args.end()});
-    if (!parsed.error.empty())
-        return usageError(parsed.error, usage);
-    if (parsed.operands.size() != subcommand->operands)
-        return usageError(name + " takes " + subcommand->operandsText, usage);
-    const bool hasLanguage = parsed.sourceLanguage || parsed.targetLanguage;
-    if (subcommand->languages == Languages::None && hasLanguage)
-        return usageError(name + " takes no --source-lang or --target-lang", usage);
-    if (subcommand->languages == Languages::Required &&
-        !(parsed.sourceLanguage && parsed.targetLanguage))
-        return usageError(name + " needs --source-lang and --target-lang", usage);
-    if (parsed.file && !subcommand->takesFile)
-        return usageError(name + " takes no --file", usage);
-
-    const bool copy = subcommand->run == memoryCopy;
-    if (copy && parsed.memory)
-        return usageError(name + " takes no --memory: --from and --to name the memories", usage);
-    if (copy && (!parsed.from || !parsed.to))
-        return usageError(name + " needs --from and --to", usage);
-    if (copy && *parsed.from == *parsed.to)
-        return usageError(name + " needs two different memories", usage);
-    if (!copy && (parsed.from || parsed.to))
-        return usageError(name + " takes no --from or --to", usage);
-
-    // Every command works on one memory, the user's unless named; a failure leaves it as it
-    // was (copy keeps the batches it committed).
-    const std::unique_ptr<MemoryStore> store = copy            ? openMemory(*parsed.to)
-                                               : parsed.memory ? openMemory(*parsed.memory)
-                                                               : openUserMemory();
-    return subcommand->run(*store, parsed, codePage);
 }
 
 } // namespace verbalis

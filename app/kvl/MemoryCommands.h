@@ -1,19 +1,25 @@
 // kvl memory: the translation memory from the command line — add, import, export, suggest,
-// stats, delete and copy.
+// search, stats, delete and copy.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace verbalis
 {
 
-// How many values an option only kvl memory takes has (1 for --file, --memory, --from and --to;
-// 0 for them with "=VALUE"); -1 when it is not one.
-int memoryOptionValues(const std::string &option);
+class CommandArgs;
 
-// args are what follows "memory". Returns the exit status: 0 done, 1 an error (printed on
-// standard error; the memory is unchanged), 2 a usage error (printed with usage).
-int memoryCommand(const std::vector<std::string> &args, int codePage, const char *usage);
+// Each is one kvl memory command, on the user's memory or the one --memory names. Returns the
+// exit status: 0 done, 1 an error (printed on standard error; the memory is unchanged), 2 a usage
+// error (printed with the usage).
+int memoryAdd(const CommandArgs &args);     // SOURCE DEST
+int memoryImport(const CommandArgs &args);  // FILE.tmx
+int memoryExport(const CommandArgs &args);  // OUT.tmx
+int memorySuggest(const CommandArgs &args); // TEXT
+// The concordance the Suggestions panel's search shows: "source<TAB>translation" per unit,
+// escaped as dump escapes, the newest first, then "found: N".
+int memorySearch(const CommandArgs &args); // TEXT
+int memoryStats(const CommandArgs &args);
+int memoryDelete(const CommandArgs &args);
+// Into the memory --to names, from the one --from names.
+int memoryCopy(const CommandArgs &args);
 
 } // namespace verbalis

@@ -1,21 +1,19 @@
 // kvl: language files from the command line — dump, resave, stats, check, export, import,
-// pretranslate — and the translation memory.
+// pretranslate — and the translation memory; the table of every command and the usage text.
 #include "app/kvl/ExchangeCommands.h"
+#include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
 #include "app/kvl/MemoryCommands.h"
 #include "app/kvl/PretranslateCommand.h"
 #include "app/kvl/SpellingCheck.h"
-#include "document/CodePage.h"
 #include "document/Error.h"
 #include "document/EscapedText.h"
-#include "document/IntegerText.h"
 #include "document/LineList.h"
 #include "document/TranslationChecks.h"
 #include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -23,10 +21,7 @@
 
 using namespace verbalis;
 
-namespace
-{
-
-const char *const Usage =
+const char *const verbalis::KvlUsage =
     "usage: kvl <command> [--code-page N] ARGS\n"
     "  kvl dump FILE            print every line of FILE with its index\n"
     "  kvl resave IN OUT        load IN and save it to OUT as the editor's Save does\n"
@@ -49,6 +44,9 @@ const char *const Usage =
     "                           write the memory's units (of those languages) as TMX 1.4b\n"
     "  kvl memory suggest --source-lang L --target-lang L TEXT\n"
     "                           list the memory's suggestions for TEXT, the best first\n"
+    "  kvl memory search --source-lang L --target-lang L TEXT\n"
+    "                           list the memory's units whose source text or translation\n"
+    "                           holds TEXT, ignoring case, the newest first (at most 50)\n"
     "  kvl memory stats         count the memory's units per language pair\n"
     "  kvl memory delete --source-lang L --target-lang L [--file NAME]\n"
     "                           remove the units of a language pair (only those from the\n"
@@ -67,18 +65,14 @@ const char *const Usage =
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n";
 
-int usageError(const std::string &message)
+namespace
 {
-    std::cerr << "kvl: " << message << "\n" << Usage;
-    return 2;
-}
 
-int dump(const std::vector<std::string> &args, int codePage)
+int dump(const CommandArgs &args)
 {
-    if (args.size() != 1)
-        return usageError("dump takes one file");
+    const int codePage = args.codePage;
     LineList lines(codePage);
-    loadLineFile(lines, args[0]);
+    loadLineFile(lines, args.operands[0]);
     std::string out;
     for (int i = 0; i < lines.count(); ++i) {
         out += std::to_string(i);
@@ -99,16 +93,15 @@ int dump(const std::vector<std::string> &args, int codePage)
     return 0;
 }
 
-int resave(const std::vector<std::string> &args, int codePage)
+int resave(const CommandArgs &args)
 {
-    if (args.size() != 2)
-        return usageError("resave takes an input and an output file");
+    const int codePage = args.codePage;
     LineList lines(codePage);
-    loadLineFile(lines, args[0]);
+    loadLineFile(lines, args.operands[0]);
     if (std::size_t lossy = lines.unmappableCount(); lossy > 0)
         std::cerr << "kvl: " << lossy << " characters cannot be stored in code page " << codePage
                   << " and are replaced.\n";
-    lines.saveToFile(args[1]);
+    lines.saveToFile(args.operands[1]);
     return 0;
 }
 
@@ -128,11 +121,9 @@ Pair loadPair(const std::vector<std::string> &args, int codePage)
     return pair;
 }
 
-int stats(const std::vector<std::string> &args, int codePage)
+int stats(const CommandArgs &args)
 {
-    if (args.size() != 2)
-        return usageError("stats takes a source and a destination file");
-    const Pair pair = loadPair(args, codePage);
+    const Pair pair = loadPair(args.operands, args.codePage);
 
     // Counted as the editor's status bar counts them.
     TranslationProgress progress;
@@ -148,25 +139,18 @@ int stats(const std::vector<std::string> &args, int codePage)
     return 0;
 }
 
-// --spelling and --dictionary, which only check takes.
-struct SpellingOptions {
-    bool spelling = false;
-    std::string dictionary;
-};
-
-int check(const std::vector<std::string> &args, int codePage, const SpellingOptions &options)
+int check(const CommandArgs &args)
 {
-    if (args.size() != 2)
-        return usageError("check takes a source and a destination file");
-    if (!options.dictionary.empty() && !options.spelling)
+    if (args.has(Option::Dictionary) && !args.has(Option::Spelling))
         return usageError("--dictionary needs --spelling");
-    const Pair pair = loadPair(args, codePage);
+    const Pair pair = loadPair(args.operands, args.codePage);
 
     std::unique_ptr<PersonalDictionary> personal;
     std::unique_ptr<DocumentSpelling> spelling;
-    if (options.spelling) {
+    if (args.has(Option::Spelling)) {
         try {
-            spelling = openDocumentSpelling(pair.dest, args[1], options.dictionary, personal);
+            spelling = openDocumentSpelling(pair.dest, args.operands[1],
+                                            args.value(Option::Dictionary), personal);
         } catch (const Error &error) {
             std::cerr << "kvl: " << error.text() << "\n";
             return 2;
@@ -176,92 +160,71 @@ int check(const std::vector<std::string> &args, int codePage, const SpellingOpti
     return problems > 0 ? 1 : 0;
 }
 
+using enum Option;
+
+// Every command: its name, operands, the options it takes and needs, and what runs it.
+const Command Commands[] = {
+    {"dump", 1, "one file", {}, {}, dump},
+    {"resave", 2, "an input and an output file", {}, {}, resave},
+    {"stats", 2, "a source and a destination file", {}, {}, stats},
+    {"check", 2, "a source and a destination file", {Spelling, Dictionary}, {}, check},
+    {"export",
+     3,
+     "a source, a destination and an output file",
+     {Format, SourceLang, TargetLang},
+     {Format},
+     exportCommand},
+    {"import",
+     4,
+     "an exchange file, a source, a destination and an output file",
+     {Format, ReplaceUnstorable},
+     {Format},
+     importCommand},
+    {"memory add",
+     2,
+     "a source and a destination file",
+     {Memory, SourceLang, TargetLang},
+     {},
+     memoryAdd},
+    {"memory import", 1, "one TMX file", {Memory}, {}, memoryImport},
+    {"memory export", 1, "one output file", {Memory, SourceLang, TargetLang}, {}, memoryExport},
+    {"memory suggest",
+     1,
+     "one text",
+     {Memory, SourceLang, TargetLang},
+     {SourceLang, TargetLang},
+     memorySuggest},
+    {"memory search",
+     1,
+     "one text",
+     {Memory, SourceLang, TargetLang},
+     {SourceLang, TargetLang},
+     memorySearch},
+    {"memory stats", 0, "no file", {Memory}, {}, memoryStats},
+    {"memory delete",
+     0,
+     "no file",
+     {Memory, SourceLang, TargetLang, File},
+     {SourceLang, TargetLang},
+     memoryDelete},
+    // --memory only to say that --from and --to name the memories.
+    {"memory copy",
+     0,
+     "no file",
+     {Memory, From, To, SourceLang, TargetLang},
+     {From, To},
+     memoryCopy},
+    {"pretranslate",
+     3,
+     "a source, a destination and an output file",
+     {Min, SourceLang, TargetLang, Memory, ReplaceUnstorable},
+     {},
+     pretranslateCommand},
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> args;
-    int codePage = 0;
-    SpellingOptions spelling;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--spelling") {
-            spelling.spelling = true;
-            continue;
-        }
-        if (arg == "--dictionary" || arg.rfind("--dictionary=", 0) == 0) {
-            if (arg == "--dictionary" && i + 1 >= argc)
-                return usageError("--dictionary needs a dictionary such as de_DE");
-            spelling.dictionary = arg == "--dictionary" ? argv[++i] : arg.substr(13);
-            if (spelling.dictionary.empty())
-                return usageError("--dictionary needs a dictionary such as de_DE");
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::cout << Usage;
-            return 0;
-        }
-        if (arg == "--code-page" || arg.rfind("--code-page=", 0) == 0) {
-            std::string value;
-            if (arg == "--code-page") {
-                if (i + 1 >= argc)
-                    return usageError("--code-page needs a number");
-                value = argv[++i];
-            } else {
-                value = arg.substr(12);
-            }
-            const auto number = parseInteger(value);
-            if (!number)
-                return usageError("--code-page needs a number, not \"" + value + "\"");
-            codePage = *number;
-            if (!CodePage::find(codePage))
-                return usageError("code page " + value + " is not supported");
-            continue;
-        }
-        if (int values = std::max({exchangeOptionValues(arg), memoryOptionValues(arg),
-                                   pretranslateOptionValues(arg)});
-            values >= 0) {
-            args.push_back(arg); // export, import, memory and pretranslate read their own options
-            if (values == 1 && i + 1 < argc)
-                args.push_back(argv[++i]);
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-')
-            return usageError("unknown option " + arg);
-        args.push_back(arg);
-    }
-    if (args.empty())
-        return usageError("no command given");
-    if (codePage == 0)
-        codePage = codePageFromEnvironment();
-
-    const std::string command = args.front();
-    args.erase(args.begin());
-    if ((spelling.spelling || !spelling.dictionary.empty()) && command != "check")
-        return usageError("--spelling and --dictionary go with check only");
-    try {
-        if (command == "dump")
-            return dump(args, codePage);
-        if (command == "resave")
-            return resave(args, codePage);
-        if (command == "stats")
-            return stats(args, codePage);
-        if (command == "check")
-            return check(args, codePage, spelling);
-        if (command == "export")
-            return exportCommand(args, codePage, Usage);
-        if (command == "import")
-            return importCommand(args, codePage, Usage);
-        if (command == "memory")
-            return memoryCommand(args, codePage, Usage);
-        if (command == "pretranslate")
-            return pretranslateCommand(args, codePage, Usage);
-    } catch (const Error &error) {
-        std::cerr << error.text() << "\n";
-        return 1;
-    } catch (const std::exception &error) {
-        std::cerr << error.what() << "\n";
-        return 1;
-    }
-    return usageError("unknown command " + command);
+    return runCommandLine(argc, argv, Commands);
 }

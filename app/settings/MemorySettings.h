@@ -1,4 +1,5 @@
-// Which translation memory the editor uses: "[Translation Memory] Memory" in the settings file.
+// The translation memory's settings in "Verbalis.ini": the section "[Translation Memory]", one
+// table of its keys with their defaults.
 #pragma once
 
 #include <string>
@@ -8,11 +9,22 @@ namespace verbalis
 
 class IniFile;
 
-// The settings file's section of the memory's keys.
-inline constexpr const char *MemorySettingsSection = "Translation Memory";
+struct MemorySettings {
+    // Memory: a memory file's path or a team memory's URL (postgresql://...). Empty when the
+    // settings name none: the user's own memory file. Read only, never written.
+    std::string memory;
+    // Suggestions: whether the Suggestions panel is shown; "0" hides it, anything else shows it.
+    bool suggestionsShown;
 
-// The memory the settings name: a memory file's path or a team memory's URL
-// (postgresql://...). Empty when they name none: the user's own memory file.
+    // Every default, as a missing settings file gives them.
+    MemorySettings();
+
+    static MemorySettings read(const IniFile &file);
+    // Notes the keys the window writes (Suggestions) in file, for its next save().
+    void write(IniFile &file) const;
+};
+
+// The memory the settings name: MemorySettings::read(settings).memory.
 std::string configuredMemory(const IniFile &settings);
 
 } // namespace verbalis

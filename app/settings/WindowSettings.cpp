@@ -45,6 +45,9 @@ const char *const Form = "Form";
 const char *const General = "General";
 using S = WindowSettings;
 
+// Read only, before the others: the code page of the text values.
+const char *const CodePageKey = "CodePage";
+
 // The ten keys as the file shows them, in the order they are written.
 const Key Keys[] = {
     {Form, "Left", Number{&S::left, 10, INT_MIN, INT_MAX}},
@@ -115,7 +118,7 @@ WindowSettings::WindowSettings() : codePage(codePageFromEnvironment())
 WindowSettings WindowSettings::read(const IniFile &file)
 {
     WindowSettings settings;
-    const int stored = file.readInteger(General, "CodePage", 0);
+    const int stored = file.readInteger(General, CodePageKey, 0);
     if (CodePage::find(stored))
         settings.codePage = stored;
     readKeys(settings, &file);

@@ -4,6 +4,7 @@
 
 #include "app/settings/IniFile.h"
 #include "app/settings/MemorySettings.h"
+#include "app/window/MemoryChoice.h"
 #include "app/window/MemoryPanel.h"
 #include "app/window/MemorySession.h"
 #include "app/window/SpellingSession.h"
@@ -11,7 +12,6 @@
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"
 #include "memory/MemoryLanguages.h"
-#include "memory/OpenMemory.h"
 #include "qttext/QtText.h"
 
 #include <QAction>
@@ -26,7 +26,6 @@ namespace verbalis
 namespace
 {
 
-const char *const SuggestionsKey = "Suggestions";
 // How long the status bar shows what a save added to the memory.
 constexpr int NoticeMs = 10000;
 
@@ -121,15 +120,10 @@ void TMainForm::createMemory()
         }
     };
     // The memory the settings name (a file or a team memory's URL), else the user's own.
-    MemorySession::Options options;
-    options.clock = m_options.memoryClock;
-    m_memory = std::make_unique<MemorySession>(
-        std::move(hooks),
-        [configured = configuredMemory(*m_settings)] { return openConfiguredMemory(configured); },
-        std::move(options));
+    m_memoryChoice = MemoryChoice::fromSettings(*m_settings, m_options.memoryClock);
+    m_memory = std::make_unique<MemorySession>(std::move(hooks), m_memoryChoice);
 
-    const bool shown =
-        m_settings->readString(MemorySettingsSection, SuggestionsKey, "1") != std::string("0");
+    const bool shown = MemorySettings::read(*m_settings).suggestionsShown;
     miSuggestions->setChecked(shown);
     m_suggestionsDock->setVisible(shown);
 }
@@ -139,8 +133,11 @@ void TMainForm::miSuggestionsClick()
     const bool shown = !miSuggestions->isChecked();
     miSuggestions->setChecked(shown);
     m_suggestionsDock->setVisible(shown);
-    if (m_settings)
-        m_settings->writeString(MemorySettingsSection, SuggestionsKey, shown ? "1" : "0");
+    if (m_settings) {
+        MemorySettings settings = MemorySettings::read(*m_settings);
+        settings.suggestionsShown = shown;
+        settings.write(*m_settings);
+    }
     // A hidden panel asks nothing; shown again, it looks up the current entry.
     m_memoryEntry = -1;
     if (!shown) {

@@ -2,12 +2,10 @@
 // its lookups on a worker thread behind a progress dialog, the lines stored as one step.
 #include "app/window/MainFormUnit.h"
 
-#include "app/settings/MemorySettings.h"
+#include "app/window/MemoryChoice.h"
 #include "app/window/PretranslationRun.h"
 #include "document/Error.h"
 #include "memory/MemoryLanguages.h"
-#include "memory/OpenMemory.h"
-#include "memory/SqliteMemoryStore.h"
 
 #include <QAction>
 #include <QProgressDialog>
@@ -63,15 +61,18 @@ void TMainForm::startPretranslation(int minScore)
                                  PretranslationNoticeMs);
         return;
     }
-    const std::string configured = configuredMemory(*m_settings);
-    const std::string path = configured.empty() ? userMemoryPath() : configured;
-    if (!isTeamMemory(path) && !std::filesystem::exists(path))
-        throw Error("There is no translation memory yet (" + path + ")");
+    const MemoryChoice &memory = *m_memoryChoice;
+    if (!memory.isTeamMemory() && !std::filesystem::exists(memory.location()))
+        throw Error("There is no translation memory yet (" + memory.location() + ")");
+    // A team memory found away a moment ago is not asked again: the run would only wait for the
+    // server to fail once more.
+    if (const std::string away = memory.leftAlone(); !away.empty())
+        throw Error(away);
 
     m_pretranslationHistory = {document.history().stepCount(), document.history().position()};
-    m_pretranslation = std::make_unique<PretranslationRun>(
-        [path] { return openMemory(path); }, std::move(entries),
-        reviewCodePage(document.destLines()), languages, minScore);
+    m_pretranslation = std::make_unique<PretranslationRun>(m_memoryChoice, std::move(entries),
+                                                           reviewCodePage(document.destLines()),
+                                                           languages, minScore);
     connect(m_pretranslation.get(), &PretranslationRun::finished, this,
             &TMainForm::pretranslationFinished);
 

@@ -331,8 +331,8 @@ bool TMainForm::terminationPending()
 
 void TMainForm::FormShow()
 {
-    // Where the window system has told its frame by now, all of the frame goes on the screen.
-    placeOnScreen(*this, x(), y(), width(), height());
+    // All of the frame goes on the screen, also once a window manager has told it later.
+    keepFrameOnScreen(*this, x(), y(), width(), height());
     Grid->Columns(CommentColumn).SetWidth(m_windowSettings.commentWidth);
     Grid->Columns(SourceColumn).SetWidth(m_windowSettings.sourceWidth);
     Grid->Columns(DestinationColumn).SetWidth(m_windowSettings.destWidth);
@@ -417,12 +417,8 @@ bool TMainForm::guarded(const std::function<void()> &command)
     try {
         command();
         return true;
-    } catch (const Error &error) {
-        ShowErrorBox(QString::fromStdString(error.text()));
-    } catch (const std::bad_alloc &) {
-        ShowErrorBox("Nicht gen\u00fcgend Arbeitsspeicher");
-    } catch (const std::exception &error) {
-        ShowErrorBox(QString::fromStdString(error.what()));
+    } catch (...) {
+        ShowErrorBox(QString::fromStdString(exceptionText(std::current_exception())));
     }
     return false;
 }

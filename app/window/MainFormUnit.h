@@ -36,6 +36,7 @@ namespace verbalis
 class DocumentRows;
 class GridSearchTarget;
 class MemoryPanel;
+class MemoryChoice;
 class MemorySession;
 class PretranslationRun;
 class SpellingSession;
@@ -246,6 +247,9 @@ private:
     // Declared after the document, so that its worker stops before the document goes.
     std::unique_ptr<SpellingSession> m_spelling;
     QActionGroup *m_spellingChoices = nullptr; // a child of the menu, made anew as it opens
+    // The memory the panel, the saves and Pre-translate use, and whether it is away; shared
+    // with their workers.
+    std::shared_ptr<MemoryChoice> m_memoryChoice;
     // A running pre-translation, its progress dialog (a child) and the history it started from.
     std::unique_ptr<PretranslationRun> m_pretranslation;
     QProgressDialog *m_pretranslateProgress = nullptr;

@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 
 namespace verbalis
 {
@@ -32,22 +30,6 @@ std::int64_t secondsNow()
         .count();
 }
 
-// The text of whatever a job caught.
-std::string errorText(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const Error &error) {
-        return error.text();
-    } catch (const std::bad_alloc &) {
-        return "Nicht gen\u00fcgend Arbeitsspeicher";
-    } catch (const std::exception &error) {
-        return error.what();
-    } catch (...) {
-        return "Unknown error";
-    }
-}
-
 // Runs question on the worker's store, opened when needed, or notes in error why it could not:
 // what opening it or question threw; unreachable when that says the team memory is away.
 // True when question ran through.
@@ -61,7 +43,7 @@ bool ask(MemoryWorker::Access &access, std::string &error, bool &unreachable,
         error = away.text();
         unreachable = true;
     } catch (...) {
-        error = errorText(std::current_exception());
+        error = exceptionText(std::current_exception());
     }
     return false;
 }
@@ -96,42 +78,15 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
 
 } // namespace
 
-// When the team memory was last found away, and what it said; shared by both workers.
-struct MemorySession::Away {
-    Clock clock;
-    std::mutex mutex;
-    std::optional<std::chrono::steady_clock::time_point> since;
-    std::string message;
-
-    // The message while the memory is left alone; empty when it may be asked.
-    std::string leftAlone()
-    {
-        std::lock_guard lock(mutex);
-        if (since && clock() - *since < RetryAfter)
-            return message;
-        return {};
-    }
-    void wentAway(const std::string &why)
-    {
-        std::lock_guard lock(mutex);
-        since = clock();
-        message = why;
-    }
-    void back()
-    {
-        std::lock_guard lock(mutex);
-        since.reset();
-    }
-};
-
-MemorySession::MemorySession(Hooks hooks, Opener open, Options options, QObject *parent)
+MemorySession::MemorySession(Hooks hooks, std::shared_ptr<MemoryChoice> memory, Options options,
+                             QObject *parent)
     : QObject(parent), m_hooks(std::move(hooks)),
-      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(std::make_shared<Away>()),
+      m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
       m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
                                                                           : options.queuePath)),
-      m_lookups(std::make_unique<MemoryWorker>(open)), m_adds(std::make_unique<MemoryWorker>(open))
+      m_lookups(std::make_unique<MemoryWorker>([memory] { return memory->open(); })),
+      m_adds(std::make_unique<MemoryWorker>([memory] { return memory->open(); }))
 {
-    m_away->clock = options.clock ? options.clock : [] { return std::chrono::steady_clock::now(); };
     m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
     connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
     // Units left waiting by an earlier run go as soon as the server answers.
@@ -293,8 +248,8 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
                 const AddCounts kept = addTo(queue->store());
                 answer->kept = kept.added + kept.updated;
             } catch (...) {
-                answer->error += " (" + errorText(std::current_exception()) + " in the queue \"" +
-                                 queue->path() + "\")";
+                answer->error += " (" + exceptionText(std::current_exception()) +
+                                 " in the queue \"" + queue->path() + "\")";
                 answer->unreachable = false;
             }
         }
@@ -323,7 +278,7 @@ void MemorySession::sendQueued()
                     away->wentAway(answer->error);
             }
         } catch (...) {
-            answer->error = errorText(std::current_exception());
+            answer->error = exceptionText(std::current_exception());
         }
         QMetaObject::invokeMethod(
             this,

@@ -3,12 +3,13 @@
 // the searches) only the answer to the latest is delivered. Adds have a worker of their own, so
 // that a large one never holds up the suggestions.
 //
-// A team memory whose server is away is not asked again for RetryAfter: lookups and searches
-// answer "Team memory not reachable" at once meanwhile, and what a save would add is kept in a
-// local queue (TeamMemoryQueue), sent before the next add that reaches the server, or by a retry
-// every RetryAfter while units wait.
+// A team memory whose server is away is not asked again for RetryAfter (MemoryChoice knows,
+// for the whole window): lookups and searches answer "Team memory not reachable" at once meanwhile,
+// and what a save would add is kept in a local queue (TeamMemoryQueue), sent before the next add
+// that reaches the server, or by a retry every RetryAfter while units wait.
 #pragma once
 
+#include "app/window/MemoryChoice.h"
 #include "memory/MemorySuggestions.h"
 
 #include <QObject>
@@ -64,17 +65,16 @@ public:
     // At most this many units in a concordance.
     static constexpr std::size_t ConcordanceLimit = 50;
     // How long a team memory that is away is left alone.
-    static constexpr std::chrono::seconds RetryAfter{30};
+    static constexpr std::chrono::seconds RetryAfter = MemoryChoice::RetryAfter;
 
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     struct Options {
-        Clock clock;           // the steady clock when empty
         std::string queuePath; // userTeamQueuePath() when empty
     };
 
-    // The stores are opened by open, on each worker when a job first needs one.
-    using Opener = std::function<std::unique_ptr<MemoryStore>()>;
-    MemorySession(Hooks hooks, Opener open, Options options = {}, QObject *parent = nullptr);
+    // The stores of memory are opened on each worker when a job first needs one; what the
+    // workers find (the server away, or back) is noted in memory for everyone who asks it.
+    MemorySession(Hooks hooks, std::shared_ptr<MemoryChoice> memory, Options options = {},
+                  QObject *parent = nullptr);
     // Waits for the adds already handed over; drops lookups and searches.
     ~MemorySession() override;
 
@@ -110,7 +110,6 @@ signals:
     void queueSent();
 
 private:
-    struct Away;
     void delivered(const AddAnswer &answer);
 
     Hooks m_hooks;
@@ -120,7 +119,7 @@ private:
     bool m_allDue = true;              // nothing handed over since New or Open
     // Set by the lookup worker once it has seen a unit in the store.
     std::shared_ptr<std::atomic<bool>> m_hasUnits;
-    std::shared_ptr<Away> m_away;             // shared by both workers
+    std::shared_ptr<MemoryChoice> m_away;     // shared by both workers and the window
     std::shared_ptr<TeamMemoryQueue> m_queue; // used on the add worker only
     QTimer m_retry;
     // Last, so that the workers end before what their jobs use.

@@ -1,19 +1,20 @@
 // The worker of a pre-translation.
 #include "app/window/PretranslationRun.h"
 
+#include "document/Error.h"
+#include "memory/MemoryUnreachable.h"
+
 #include <QMetaObject>
 
 namespace verbalis
 {
 
-PretranslationRun::PretranslationRun(Opener open, std::vector<PretranslationEntry> entries,
-                                     const CodePage *page, LanguagePair languages, int minScore,
-                                     QObject *parent)
-    : QObject(parent), m_entries(std::move(entries)), m_total(m_entries.size()),
-      m_minScore(minScore),
-      m_worker([this, open = std::move(open), page, languages = std::move(languages)] {
-          work(open, page, languages);
-      })
+PretranslationRun::PretranslationRun(std::shared_ptr<MemoryChoice> memory,
+                                     std::vector<PretranslationEntry> entries, const CodePage *page,
+                                     LanguagePair languages, int minScore, QObject *parent)
+    : QObject(parent), m_memory(std::move(memory)), m_entries(std::move(entries)),
+      m_total(m_entries.size()), m_minScore(minScore),
+      m_worker([this, page, languages = std::move(languages)] { work(page, languages); })
 {
 }
 
@@ -23,17 +24,21 @@ PretranslationRun::~PretranslationRun()
     m_worker.join();
 }
 
-void PretranslationRun::work(const Opener &open, const CodePage *page, LanguagePair languages)
+void PretranslationRun::work(const CodePage *page, LanguagePair languages)
 {
     try {
-        m_store = open();
+        m_store = m_memory->open();
         m_result = pretranslate(m_entries, page, *m_store, languages, m_minScore,
                                 [this](std::size_t done, std::size_t) {
                                     m_done = done;
                                     return !m_cancel;
                                 });
-    } catch (const std::exception &error) {
-        m_error = error.what(); // an Error's text, or the failure of an allocation
+        m_memory->back();
+    } catch (const MemoryUnreachable &away) {
+        m_error = away.text();
+        m_memory->wentAway(m_error);
+    } catch (...) {
+        m_error = exceptionText(std::current_exception());
     }
     // Posted to this object: dropped with it when the run is destroyed first.
     QMetaObject::invokeMethod(

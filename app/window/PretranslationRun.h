@@ -1,8 +1,10 @@
 // A pre-translation's lookups on a worker thread, which opens the store first (a team memory's
 // server may take seconds to answer): the window stays responsive while they run, shows how far
-// they got and may cancel them.
+// they got and may cancel them. A team memory found away is noted in the window's MemoryChoice,
+// so that the panel and the saves leave it alone too.
 #pragma once
 
+#include "app/window/MemoryChoice.h"
 #include "memory/Pretranslation.h"
 
 #include <QObject>
@@ -21,10 +23,10 @@ class PretranslationRun : public QObject
     Q_OBJECT
 
 public:
-    // Starts the worker at once: it opens the store, then looks up. The store is the run's until
-    // finished is emitted.
-    using Opener = std::function<std::unique_ptr<MemoryStore>()>;
-    PretranslationRun(Opener open, std::vector<PretranslationEntry> entries, const CodePage *page,
+    // Starts the worker at once: it opens a store of memory, then looks up. The store is the
+    // run's until finished is emitted.
+    PretranslationRun(std::shared_ptr<MemoryChoice> memory,
+                      std::vector<PretranslationEntry> entries, const CodePage *page,
                       LanguagePair languages, int minScore, QObject *parent = nullptr);
     // Cancels the lookups and waits for the worker.
     ~PretranslationRun() override;
@@ -45,8 +47,9 @@ signals:
     void finished();
 
 private:
-    void work(const Opener &open, const CodePage *page, LanguagePair languages);
+    void work(const CodePage *page, LanguagePair languages);
 
+    const std::shared_ptr<MemoryChoice> m_memory;
     std::unique_ptr<MemoryStore> m_store;
     std::vector<PretranslationEntry> m_entries;
     std::atomic<std::size_t> m_done{0};

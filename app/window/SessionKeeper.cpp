@@ -2,6 +2,7 @@
 #include "app/window/SessionKeeper.h"
 
 #include "document/Document.h"
+#include "document/Error.h"
 
 #include <QSessionManager>
 
@@ -34,12 +35,13 @@ bool SessionKeeper::writeRecovery(bool showError)
         m_document.writeRecovery();
         m_recoveryFailed = false;
         return true;
-    } catch (const std::exception &error) {
+    } catch (...) {
         // Reported once, not at every edit, until a write works again.
+        const std::string text = exceptionText(std::current_exception());
         if (showError && !m_recoveryFailed && !m_terminated)
-            m_window.showError(QString::fromStdString(error.what()));
+            m_window.showError(QString::fromStdString(text));
         else
-            qWarning("%s", error.what());
+            qWarning("%s", text.c_str());
         m_recoveryFailed = true;
         return false;
     }

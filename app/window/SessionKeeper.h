@@ -43,7 +43,6 @@ public:
     bool changesSettled() const { return m_changesSettled; }
     // True once the run is ending on a signal: no dialog may be shown any more.
     bool terminated() const { return m_terminated; }
-    bool recoveryPending() const { return m_timer.pending(); }
 
     // The system asked the program to end (SIGTERM, SIGHUP, SIGINT): an edit still open is
     // finished, unsaved changes go to the recovery file and the window closes without a

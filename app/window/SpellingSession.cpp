@@ -2,6 +2,7 @@
 #include "app/window/SpellingSession.h"
 
 #include "app/settings/IniFile.h"
+#include "app/settings/SpellingSettings.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LanguageTag.h"
@@ -19,24 +20,6 @@ namespace
 
 // Entries judged in one slice of the background check, between which the window stays free.
 constexpr int EntriesPerSlice = 2000;
-
-// A path as a settings key: a key cannot hold "=" or a line break, nor start a section.
-std::string keyOfPath(const std::string &path)
-{
-    std::string key;
-    key.reserve(path.size());
-    for (char c : path) {
-        if (c == '%' || c == '=' || c == '\n' || c == '\r' || c == '[' || c == ';') {
-            static const char *const hex = "0123456789ABCDEF";
-            key += '%';
-            key += hex[static_cast<unsigned char>(c) >> 4];
-            key += hex[static_cast<unsigned char>(c) & 15];
-        } else {
-            key += c;
-        }
-    }
-    return key;
-}
 
 // The word a mark covers as the dictionary gets it: an accelerator's "&" is not part of it.
 std::u16string withoutAccelerator(std::u16string_view word)
@@ -75,7 +58,7 @@ std::string SpellingSession::activeDictionary() const
 std::string SpellingSession::settingsKey() const
 {
     const std::string &path = m_document.destinationPath();
-    return path.empty() ? std::string() : keyOfPath(path);
+    return path.empty() ? std::string() : spellingKeyOf(path);
 }
 
 void SpellingSession::documentReplaced()
@@ -87,7 +70,7 @@ void SpellingSession::documentReplaced()
     if (key.empty())
         chosen = m_choiceWithoutFile;
     else if (IniFile *settings = m_hooks.settings())
-        chosen = settings->readString(SpellingSettingsSection, key, "");
+        chosen = readSpellingChoice(*settings, key);
     std::string wanted = chosen;
     if (chosen.empty()) {
         const LineList &dest = m_document.destLines();
@@ -124,7 +107,7 @@ void SpellingSession::choose(const std::string &name)
     if (key.empty())
         m_choiceWithoutFile = name;
     else if (IniFile *settings = m_hooks.settings())
-        settings->writeString(SpellingSettingsSection, key, name);
+        writeSpellingChoice(*settings, key, name);
     if (name == NoSpellingLanguage) {
         use(nullptr);
         return;

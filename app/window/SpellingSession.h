@@ -23,8 +23,6 @@ class DocumentSpelling;
 class IniFile;
 class PersonalDictionary;
 
-// The settings section that remembers the dictionary chosen for a destination file.
-inline const char *const SpellingSettingsSection = "Spelling Language";
 // The name View > Spelling Language and the settings give to checking nothing.
 inline const char *const NoSpellingLanguage = "None";
 

@@ -32,10 +32,8 @@ bool VerbalisApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const Error &error) {
-        showEscapedError(QString::fromStdString(error.text()));
-    } catch (const std::exception &error) {
-        showEscapedError(QString::fromStdString(error.what()));
+    } catch (...) {
+        showEscapedError(QString::fromStdString(exceptionText(std::current_exception())));
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // Where the main window goes.
 #include "app/window/WindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -60,6 +61,60 @@ QRect placeOnScreen(int left, int top, int width, int height, const QMargins &fr
                  std::max(y.length - frame.top() - frame.bottom(), 0));
 }
 
+namespace
+{
+
+// The margins of the frame around the window's client area, as far as the window system has told
+// them.
+QMargins frameOf(const QWidget &window)
+{
+    const QRect outer = window.frameGeometry(), inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+// The window's place: its frame's top left and its client area's size, as move and resize set
+// them and pos and size tell them.
+QRect placeOf(const QWidget &window)
+{
+    return QRect(window.pos(), window.size());
+}
+
+// Places the window again when the window system tells a frame other than the one it was
+// placed with, as long as it stands where it was put.
+class FrameWatch : public QObject
+{
+public:
+    FrameWatch(QWidget &window, QMargins frame)
+        : QObject(&window), m_window(window), m_frame(frame), m_placed(placeOf(window))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            const QMargins frame = frameOf(m_window);
+            if (frame != m_frame && placeOf(m_window) == m_placed) {
+                m_frame = frame;
+                placeOnScreen(m_window, m_placed.left(), m_placed.top(), m_placed.width(),
+                              m_placed.height());
+                m_placed = placeOf(m_window);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &m_window;
+    QMargins m_frame;
+    QRect m_placed;
+};
+
+} // namespace
+
 void placeOnScreen(QWidget &window, int left, int top, int width, int height)
 {
     QList<QRect> areas;
@@ -70,12 +125,15 @@ void placeOnScreen(QWidget &window, int left, int top, int width, int height)
         if (screen != primary)
             areas << screen->availableGeometry();
     }
-    const QRect outer = window.frameGeometry(), inner = window.geometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect placed = placeOnScreen(left, top, width, height, frame, areas);
+    const QRect placed = placeOnScreen(left, top, width, height, frameOf(window), areas);
     window.move(placed.topLeft());
     window.resize(placed.size());
+}
+
+void keepFrameOnScreen(QWidget &window, int left, int top, int width, int height)
+{
+    placeOnScreen(window, left, top, width, height);
+    new FrameWatch(window, frameOf(window));
 }
 
 } // namespace verbalis

@@ -23,4 +23,10 @@ QRect placeOnScreen(int left, int top, int width, int height, const QMargins &fr
 // with the frame the window has as far as it is known (none before the window is shown).
 void placeOnScreen(QWidget &window, int left, int top, int width, int height);
 
+// As placeOnScreen, for a window being shown: a window manager tells the frame only after it
+// has framed the window, so whenever the window's frame turns out other than the one it was
+// placed with while the window still stands where it was put, it is placed again with that
+// frame. Once the user has moved or sized it, it stays where it is.
+void keepFrameOnScreen(QWidget &window, int left, int top, int width, int height);
+
 } // namespace verbalis

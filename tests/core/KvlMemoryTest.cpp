@@ -132,6 +132,10 @@ TEST(KvlMemory, UsageAndErrors)
          "kvl: memory suggest needs --source-lang and --target-lang"},
         {"memory suggest --source-lang en --target-lang de", 2,
          "kvl: memory suggest takes one text"},
+        {"memory search --target-lang de Open", 2,
+         "kvl: memory search needs --source-lang and --target-lang"},
+        {"memory search --source-lang en --target-lang de Open file", 2,
+         "kvl: memory search takes one text"},
         {"memory delete --source-lang en --target-lang de --file", 2, "kvl: --file needs a value"},
         {"memory delete --source-lang= --target-lang de", 2, "kvl: --source-lang needs a value"},
         {"memory export --file a.kvl out.tmx", 2, "kvl: memory export takes no --file"},
@@ -401,7 +405,8 @@ TEST(KvlMemory, ADamagedOrLockedMemoryIsAnErrorAndStaysAsItWas)
     writeFile(home.memoryPath(), damaged);
     for (const std::string &command :
          {std::string("stats"), "add " + files, "import " + home.dir.file("one.tmx"),
-          std::string("suggest --source-lang en --target-lang de Open")}) {
+          std::string("suggest --source-lang en --target-lang de Open"),
+          std::string("search --source-lang en --target-lang de Open")}) {
         SCOPED_TRACE(command);
         const KvlRun run = home.kvl("memory " + command);
         EXPECT_EQ(run.status, 1);
@@ -462,4 +467,68 @@ TEST(KvlMemory, CopyGoesBetweenAFileAndATeamMemoryKeepingTheUnitsAndDates)
     const std::vector<MemoryUnit> team = MemoryHome::unitsOf(PostgresMemoryStore(database.url()));
     ASSERT_EQ(team.size(), 4u);
     EXPECT_EQ(team[0], units[0]);
+}
+
+// kvl memory search prints what the window's search of the memory shows: the units of the pair
+// whose source text or translation holds the text, ignoring case, the newest first and at most
+// 50, escaped as dump escapes; a memory file and a team memory give the same answers.
+TEST(KvlMemory, SearchPrintsTheConcordanceNewestFirst)
+{
+    std::vector<MemoryUnit> units = {
+        {"en", "de", u"Open file", u"Datei \u00f6ffnen", "de.kvl", 10, 1000, 1000},
+        {"en", "de", u"Open the FILE\tnow", u"Die Datei jetzt \u00f6ffnen", "de.kvl", 11, 3000,
+         3000},
+        {"en", "de", u"Close", u"Schlie\u00dfen", "de.kvl", 12, 2000, 2000},
+        {"en", "fr", u"Open file", u"Ouvrir le fichier", "fr.kvl", 10, 4000, 4000},
+    };
+    for (int i = 0; i < 60; ++i) {
+        const std::u16string number(u"#" + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                    std::u16string(1, char16_t(u'a' + i / 26)));
+        units.push_back(
+            {"en", "de", u"Entry " + number, u"Eintrag " + number, "", -1, 10000 + i, 10000 + i});
+    }
+    std::string fifty;
+    for (int i = 59; i >= 10; --i) {
+        const std::string number = {'#', char('A' + i % 26), char('a' + i / 26)};
+        fifty += "Entry " + number + "\tEintrag " + number + "\n";
+    }
+    const struct {
+        std::string text; // as the shell is given it
+        std::string out;
+    } cases[] = {
+        {"file",
+         "Open the FILE\\u0009now\tDie Datei jetzt \u00f6ffnen\nOpen file\tDatei \u00f6ffnen\n"
+         "found: 2\n"},
+        {"DATEI",
+         "Open the FILE\\u0009now\tDie Datei jetzt \u00f6ffnen\nOpen file\tDatei \u00f6ffnen\n"
+         "found: 2\n"},
+        {"'n fi'", "Open file\tDatei \u00f6ffnen\nfound: 1\n"},
+        {"cl", "Close\tSchlie\u00dfen\nfound: 1\n"},
+        {"entry", fifty + "found: 50\n"},
+        {"Quit", "found: 0\n"},
+    };
+
+    MemoryHome home;
+    const std::string file = home.dir.file("memory.sqlite");
+    SqliteMemoryStore(file).add(units);
+    std::vector<std::string> memories = {file};
+    std::optional<PostgresTestDatabase> database;
+    if (verbalis::test::postgresTestUrl()) {
+        database.emplace();
+        PostgresMemoryStore(database->url()).add(units);
+        memories.push_back("'" + database->url() + "'");
+    }
+    for (const std::string &memory : memories) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(memory + " " + c.text);
+            EXPECT_EQ(home.ok("memory search --memory " + memory +
+                              " --source-lang en --target-lang DE " + c.text),
+                      c.out);
+        }
+    }
+    // The user's own memory when none is named.
+    std::filesystem::create_directories(home.data() + "/Verbalis");
+    SqliteMemoryStore(home.memoryPath()).add({units[2]});
+    EXPECT_EQ(home.ok("memory search --source-lang en --target-lang de LOS"),
+              "Close\tSchlie\u00dfen\nfound: 1\n");
 }

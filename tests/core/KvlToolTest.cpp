@@ -265,3 +265,34 @@ TEST(KvlTool, CheckSpellingWithTheDestinationsLanguage)
     EXPECT_EQ(run.status, 0);
     unsetenv("XDG_DATA_HOME");
 }
+
+// Every command takes only the options it lists in the usage text: any other is a usage error
+// that names it, whatever command it belongs to, before any file is read.
+TEST(KvlTool, ACommandRefusesTheOptionsItDoesNotTake)
+{
+    TempDir dir;
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"dump --memory m.sqlite a.kvl", "kvl: dump takes no --memory"},
+        {"export --format po --replace-unstorable a b c",
+         "kvl: export takes no --replace-unstorable"},
+        {"import --format po --target-lang de a b c d",
+         "kvl: import takes no --source-lang or --target-lang"},
+        {"pretranslate --file x a b c", "kvl: pretranslate takes no --file"},
+        {"check --spelling=yes a b", "kvl: --spelling takes no value"},
+        {"check --spelling --dictionary", "kvl: --dictionary needs a dictionary such as de_DE"},
+        {"--frobnicate dump a", "kvl: unknown option --frobnicate"},
+        {"memory", "kvl: memory needs a command: add, import, export, suggest, search, stats, "
+                   "delete or copy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const KvlRun run = runKvl(c.arguments, dir);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
+        EXPECT_NE(run.err.find("usage: kvl"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+}

@@ -404,6 +404,8 @@ void TestSettings::placementChoosesTheScreenTheWindowCoversMost_data()
         << 100 << 420 << 800 << 600 << decorated << QRect(100, 406, 800, 600);
     QTest::newRow("off every screen: the primary")
         << 100000 << 100 << 800 << 600 << none << QRect(1120, 100, 800, 600);
+    QTest::newRow("filling a screen: the frame inside it, the client area smaller")
+        << -1280 << 20 << 1280 << 1024 << decorated << QRect(-1280, 0, 1272, 990);
     QTest::newRow("larger than the screen it is on")
         << 2000 << 0 << 1500 << 1100 << none << QRect(1920, 0, 1280, 1024);
     QTest::newRow("reaching past every screen: all of the primary one")

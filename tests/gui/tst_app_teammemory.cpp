@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTreeWidget>
@@ -88,8 +89,19 @@ class TestTeamMemory : public MainFormFixture
 
 private slots:
     void serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce();
+    void pretranslateLeavesTheServerAloneWhileItIsKnownAway();
 
 private:
+    // A window over the team memory at url (which holds "Open the file"), German.kvl open, its
+    // memory's clock moved on by skipped seconds.
+    void createForm(const std::string &url, std::shared_ptr<std::atomic<int>> skipped);
+    // Edit > Pre-translate at 100, answered to its end.
+    void pretranslate();
+    // The last dialog shown, "error|<title>|<text>" for an error box; empty with none.
+    QString lastDialog() const
+    {
+        return m_dialogs->log.isEmpty() ? QString() : m_dialogs->log.last();
+    }
     // Makes the entry's row current and waits for the panel's answer for it.
     void lookAt(int entry, QSignalSpy &delivered);
     QString panelMessage() const { return m_form->SuggestionsPanel->lblMessage->text(); }
@@ -106,20 +118,13 @@ void TestTeamMemory::lookAt(int entry, QSignalSpy &delivered)
     QTRY_VERIFY(delivered.count() > 0);
 }
 
-void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
+void TestTeamMemory::createForm(const std::string &url, std::shared_ptr<std::atomic<int>> skipped)
 {
-    if (!postgresTestUrl() || qEnvironmentVariableIsEmpty("VERBALIS_TEST_PG_SERVER"))
-        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
-    PostgresTestDatabase database;
-    const std::string url = database.url();
     openMemory(url)->add(
         {{"en", "de", u"Open the file", u"Datei \u00f6ffnen", "Old.kvl", 7, 5, 5}});
     writeFile(path("Verbalis.ini"),
               QByteArray("[Translation Memory]\nMemory=") + QByteArray::fromStdString(url) + "\n");
     writeFile(path("English.kvl"), kvl(source()));
-
-    // The clock of the window's memory, moved on by the test instead of waiting.
-    auto skipped = std::make_shared<std::atomic<int>>(0);
     MainFormOptions options{m_dir->path(), m_dialogs};
     options.memoryClock = [skipped] {
         return std::chrono::steady_clock::now() + std::chrono::seconds(skipped->load());
@@ -127,6 +132,24 @@ void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
     m_form = new TMainForm(options);
     openDestination(path("German.kvl"), german());
     showForm();
+}
+
+void TestTeamMemory::pretranslate()
+{
+    m_dialogs->scoreAnswers << 100;
+    m_form->miPretranslate->trigger();
+    QTRY_VERIFY(!m_form->PretranslationRunning());
+}
+
+void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
+{
+    if (!postgresTestUrl() || qEnvironmentVariableIsEmpty("VERBALIS_TEST_PG_SERVER"))
+        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
+    PostgresTestDatabase database;
+    const std::string url = database.url();
+    // The clock of the window's memory, moved on by the test instead of waiting.
+    auto skipped = std::make_shared<std::atomic<int>>(0);
+    createForm(url, skipped);
     QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
     QSignalSpy added(&m_form->memory(), &MemorySession::addFinished);
     QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
@@ -186,6 +209,57 @@ void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
     QCOMPARE(m_form->statusBar()->currentMessage(),
              QStringLiteral("1 new units in the translation memory"));
     QCOMPARE(units(url).size(), team.size() + 1);
+}
+
+// Pre-translate and the panel share what they know of the server: once either found it away,
+// neither asks it again until the time is up, and Pre-translate says so at once, changing
+// nothing, instead of waiting for the server.
+void TestTeamMemory::pretranslateLeavesTheServerAloneWhileItIsKnownAway()
+{
+    if (!postgresTestUrl() || qEnvironmentVariableIsEmpty("VERBALIS_TEST_PG_SERVER"))
+        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
+    PostgresTestDatabase database;
+    auto skipped = std::make_shared<std::atomic<int>>(0);
+    createForm(database.url(), skipped);
+    const QStringList before = {dest(*m_form, 10), dest(*m_form, 11), dest(*m_form, 12)};
+    const auto unchanged = [&] {
+        QCOMPARE(QStringList({dest(*m_form, 10), dest(*m_form, 11), dest(*m_form, 12)}), before);
+        QVERIFY(!m_form->miUndo->isEnabled());
+    };
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+
+    // Pre-translate finds the server away: the error box says so, nothing changes.
+    ServerBack back;
+    server("stop");
+    back.stopped = true;
+    pretranslate();
+    QVERIFY2(lastDialog().startsWith("error|") &&
+                 lastDialog().contains("|Team memory not reachable: \""),
+             qPrintable(lastDialog()));
+    unchanged();
+
+    // Back, but left alone: the panel answers from what Pre-translate found, and Pre-translate
+    // refuses at once, before any worker or progress dialog.
+    server("start");
+    back.stopped = false;
+    lookAt(11, delivered);
+    QVERIFY2(panelMessage().startsWith("Team memory not reachable"), qPrintable(panelMessage()));
+    const QString refused = lastDialog();
+    m_dialogs->log.clear();
+    m_dialogs->scoreAnswers << 100;
+    m_form->miPretranslate->trigger();
+    QVERIFY(!m_form->PretranslationRunning());
+    QVERIFY(!m_form->findChild<QProgressDialog *>("PretranslateProgress"));
+    QCOMPARE(m_dialogs->log.size(), 2); // the score, then the error box
+    QCOMPARE(lastDialog(), refused);
+    unchanged();
+
+    // Once the time is up, the server is asked again.
+    *skipped += int(MemorySession::RetryAfter.count()) + 1;
+    pretranslate();
+    QCOMPARE(dest(*m_form, 10), QStringLiteral("XDatei \u00f6ffnen"));
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("Pre-translated 1 line (exact: 1, needs review: 0)"));
 }
 
 QTEST_MAIN(TestTeamMemory)

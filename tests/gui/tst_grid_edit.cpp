@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <new>
+#include <stdexcept>
 
 using namespace verbalis;
 
@@ -32,17 +33,20 @@ QLineEdit *openEditor(const TStrGridW &grid)
 class RefusingRows : public AppendedRows
 {
 public:
-    explicit RefusingRows(bool withError) : m_withError(withError) {}
+    enum Failure { WithError, WithAnotherException, OutOfMemory };
+    explicit RefusingRows(int failure) : m_failure(failure) {}
 
     void setDestinationText(int, std::u16string_view) override
     {
-        if (m_withError)
+        if (m_failure == WithError)
             throw Error("Die Zeile kann nicht gespeichert werden.");
-        throw std::bad_alloc();
+        if (m_failure == OutOfMemory)
+            throw std::bad_alloc();
+        throw std::length_error("line too long");
     }
 
 private:
-    bool m_withError;
+    int m_failure;
 };
 
 } // namespace
@@ -333,17 +337,23 @@ void TestGridEdit::typingInAReadOnlyCellDoesNothing()
 
 void TestGridEdit::failedWriteBackReachesTheConnectedSlot_data()
 {
-    QTest::addColumn<bool>("withError");
+    QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("reported");
-    QTest::newRow("the rows' Error") << true << "Die Zeile kann nicht gespeichert werden.";
-    QTest::newRow("another exception") << false << QString::fromLocal8Bit(std::bad_alloc().what());
+    QTest::newRow("the rows' Error")
+        << int(RefusingRows::WithError) << "Die Zeile kann nicht gespeichert werden.";
+    QTest::newRow("another exception")
+        << int(RefusingRows::WithAnotherException)
+        << QString::fromLocal8Bit(std::length_error("line too long").what());
+    // Out of memory reads as it does everywhere else.
+    QTest::newRow("out of memory")
+        << int(RefusingRows::OutOfMemory) << QString::fromStdString(outOfMemoryText());
 }
 
 void TestGridEdit::failedWriteBackReachesTheConnectedSlot()
 {
-    QFETCH(bool, withError);
+    QFETCH(int, failure);
     QFETCH(QString, reported);
-    RefusingRows rows(withError);
+    RefusingRows rows(failure);
     rows.append(3, u"c0", u"one", u"eins");
     m_grid->ShowRows(rows, {0});
     const std::uint64_t revision = m_grid->RowRevision(0);

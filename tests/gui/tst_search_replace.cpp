@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <new>
 
 using namespace verbalis;
 
@@ -60,6 +61,8 @@ public:
     {
         if (failWith)
             throw Error(failWith);
+        if (outOfMemory)
+            throw std::bad_alloc();
         QStringList step;
         for (const RowText &text : texts) {
             destinations.at(std::size_t(text.row)) = text.text.toStdU16String();
@@ -84,6 +87,7 @@ public:
     int editsEnded = 0;
     bool answer = true;
     const char *failWith = nullptr;
+    bool outOfMemory = false;
     std::vector<ReplacePreviewEntry> previewed;
     QStringList log;
 };
@@ -474,6 +478,15 @@ private slots:
         click(form, "btnReplaceAll");
         QCOMPARE(status(form), QStringLiteral("Listenindex \u00FCberschreitet das Maximum (7)"));
         QCOMPARE(target.text(0), QStringLiteral("file"));
+
+        // Out of memory reads as it does everywhere else.
+        FakeTarget full({"file"});
+        full.outOfMemory = true;
+        TReplaceForm fullForm(&full);
+        setSearch(fullForm, "file", "Datei");
+        click(fullForm, "btnReplaceAll");
+        QCOMPARE(status(fullForm), QString::fromStdString(outOfMemoryText()));
+        QCOMPARE(full.text(0), QStringLiteral("file"));
     }
 
     void previewListsTheLinesAndAsks()
