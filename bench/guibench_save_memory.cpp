@@ -69,7 +69,7 @@ class AddCounter
 public:
     explicit AddCounter(TMainForm &form)
     {
-        QObject::connect(&form.memory(), &MemorySession::addFinished, &m_loop, [this] {
+        QObject::connect(&form.memory(), &MemorySession::added, &m_loop, [this] {
             ++m_finished;
             m_loop.quit();
         });

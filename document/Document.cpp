@@ -3,11 +3,11 @@
 
 #include "document/AtomicFile.h"
 #include "document/Error.h"
-#include "document/LineBreaks.h"
 #include "document/Normalization.h"
 #include "document/TranslationRules.h"
 #include "document/TypedLine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace verbalis
@@ -21,33 +21,44 @@ std::string commentPathFor(const std::string &sourcePath)
     return sourcePath.substr(0, dot + 1) + "comment";
 }
 
-std::u16string sanitizedTypedText(std::u16string_view typed)
+Document::Document(DocumentPrompts &prompts, int codePage)
+    : m_prompts(prompts), m_codePage(codePage), m_sourceLines(codePage), m_destLines(codePage),
+      m_commentLines(codePage)
 {
-    std::u16string text;
-    text.reserve(typed.size());
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        char16_t c = typed[i];
-        if (c == 0x000D && i + 1 < typed.size() && typed[i + 1] == 0x000A) {
-            text.push_back(u' ');
-            ++i;
-        } else if (endsLineOrText(c)) {
-            text.push_back(u' ');
-        } else {
-            text.push_back(c);
+}
+
+void Document::addListener(DocumentListener *listener)
+{
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+        m_listeners.push_back(listener);
+}
+
+void Document::removeListener(DocumentListener *listener)
+{
+    std::erase(m_listeners, listener);
+}
+
+template <typename Notice> void Document::tell(Notice notice)
+{
+    // A copy, so that a listener may add or remove listeners while it is told.
+    const std::vector<DocumentListener *> listeners = m_listeners;
+    for (DocumentListener *listener : listeners) {
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+            continue; // removed meanwhile
+        try {
+            notice(*listener);
+        } catch (...) {
+            if (!m_listenerError)
+                m_listenerError = std::current_exception();
         }
     }
-    return text;
 }
 
-Document::Document(DocumentPrompts &prompts, int codePage)
-    : m_prompts(prompts), m_listener(&m_noListener), m_codePage(codePage), m_sourceLines(codePage),
-      m_destLines(codePage), m_commentLines(codePage)
+void Document::rethrowListenerError()
 {
-}
-
-void Document::setListener(DocumentListener *listener)
-{
-    m_listener = listener ? listener : &m_noListener;
+    if (std::exception_ptr error = std::exchange(m_listenerError, nullptr))
+        std::rethrow_exception(error);
 }
 
 bool Document::confirmSaveChanges()
@@ -142,9 +153,10 @@ void Document::replaceDocument(LineList *source, LineList *comment, LineList des
     m_recoveryDocument = recoveryDocument.empty() ? std::string() : absolutePath(recoveryDocument);
     m_recoveryForDestination = forDestination;
     m_recoveryOurs = false;
-    m_listener->linesReplaced();
-    m_listener->historyChanged();
+    tell([](DocumentListener &listener) { listener.linesReplaced(); });
+    tell([](DocumentListener &listener) { listener.historyChanged(); });
     offerRecovery();
+    rethrowListenerError();
 }
 
 SaveResult Document::save()
@@ -180,8 +192,9 @@ SaveResult Document::saveDestination(const std::string &path)
     m_recoveryOurs = true;
     removeRecovery();
     m_history.markSaved();
-    m_listener->historyChanged();
-    m_listener->saved(path);
+    tell([](DocumentListener &listener) { listener.historyChanged(); });
+    tell([&path](DocumentListener &listener) { listener.saved(path); });
+    rethrowListenerError();
     return SaveResult::Saved;
 }
 
@@ -223,6 +236,7 @@ bool Document::undo()
     applyChanges(m_history.undoStep(), LineChangeCause::Undo);
     m_history.stepBack();
     historyMoved();
+    rethrowListenerError();
     return true;
 }
 
@@ -233,6 +247,7 @@ bool Document::redo()
     applyChanges(m_history.redoStep(), LineChangeCause::Redo);
     m_history.stepForward();
     historyMoved();
+    rethrowListenerError();
     return true;
 }
 
@@ -244,6 +259,7 @@ void Document::makeStep(const std::string &verb, std::vector<LineChange> changes
     m_changesDeclined = false; // a new change: the next command asks anew
     m_history.push(std::move(step));
     historyMoved();
+    rethrowListenerError();
 }
 
 void Document::applyChanges(const EditStep &step, LineChangeCause cause)
@@ -266,7 +282,7 @@ void Document::applyChanges(const EditStep &step, LineChangeCause cause)
         for (const LineChange &change : step.changes)
             apply(change);
     }
-    m_listener->linesChanged(indexes, cause);
+    tell([&](DocumentListener &listener) { listener.linesChanged(indexes, cause); });
 }
 
 void Document::historyMoved()
@@ -274,7 +290,7 @@ void Document::historyMoved()
     // Back at the saved lines: nothing is left for the recovery file to keep.
     if (!m_history.modified() && m_recoveryOurs)
         removeRecovery();
-    m_listener->historyChanged();
+    tell([](DocumentListener &listener) { listener.historyChanged(); });
 }
 
 std::uint64_t Document::lineRevision(int index) const

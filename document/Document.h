@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,7 +52,18 @@ enum class LineChangeCause {
     Redo
 };
 
-// What the document tells whoever shows it. Every method has an empty default.
+// What the document tells whoever follows it: the window and each part that keeps something
+// about the lines (the recovery file's timer, the spell check, the translation memory). Every
+// method has an empty default.
+//
+// The order: listeners are told in the order they were added, each change to every listener
+// before the next change is told. A listener added while a change is being told hears the next
+// change; one removed meanwhile hears nothing more.
+//
+// When a listener throws, the others are still told, the command finishes its own work (the
+// history, the recovery file, the next notices of the same command) and then rethrows the
+// first error; later errors of the same command are dropped. So a failure in one part never
+// leaves the document half-changed nor another part, such as the status bar, stale.
 class DocumentListener
 {
 public:
@@ -81,17 +93,15 @@ enum class SaveResult {
 // followed by "comment"; "comment" when the path holds no ".".
 std::string commentPathFor(const std::string &sourcePath);
 
-// The destination text as it may be stored in a line: each CR LF pair and each line break or
-// U+0000 becomes one space.
-std::u16string sanitizedTypedText(std::u16string_view typed);
-
 class Document
 {
 public:
     Document(DocumentPrompts &prompts, int codePage);
 
-    // Who is told of changes; none by default. Not owned.
-    void setListener(DocumentListener *listener);
+    // Who is told of changes, in the order added (see DocumentListener); none by default. Not
+    // owned: a listener removes itself before it goes. Adding one twice tells it once.
+    void addListener(DocumentListener *listener);
+    void removeListener(DocumentListener *listener);
 
     const LineList &sourceLines() const { return m_sourceLines; }
     const LineList &destLines() const { return m_destLines; }
@@ -185,6 +195,10 @@ private:
     // Puts lines in place (before when undoing, else after) and tells the listener.
     void applyChanges(const EditStep &step, LineChangeCause cause);
     void historyMoved();
+    // Tells every listener, in order; the first error is kept for rethrowListenerError.
+    template <typename Notice> void tell(Notice notice);
+    // Rethrows the first error a listener threw during the command, if any.
+    void rethrowListenerError();
     void removeRecovery();
     void offerRecovery();
     // Whether entry index lies past the header lines and within the lists, with source text.
@@ -196,8 +210,8 @@ private:
     std::uint64_t recoveryLimit() const;
 
     DocumentPrompts &m_prompts;
-    DocumentListener *m_listener = nullptr;
-    DocumentListener m_noListener;
+    std::vector<DocumentListener *> m_listeners;
+    std::exception_ptr m_listenerError; // the first a listener threw in the running command
     int m_codePage;
     LineList m_sourceLines;
     LineList m_destLines;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace verbalis
 {
@@ -61,12 +62,87 @@ char lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isAlnum(char c)
+{
+    return isAsciiLetter(static_cast<unsigned char>(c)) ||
+           isAsciiDigit(static_cast<unsigned char>(c));
+}
+
+bool allOf(std::string_view part, bool (*test)(char16_t))
+{
+    return std::all_of(part.begin(), part.end(),
+                       [test](char c) { return test(static_cast<unsigned char>(c)); });
+}
+
+bool isLanguagePart(std::string_view part)
+{
+    return (part.size() == 2 || part.size() == 3) && allOf(part, isAsciiLetter);
+}
+
+bool isScript(std::string_view part)
+{
+    return part.size() == 4 && allOf(part, isAsciiLetter);
+}
+
+bool isRegion(std::string_view part)
+{
+    return (part.size() == 2 && allOf(part, isAsciiLetter)) ||
+           (part.size() == 3 && allOf(part, isAsciiDigit));
+}
+
+bool isVariant(std::string_view part)
+{
+    const bool alnum = std::all_of(part.begin(), part.end(), isAlnum);
+    return alnum && ((part.size() >= 5 && part.size() <= 8) ||
+                     (part.size() == 4 && isAsciiDigit(static_cast<unsigned char>(part[0]))));
+}
+
+bool isSingleton(std::string_view part)
+{
+    return part.size() == 1 && isAlnum(part[0]);
+}
+
+bool isExtensionPart(std::string_view part)
+{
+    return part.size() >= 2 && part.size() <= 8 && std::all_of(part.begin(), part.end(), isAlnum);
+}
+
+// The parts from i on are all private ones: one to eight letters or digits.
+bool allPrivate(const std::vector<std::string_view> &parts, std::size_t i)
+{
+    return std::all_of(parts.begin() + static_cast<std::ptrdiff_t>(i), parts.end(),
+                       [](std::string_view part) {
+                           return !part.empty() && part.size() <= 8 &&
+                                  std::all_of(part.begin(), part.end(), isAlnum);
+                       });
+}
+
+// The text's parts between separators; an empty part where two meet or one ends the text.
+std::vector<std::string_view> tagParts(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// A tag of a private part alone ("x-unknown") names no language.
+bool isPrivateOnly(std::string_view tag)
+{
+    return tag.size() > 1 && (tag[0] == 'x' || tag[0] == 'X') && tag[1] == '-';
+}
+
 // Whether the language part of a tag is one of the table's languages.
 bool knownLanguage(std::string_view tag)
 {
-    std::string base;
-    for (char c : tag.substr(0, tag.find_first_of("-_")))
-        base += lower(c);
+    const std::string base = primaryLanguage(tag);
     return std::any_of(LanguageNames.begin(), LanguageNames.end(), [&base](const auto &entry) {
         return entry.second.substr(0, entry.second.find('-')) == base;
     });
@@ -77,22 +153,15 @@ bool knownLanguage(std::string_view tag)
 std::string languageTag(std::u16string_view text)
 {
     text = trimmed(text);
-    std::size_t letters = 0;
-    while (letters < text.size() && isAsciiLetter(text[letters]))
-        ++letters;
-    if (letters < 2 || letters > 3)
-        return {};
-    if (letters < text.size()) {
-        if (text[letters] != u'-' && text[letters] != u'_')
+    std::string tag;
+    tag.reserve(text.size());
+    for (char16_t c : text) {
+        if (c >= 0x80)
             return {};
-        const std::u16string_view region = text.substr(letters + 1);
-        const bool twoLetters =
-            region.size() == 2 && isAsciiLetter(region[0]) && isAsciiLetter(region[1]);
-        const bool threeDigits =
-            region.size() == 3 && std::all_of(region.begin(), region.end(), isAsciiDigit);
-        if (!twoLetters && !threeDigits)
-            return {};
+        tag += static_cast<char>(c == u'_' ? u'-' : c);
     }
+    if (!isLanguageTag(tag) || isPrivateOnly(tag))
+        return {};
     return std::string(text.begin(), text.end());
 }
 
@@ -123,24 +192,85 @@ std::string destinationLanguage(std::u16string_view headerLine2, const std::stri
     return {};
 }
 
-std::string canonicalLanguage(std::string_view tag)
+bool isLanguageTag(std::string_view text)
 {
-    const std::u16string wide(tag.begin(), tag.end());
-    if (languageTag(wide) != tag)
-        return std::string(tag);
-    std::string canonical;
-    bool region = false;
-    for (char c : tag) {
-        if (c == '_' || c == '-') {
-            region = true;
-            canonical += '-';
-        } else if (region && c >= 'a' && c <= 'z') {
-            canonical += static_cast<char>(c - 'a' + 'A');
-        } else {
-            canonical += region ? c : lower(c);
+    const std::vector<std::string_view> parts = tagParts(text, '-');
+    std::size_t i = 0;
+    const auto next = [&](auto test) {
+        if (i < parts.size() && test(parts[i])) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    if (!next(isLanguagePart)) {
+        // A private part alone.
+        return next([](std::string_view part) { return part == "x" || part == "X"; }) &&
+               i < parts.size() && allPrivate(parts, i);
+    }
+    next(isScript);
+    next(isRegion);
+    while (next(isVariant)) {
+    }
+    while (i < parts.size() && isSingleton(parts[i]) && parts[i] != "x" && parts[i] != "X") {
+        ++i;
+        if (!next(isExtensionPart))
+            return false;
+        while (next(isExtensionPart)) {
         }
     }
+    if (i == parts.size())
+        return true;
+    if (parts[i] != "x" && parts[i] != "X")
+        return false;
+    ++i;
+    return i < parts.size() && allPrivate(parts, i);
+}
+
+std::string canonicalLanguage(std::string_view tag)
+{
+    std::string written(tag);
+    std::replace(written.begin(), written.end(), '_', '-');
+    if (!isLanguageTag(written))
+        return std::string(tag);
+    std::string canonical;
+    canonical.reserve(written.size());
+    bool afterSingleton = false;
+    bool first = true;
+    for (std::string_view part : tagParts(written, '-')) {
+        if (!first)
+            canonical += '-';
+        std::string spelled;
+        for (char c : part)
+            spelled += lower(c);
+        if (!first && !afterSingleton && part.size() == 2)
+            std::transform(spelled.begin(), spelled.end(), spelled.begin(), upper);
+        else if (!first && !afterSingleton && part.size() == 4 && isAsciiLetter(part[0]))
+            spelled[0] = upper(spelled[0]);
+        afterSingleton = afterSingleton || part.size() == 1;
+        canonical += spelled;
+        first = false;
+    }
     return canonical;
+}
+
+std::string primaryLanguage(std::string_view tag)
+{
+    std::string language;
+    for (char c : tag.substr(0, tag.find_first_of("-_")))
+        language += lower(c);
+    return language;
+}
+
+bool sameLanguage(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto folded = [](char c) { return c == '_' ? '-' : lower(c); };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
 }
 
 } // namespace verbalis

@@ -1,6 +1,7 @@
 // The translation checks, one pair of functions (differs, describe) per kind of problem.
 #include "document/TranslationChecks.h"
 
+#include "document/Accelerator.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 
@@ -314,20 +315,7 @@ std::string describePercent(std::u16string_view source, std::u16string_view tran
     return sides(list(source, reading), list(translation, reading));
 }
 
-// Accelerators: a single "&" before a character marks the next one; "&&" is an ampersand.
-
-int acceleratorCount(std::u16string_view text)
-{
-    int count = 0;
-    for (std::size_t i = text.find(u'&'); i != std::u16string_view::npos; i = text.find(u'&', i)) {
-        if (i + 1 >= text.size())
-            break;
-        if (text[i + 1] != u'&')
-            ++count;
-        i += 2;
-    }
-    return count;
-}
+// Accelerators, as Accelerator.h reads them ("&&" and a lone "&" before a space are text).
 
 bool acceleratorDiffers(std::u16string_view source, std::u16string_view translation)
 {

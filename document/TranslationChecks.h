@@ -13,7 +13,7 @@ namespace verbalis
 enum class ProblemKind : std::uint8_t {
     Placeholders,      // %1 … %99, compared as a multiset
     PrintfConversions, // %s, %10s, %ld, %% …, compared in order
-    Accelerator,       // a single "&" before a character on one side only
+    Accelerator,       // an accelerator (Accelerator.h) on one side only
     LeadingSpaces,
     TrailingSpaces,
     FinalPunctuation // ".", ":", "!", "?" or "…" at the end of one side only

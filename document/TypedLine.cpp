@@ -1,7 +1,6 @@
 // The destination line a typed text makes.
 #include "document/TypedLine.h"
 
-#include "document/Document.h"
 #include "document/LineBreaks.h"
 #include "document/TranslationRules.h"
 
@@ -11,8 +10,27 @@ namespace verbalis
 namespace
 {
 
+void appendTypedText(std::u16string &out, std::u16string_view typed)
+{
+    if (!needsTyping(typed)) {
+        out += typed;
+        return;
+    }
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char16_t c = typed[i];
+        if (c == 0x000D && i + 1 < typed.size() && typed[i + 1] == 0x000A) {
+            out.push_back(u' ');
+            ++i;
+        } else {
+            out.push_back(endsLineOrText(c) ? u' ' : c);
+        }
+    }
+}
+
+} // namespace
+
 // Without an early exit, so that the compiler can look at many units at once.
-bool needsSanitizing(std::u16string_view typed)
+bool needsTyping(std::u16string_view typed)
 {
     unsigned found = 0;
     for (char16_t c : typed)
@@ -20,7 +38,13 @@ bool needsSanitizing(std::u16string_view typed)
     return found != 0;
 }
 
-} // namespace
+std::u16string typedText(std::u16string_view typed)
+{
+    std::u16string text;
+    text.reserve(typed.size());
+    appendTypedText(text, typed);
+    return text;
+}
 
 void assignTypedLine(std::u16string &line, std::u16string_view sourceLine,
                      std::u16string_view typed)
@@ -28,10 +52,7 @@ void assignTypedLine(std::u16string &line, std::u16string_view sourceLine,
     line.clear();
     line.reserve(typed.size() + 1);
     line.push_back(markerOf(sourceLine));
-    if (needsSanitizing(typed))
-        line += sanitizedTypedText(typed);
-    else
-        line += typed;
+    appendTypedText(line, typed);
 }
 
 std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typed)

@@ -1,5 +1,5 @@
-// The destination line a typed text makes, whether it was typed into the grid or came back from
-// another translation tool.
+// The destination line a typed text makes, whether it was typed into the grid, came back from
+// another translation tool, or is what Replace puts into a cell: the one place this is decided.
 #pragma once
 
 #include <string>
@@ -8,9 +8,14 @@
 namespace verbalis
 {
 
-// The source line's marker (a space for an empty source line) followed by the text with each
-// CR LF pair, line break and U+0000 as one space. The line list puts it into normal form when
-// it stores it.
+// Whether typed holds anything a line cannot: a line break or U+0000.
+bool needsTyping(std::u16string_view typed);
+
+// The text as a line can hold it: each CR LF pair, each other line break and each U+0000 as one
+// space. The line list puts it into normal form when it stores it.
+std::u16string typedText(std::u16string_view typed);
+
+// The source line's marker (a space for an empty source line) followed by typedText(typed).
 std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typed);
 
 // The same into line, whose capacity is kept for the next one.

@@ -7,6 +7,7 @@
 #include "document/EscapedText.h"
 #include "document/FileDescriptor.h"
 #include "document/IntegerText.h"
+#include "document/LanguageTag.h"
 #include "document/Utf8.h"
 
 #include <cerrno>
@@ -37,18 +38,6 @@ enum class Place {
     Segment,  // in its <seg>, or a <hi> there, whose text is kept
     Skipped   // in an element whose content does not matter (header, notes, inline codes)
 };
-
-bool sameLanguage(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // One <tuv>: its language and its segment's text.
 struct Variant {

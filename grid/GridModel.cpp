@@ -139,11 +139,18 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return true;
     const QString oldValue = cellString(column, row);
     const std::optional<std::uint32_t> colorBefore = ownColor(row);
+    // The rows may throw after storing the text (a part that follows them failed): the row then
+    // shows what they hold.
+    const auto failed = [&](const QString &why) {
+        if (cellString(column, row) != oldValue)
+            emit dataChanged(this->index(row, 0), this->index(row, ColumnCount - 1));
+        emit editFailed(why);
+        return false;
+    };
     try {
         m_rows->setDestinationText(entryOf(row), text);
     } catch (...) {
-        emit editFailed(QString::fromStdString(exceptionText(std::current_exception())));
-        return false;
+        return failed(QString::fromStdString(exceptionText(std::current_exception())));
     }
     // An edit never takes a row's colour away: an emptied row keeps it until the next rebuild.
     if (colorBefore && !ownColor(row))

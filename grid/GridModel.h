@@ -87,7 +87,8 @@ public:
 signals:
     // setData stored a changed text; oldValue is the text the cell had.
     void cellEdited(int column, int row, const QString &oldValue);
-    // setData could not store the text: the rows threw, and nothing changed.
+    // setData could not store the text: the rows threw, and nothing changed; or the rows
+    // stored it and then threw, and the row shows what they hold.
     void editFailed(const QString &text);
 
 private:

@@ -338,6 +338,15 @@ void TStrGridW::SpellingChanged()
         line->setSpelling(spellingMarks(), sourceOfEditedRow());
 }
 
+void TStrGridW::SpellingChangedInRow(int row)
+{
+    checkRow(row);
+    viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+    auto *line = qobject_cast<SpellLineEdit *>(m_editor.data());
+    if (line && IsEditing() && currentIndex().row() == row)
+        line->setSpelling(spellingMarks(), sourceOfEditedRow());
+}
+
 QString TStrGridW::sourceOfEditedRow() const
 {
     const QModelIndex current = currentIndex();
@@ -390,6 +399,31 @@ void TStrGridW::contextMenuEvent(QContextMenuEvent *event)
     setCurrentIndex(index);
     menu->popup(byKey ? viewport()->mapToGlobal(option.rect.bottomLeft()) : event->globalPos());
     event->accept();
+}
+
+void TStrGridW::focusInEvent(QFocusEvent *event)
+{
+    if (!currentIndex().isValid()) {
+        QTableView::focusInEvent(event); // which may make a cell current
+        return;
+    }
+    QAbstractScrollArea::focusInEvent(event);
+    setAttribute(Qt::WA_InputMethodEnabled, (currentIndex().flags() & Qt::ItemIsEditable) != 0);
+    updateFocusedCells();
+}
+
+void TStrGridW::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    updateFocusedCells();
+}
+
+void TStrGridW::updateFocusedCells()
+{
+    if (const QModelIndex current = currentIndex(); current.isValid())
+        viewport()->update(visualRect(current));
+    for (const QModelIndex &selected : selectionModel()->selectedIndexes())
+        viewport()->update(visualRect(selected));
 }
 
 void TStrGridW::changeEvent(QEvent *event)

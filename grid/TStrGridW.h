@@ -118,6 +118,8 @@ public:
     // What is misspelled has changed (verdicts came, a word was ignored or added): the cells
     // and an open editor show their marks anew.
     void SpellingChanged();
+    // The same for one row: it is drawn anew, and an editor open on it shows its marks anew.
+    void SpellingChangedInRow(int row);
     // The marks the Destination Language cell of the row shows.
     std::vector<MarkedWord> SpellingMarksOfRow(int row) const;
 
@@ -135,6 +137,11 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Only the current cell shows whether the grid has the focus: these repaint it (and the
+    // selected cell) alone, so that an edit ending, which hands the focus back from the editor,
+    // repaints its own row and not every row in view.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -157,6 +164,8 @@ private:
     void setIndicatorWidth(int width);
     void checkCell(int column, int row) const;
     void checkRow(int row) const;
+    // Repaints the current and the selected cells.
+    void updateFocusedCells();
     QString sourceOfEditedRow() const;
 
     GridModel *m_model;       // owned by this view

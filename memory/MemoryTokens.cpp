@@ -2,6 +2,7 @@
 // the translation checks find them.
 #include "memory/MemoryTokens.h"
 
+#include "document/Accelerator.h"
 #include "document/TranslationChecks.h"
 #include "document/Utf8.h"
 
@@ -13,11 +14,10 @@ namespace verbalis
 namespace
 {
 
+// The spaces that separate tokens are those after which an "&" is no accelerator.
 bool isSpace(char16_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u00A0' ||
-           (c >= u'\u2000' && c <= u'\u200B') || c == u'\u2028' || c == u'\u2029' ||
-           c == u'\u202F' || c == u'\u3000';
+    return isAmpersandSpace(c);
 }
 
 bool isDigit(char16_t c)
@@ -58,11 +58,31 @@ bool startsWord(char16_t c)
     return !isDigit(c) && isWordUnit(c);
 }
 
-// A single "&" at i before a character that is not a space.
-bool isAccelerator(std::u16string_view text, std::size_t i)
+// The ampersands of a text, asked in order of position (Accelerator.h reads them). The text is
+// scanned only as far as the "&"s asked about, and only once.
+class AmpersandCursor
 {
-    return text[i] == u'&' && i + 1 < text.size() && text[i + 1] != u'&' && !isSpace(text[i + 1]);
-}
+public:
+    explicit AmpersandCursor(std::u16string_view text) : m_text(text), m_scanner(text) {}
+
+    // Whether an "&" of that kind begins at i; positions never go back.
+    bool is(std::size_t i, AmpersandKind kind)
+    {
+        if (m_text[i] != u'&')
+            return false;
+        while (!m_next || m_next->position < i) {
+            m_next = m_scanner.next();
+            if (!m_next)
+                return false;
+        }
+        return m_next->position == i && m_next->kind == kind;
+    }
+
+private:
+    std::u16string_view m_text;
+    AmpersandScanner m_scanner;
+    std::optional<Ampersand> m_next;
+};
 
 char16_t foldCase(char16_t c)
 {
@@ -90,6 +110,10 @@ std::vector<Token> memoryTokens(std::u16string_view text)
     std::vector<Token> tokens;
     const std::vector<TextRange> percents = percentSequences(text);
     std::size_t nextPercent = 0;
+    AmpersandCursor ampersand(text);
+    const auto accelerator = [&](std::size_t i) {
+        return text[i] == u'&' && ampersand.is(i, AmpersandKind::Accelerator);
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         const char16_t c = text[i];
@@ -116,10 +140,10 @@ std::vector<Token> memoryTokens(std::u16string_view text)
                 {TokenKind::Number, start, i, std::u16string(text.substr(start, i - start))});
             continue;
         }
-        if (startsWord(c) || (isAccelerator(text, i) && startsWord(text[i + 1]))) {
+        if (startsWord(c) || (accelerator(i) && startsWord(text[i + 1]))) {
             std::u16string word;
             while (i < text.size()) {
-                if (isAccelerator(text, i) && isWordUnit(text[i + 1]) && !isDigit(text[i + 1]))
+                if (accelerator(i) && isWordUnit(text[i + 1]) && !isDigit(text[i + 1]))
                     ++i; // the accelerator's mark; the letter it marks follows
                 else if (!isWordUnit(text[i]))
                     break;
@@ -128,11 +152,11 @@ std::vector<Token> memoryTokens(std::u16string_view text)
             tokens.push_back({TokenKind::Word, start, i, std::move(word)});
             continue;
         }
-        if (isAccelerator(text, i)) {
+        if (accelerator(i)) {
             ++i; // "&" before a digit or a mark: the token is what it marks
             continue;
         }
-        if (c == u'&' && i + 1 < text.size() && text[i + 1] == u'&') {
+        if (c == u'&' && ampersand.is(i, AmpersandKind::Doubled)) {
             tokens.push_back({TokenKind::Punctuation, i, i + 2, u"&"});
             i += 2;
             continue;
@@ -149,17 +173,20 @@ std::u16string foldedKey(std::u16string_view text)
 {
     std::u16string key;
     key.reserve(text.size());
+    AmpersandCursor ampersand(text);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isSpace(text[i]))
+        const char16_t c = text[i];
+        if (isSpace(c))
             continue;
-        if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] == u'&') {
+        if (c == u'&') {
+            if (ampersand.is(i, AmpersandKind::Accelerator))
+                continue;
+            if (ampersand.is(i, AmpersandKind::Doubled))
+                ++i;
             key += u'&';
-            ++i;
             continue;
         }
-        if (isAccelerator(text, i))
-            continue;
-        key += foldCase(text[i]);
+        key += foldCase(c);
     }
     return key;
 }

@@ -26,9 +26,9 @@ struct Token {
     bool operator==(const Token &) const = default;
 };
 
-// The tokens of text, in order. Spaces (and line breaks) only separate tokens. A single "&"
-// before a character that is not a space is an accelerator and is left out, so "Da&tei" is the
-// word "Datei"; "&&", or a "&" before a space or at the end, is the punctuation mark "&".
+// The tokens of text, in order. Spaces (and line breaks) only separate tokens. An accelerator's
+// "&" (document/Accelerator.h) is left out, so "Da&tei" is the word "Datei"; "&&", or a "&"
+// before a space or at the end, is the punctuation mark "&".
 std::vector<Token> memoryTokens(std::u16string_view text);
 
 // The text with its case folded (Latin, Greek and Cyrillic letters), accelerators and every

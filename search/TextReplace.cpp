@@ -1,9 +1,8 @@
 // Finding and replacing in one cell's text.
 #include "search/TextReplace.h"
 
-#include "document/Document.h"
-#include "document/LineBreaks.h"
 #include "document/Normalization.h"
+#include "document/TypedLine.h"
 
 #include "qttext/QtText.h"
 
@@ -19,9 +18,7 @@ namespace
 QString asTyped(const QString &text)
 {
     const std::u16string_view units = u16View(text);
-    if (std::none_of(units.begin(), units.end(), endsLineOrText))
-        return text;
-    return toQString(sanitizedTypedText(units));
+    return needsTyping(units) ? toQString(typedText(units)) : text;
 }
 
 QString normalForm(const QString &text)

@@ -1,6 +1,7 @@
 // The words of a translation by ICU's word boundaries, after taking out what is never checked.
 #include "spelling/CheckedWords.h"
 
+#include "document/Accelerator.h"
 #include "document/TranslationChecks.h"
 
 #include "spelling/WordBreaks.h"
@@ -40,7 +41,7 @@ bool isAddress(std::u16string_view run)
 }
 
 // The text the break iterator reads: destText with placeholders, printf conversions, URLs and
-// e-mail addresses blanked out, and an accelerator's "&" inside a word taken out; origin maps
+// e-mail addresses blanked out, and the accelerators' "&" taken out; origin maps
 // each unit back to destText (left empty while no unit has moved).
 struct PreparedText {
     std::u16string text;
@@ -92,24 +93,24 @@ bool prepare(std::u16string_view destText, PreparedText &prepared)
     }
     if (!ampersand)
         return true;
-    // "&&" is an ampersand; a single "&" between two letters is taken out, so the word stays
-    // whole. One before a word's first letter splits nothing and stays.
+    // An accelerator's "&" is taken out, so that the word it stands in stays whole; "&&" and a
+    // lone "&" are ampersands and stay. Read on destText: blanking keeps every position.
     std::u16string &kept = prepared.kept;
     kept.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') {
-                kept += u"&&";
-                prepared.origin.push_back(i);
-                prepared.origin.push_back(++i);
-                continue;
-            }
-            if (i > 0 && i + 1 < text.size() && isLetterAt(text, i - 1) && isLetterAt(text, i + 1))
-                continue;
+    std::size_t from = 0;
+    const auto keep = [&](std::size_t end) {
+        for (; from < end; ++from) {
+            kept += text[from];
+            prepared.origin.push_back(from);
         }
-        kept += text[i];
-        prepared.origin.push_back(i);
-    }
+    };
+    forEachAmpersand(destText, [&](Ampersand ampersand) {
+        if (ampersand.kind != AmpersandKind::Accelerator)
+            return;
+        keep(ampersand.position);
+        from = ampersand.position + 1;
+    });
+    keep(text.size());
     if (kept.size() == text.size())
         prepared.origin.clear();
     else
@@ -290,14 +291,8 @@ std::vector<WordSpan> checkedWords(std::u16string_view destText, std::u16string_
 
 std::u16string wordOf(std::u16string_view destText, WordSpan span)
 {
-    std::u16string word;
-    const std::u16string_view text = destText.substr(span.start, span.length);
-    word.reserve(text.size());
-    // An "&" splits words, so one inside a span can only be an accelerator.
-    for (char16_t c : text)
-        if (c != u'&')
-            word += c;
-    return word;
+    // A span never begins or ends inside "&&", so its ampersands read as in the whole text.
+    return shownText(destText.substr(span.start, span.length));
 }
 
 } // namespace verbalis

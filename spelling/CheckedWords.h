@@ -20,7 +20,7 @@ struct WordSpan {
 // The words of destText by the Unicode word boundaries (UAX #29), in order, leaving out what is
 // never checked: placeholders (%1 … %99), printf conversions, numbers and words with digits,
 // URLs and e-mail addresses, words in capitals only, and words that the source text holds too.
-// A single "&" before a letter is an accelerator and does not split the word ("Da&tei").
+// An accelerator's "&" (document/Accelerator.h) does not split the word ("Da&tei").
 std::vector<WordSpan> checkedWords(std::u16string_view destText, std::u16string_view sourceText);
 
 // The same into words (cleared first), whose room is kept from call to call.

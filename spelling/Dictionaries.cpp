@@ -1,6 +1,7 @@
 // Finding the installed Hunspell dictionaries and the one for a language.
 #include "spelling/Dictionaries.h"
 
+#include "document/LanguageTag.h"
 #include "document/UserFolders.h"
 
 #include <algorithm>
@@ -20,25 +21,6 @@ const char *const SystemFolder = "/usr/share/hunspell";
 bool readable(const std::string &path)
 {
     return ::access(path.c_str(), R_OK) == 0;
-}
-
-// "de-DE" and "de_DE" are the same language; the language part is compared in lower case and
-// the region in upper case, as the dictionaries are named.
-std::string canonicalTag(std::string_view tag)
-{
-    std::string result;
-    bool region = false;
-    for (char c : tag) {
-        if (c == '-' || c == '_') {
-            region = true;
-            result += '_';
-        } else if (region) {
-            result += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        } else {
-            result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -91,13 +73,15 @@ std::vector<Dictionary> installedDictionaries(const std::vector<std::string> &fo
 std::optional<Dictionary> dictionaryFor(std::string_view language,
                                         const std::vector<Dictionary> &installed)
 {
-    const std::string tag = canonicalTag(language);
+    // A dictionary's name is its language's tag with "_" for "-" ("de_DE"), perhaps with a
+    // variant of its own ("de_DE_frami", "en_GB-ise").
+    const std::string tag = canonicalLanguage(language);
     if (tag.empty())
         return std::nullopt;
-    const std::string base = tag.substr(0, tag.find('_'));
+    const std::string base = primaryLanguage(tag);
     auto named = [&installed](const std::string &name) -> const Dictionary * {
         for (const Dictionary &dictionary : installed)
-            if (canonicalTag(dictionary.name) == name)
+            if (canonicalLanguage(dictionary.name) == name)
                 return &dictionary;
         return nullptr;
     };
@@ -106,7 +90,7 @@ std::optional<Dictionary> dictionaryFor(std::string_view language,
     if (const Dictionary *plain = named(base))
         return *plain;
     for (const Dictionary &dictionary : installed)
-        if (canonicalTag(dictionary.name).rfind(base + "_", 0) == 0)
+        if (primaryLanguage(dictionary.name) == base)
             return dictionary;
     return std::nullopt;
 }

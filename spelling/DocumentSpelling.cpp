@@ -717,6 +717,12 @@ std::size_t DocumentSpelling::cacheBytes() const
     return d->verdicts.bytes();
 }
 
+bool DocumentSpelling::allVerdictsIn()
+{
+    d->applyAnswers();
+    return d->waiting == 0;
+}
+
 void DocumentSpelling::waitForVerdicts()
 {
     {

@@ -103,6 +103,8 @@ public:
     std::size_t cacheBytes() const;
     // Waits until every queued word has its verdict (tests and benchmarks).
     void waitForVerdicts();
+    // Whether every word queued so far has its verdict, taking in those that came; never waits.
+    bool allVerdictsIn();
 
 private:
     struct Impl;

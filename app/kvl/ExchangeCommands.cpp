@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/EscapedText.h"
+#include "document/LanguageTag.h"
 #include "document/LineList.h"
 #include "exchange/Exchange.h"
 
@@ -19,27 +20,6 @@ namespace verbalis
 
 namespace
 {
-
-// XLIFF's languages are XML Schema language tags: letters, then hyphenated parts of up to eight
-// letters or digits ("de", "pt-BR", "x-unknown").
-bool isLanguageTag(const std::string &text)
-{
-    std::size_t partLength = 0;
-    bool first = true;
-    for (char ch : text) {
-        if (ch == '-') {
-            if (partLength == 0)
-                return false;
-            partLength = 0;
-            first = false;
-            continue;
-        }
-        bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-        if (!(letter || (!first && ch >= '0' && ch <= '9')) || ++partLength > 8)
-            return false;
-    }
-    return partLength > 0;
-}
 
 // The file's last change in UTC, as PO-Revision-Date writes it.
 std::string modificationDate(const std::string &path)

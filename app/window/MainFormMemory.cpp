@@ -76,56 +76,64 @@ void TMainForm::createMemory()
     connect(SuggestionsPanel, &MemoryPanel::suggestionActivated, this, &TMainForm::useSuggestion);
     connect(SuggestionsPanel, &MemoryPanel::searchRequested, this, &TMainForm::searchMemory);
 
-    MemorySession::Hooks hooks;
-    hooks.suggestions = [this](const MemorySession::SuggestionsAnswer &answer) {
-        if (answer.unreachable)
-            SuggestionsPanel->showMessage(QString::fromStdString(answer.error));
-        else if (!answer.error.empty())
-            SuggestionsPanel->showMessage(memoryError(answer.error));
-        else if (answer.memoryEmpty)
-            SuggestionsPanel->showMessage(QStringLiteral("The translation memory is empty."));
-        else
-            SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
-        for (std::size_t n = 0; n < miUseSuggestion.size(); ++n)
-            miUseSuggestion[n]->setEnabled(n < SuggestionsPanel->suggestions().size());
-    };
-    hooks.concordance = [this](const MemorySession::ConcordanceAnswer &answer) {
-        if (answer.unreachable)
-            SuggestionsPanel->showConcordanceMessage(QString::fromStdString(answer.error));
-        else if (!answer.error.empty())
-            SuggestionsPanel->showConcordanceMessage(memoryError(answer.error));
-        else
-            SuggestionsPanel->showConcordance(answer.units);
-    };
-    hooks.added = [this](const MemorySession::AddAnswer &answer) {
-        if (answer.unreachable && answer.kept > 0) {
-            statusBar()->showMessage(
-                QStringLiteral(
-                    "Team memory not reachable: %1 units kept, to be sent when it is back")
-                    .arg(answer.kept),
-                NoticeMs);
-        } else if (answer.unreachable) {
-            // A retry that found the server still away: the units stay kept, nothing to say.
-        } else if (!answer.error.empty()) {
-            statusBar()->showMessage(QStringLiteral("Not added to the translation memory: %1")
-                                         .arg(QString::fromStdString(answer.error)),
-                                     NoticeMs);
-        } else if (answer.sent > 0) {
-            statusBar()->showMessage(
-                QStringLiteral("%1 kept units sent to the team memory").arg(answer.sent), NoticeMs);
-        } else if (answer.counts.added > 0) {
-            statusBar()->showMessage(
-                QStringLiteral("%1 new units in the translation memory").arg(answer.counts.added),
-                NoticeMs);
-        }
-    };
     // The memory the settings name (a file or a team memory's URL), else the user's own.
     m_memoryChoice = MemoryChoice::fromSettings(*m_settings, m_options.memoryClock);
-    m_memory = std::make_unique<MemorySession>(std::move(hooks), m_memoryChoice);
+    m_memory = std::make_unique<MemorySession>(*m_document, *this, m_memoryChoice);
+    connect(m_memory.get(), &MemorySession::suggestionsReady, this, &TMainForm::showSuggestions);
+    connect(m_memory.get(), &MemorySession::concordanceReady, this, &TMainForm::showConcordance);
+    connect(m_memory.get(), &MemorySession::added, this, &TMainForm::showAddAnswer);
+    connect(m_memory.get(), &MemorySession::queueSent, this, &TMainForm::showAddAnswer);
 
     const bool shown = MemorySettings::read(*m_settings).suggestionsShown;
     miSuggestions->setChecked(shown);
     m_suggestionsDock->setVisible(shown);
+}
+
+void TMainForm::showSuggestions(const MemorySession::SuggestionsAnswer &answer)
+{
+    if (answer.unreachable)
+        SuggestionsPanel->showMessage(QString::fromStdString(answer.error));
+    else if (!answer.error.empty())
+        SuggestionsPanel->showMessage(memoryError(answer.error));
+    else if (answer.memoryEmpty)
+        SuggestionsPanel->showMessage(QStringLiteral("The translation memory is empty."));
+    else
+        SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
+    for (std::size_t n = 0; n < miUseSuggestion.size(); ++n)
+        miUseSuggestion[n]->setEnabled(n < SuggestionsPanel->suggestions().size());
+}
+
+void TMainForm::showConcordance(const MemorySession::ConcordanceAnswer &answer)
+{
+    if (answer.unreachable)
+        SuggestionsPanel->showConcordanceMessage(QString::fromStdString(answer.error));
+    else if (!answer.error.empty())
+        SuggestionsPanel->showConcordanceMessage(memoryError(answer.error));
+    else
+        SuggestionsPanel->showConcordance(answer.units);
+}
+
+void TMainForm::showAddAnswer(const MemorySession::AddAnswer &answer)
+{
+    if (answer.unreachable && answer.kept > 0) {
+        statusBar()->showMessage(
+            QStringLiteral("Team memory not reachable: %1 units kept, to be sent when it is back")
+                .arg(answer.kept),
+            NoticeMs);
+    } else if (answer.unreachable) {
+        // A retry that found the server still away: the units stay kept, nothing to say.
+    } else if (!answer.error.empty()) {
+        statusBar()->showMessage(QStringLiteral("Not added to the translation memory: %1")
+                                     .arg(QString::fromStdString(answer.error)),
+                                 NoticeMs);
+    } else if (answer.sent > 0) {
+        statusBar()->showMessage(
+            QStringLiteral("%1 kept units sent to the team memory").arg(answer.sent), NoticeMs);
+    } else if (answer.counts.added > 0) {
+        statusBar()->showMessage(
+            QStringLiteral("%1 new units in the translation memory").arg(answer.counts.added),
+            NoticeMs);
+    }
 }
 
 void TMainForm::miSuggestionsClick()
@@ -228,12 +236,6 @@ void TMainForm::searchMemory(const QString &text)
     }
     SuggestionsPanel->showConcordanceMessage(QStringLiteral("Searching ..."));
     m_memory->search(languages, std::u16string(u16View(text)));
-}
-
-void TMainForm::saved(const std::string &path)
-{
-    if (m_memory)
-        m_memory->documentSaved(*m_document, path, memoryLanguages(path));
 }
 
 } // namespace verbalis

@@ -24,27 +24,23 @@ constexpr int NoticeMs = 10000;
 
 void TMainForm::createSpelling()
 {
-    SpellingSession::Hooks hooks;
-    hooks.settings = [this] { return m_settings.get(); };
-    hooks.shownEntries = [this]() -> std::pair<int, int> {
-        const int rows = Grid->DataRowCount();
-        if (rows == 0)
-            return {0, -1};
-        int first = Grid->rowAt(0);
-        int last = Grid->rowAt(Grid->viewport()->height() - 1);
-        if (first < 0)
-            first = 0;
-        if (last < 0)
-            last = rows - 1;
-        return {entryOfRow(first), entryOfRow(last)};
-    };
-    hooks.marksChanged = [this] { Grid->SpellingChanged(); };
-    hooks.problemsChanged = [this] {
-        updateStatusBar();
+    m_spelling = std::make_unique<SpellingSession>(*m_document, *this);
+    connect(m_spelling.get(), &SpellingSession::marksChanged, this,
+            [this](const std::vector<int> &entries) {
+                if (entries.empty())
+                    Grid->SpellingChanged();
+                for (int entry : entries) {
+                    if (const int row = rowOfEntry(entry); row >= 0)
+                        Grid->SpellingChangedInRow(row);
+                }
+                updateProgress();
+            });
+    connect(m_spelling.get(), &SpellingSession::problemsChanged, this, [this] {
+        updateProgress();
         Grid->viewport()->update(); // the Index cells' problem signs
-    };
-    hooks.notice = [this](const QString &text) { statusBar()->showMessage(text, NoticeMs); };
-    m_spelling = std::make_unique<SpellingSession>(*m_document, std::move(hooks));
+    });
+    connect(m_spelling.get(), &SpellingSession::noticeChanged, this,
+            [this](const QString &text) { statusBar()->showMessage(text, NoticeMs); });
     m_documentRows->setSpellingMarks(m_spelling.get());
     Grid->SetSpellingMarks(m_spelling.get());
     connect(Grid, &TStrGridW::OnSpellingFailed, this, &TMainForm::ShowErrorBox);

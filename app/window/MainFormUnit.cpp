@@ -112,10 +112,12 @@ TMainForm::~TMainForm()
     Grid->ClearRows();
     Grid->SetSpellingMarks(nullptr);
     m_documentRows->setSpellingMarks(nullptr);
+    // Each part stops listening as it goes, while the document is still there.
     m_spelling.reset();
     m_memory.reset();
+    m_session.reset();
     if (m_document)
-        m_document->setListener(nullptr);
+        m_document->removeListener(this);
 }
 
 void TMainForm::createActions()
@@ -248,7 +250,12 @@ void TMainForm::FormCreate()
     m_windowSettings = WindowSettings::read(*m_settings);
     // 2. Nothing is modified yet
     miSave->setEnabled(false);
-    // 3. The document and its lists, in the ANSI code page the settings name (else the locale's)
+    // 3. The document and its lists, in the ANSI code page the settings name (else the
+    // locale's). The parts that follow it add themselves to its listeners as they are made:
+    // the spell check, the memory, the recovery file's keeper, and the window last. They
+    // answer the window in their signals, connected here, and ask it only through
+    // SessionHost (an edit to end, the save question, the settings, the entries in view, the
+    // languages of a save).
     m_document = std::make_unique<Document>(*this, m_windowSettings.codePage);
     m_document->setRecoveryFolder(recoveryFolderIn(userDataFolder()));
     m_documentRows = std::make_unique<DocumentRows>(*m_document);
@@ -260,32 +267,19 @@ void TMainForm::FormCreate()
         [this](const std::vector<ReplacePreviewEntry> &entries) {
             return m_dialogs->replacePreview(this, entries);
         });
-    m_session = new SessionKeeper(
-        *m_document,
-        {[this] { endCellEdit(); }, [this](const QString &text) { ShowErrorBox(text); },
-         [this] {
-             bool mayClose = false;
-             guarded([&] { mayClose = m_document->confirmSaveChanges(); });
-             return mayClose;
-         },
-         [this] {
-             if (m_closing)
-                 return;
-             m_closing = true;
-             if (!m_shownOnce)
-                 FormShow(); // the stored column widths, so that they are written back as read
-             FormClose();
-         }},
-        m_options.recoveryQuietMs, m_options.recoveryLongestMs, this);
+    m_session = std::make_unique<SessionKeeper>(*m_document, *this, m_options.recoveryQuietMs,
+                                                m_options.recoveryLongestMs);
+    connect(m_session.get(), &SessionKeeper::recoveryFailed, this, &TMainForm::ShowErrorBox);
+    connect(m_session.get(), &SessionKeeper::ending, this, &TMainForm::closeNow);
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::commitDataRequest, m_session,
+        connect(application, &QGuiApplication::commitDataRequest, m_session.get(),
                 &SessionKeeper::commitDataRequest, Qt::DirectConnection);
     }
     if (m_options.termination) {
         connect(m_options.termination, &TerminationSignals::received, this,
                 [this] { Terminate(); });
     }
-    m_document->setListener(this);
+    m_document->addListener(this);
     // 4. Window bounds, on a screen
     const WindowSettings &stored = m_windowSettings;
     placeOnScreen(*this, stored.left, stored.top, stored.width, stored.height);
@@ -338,14 +332,43 @@ void TMainForm::FormShow()
     Grid->Columns(DestinationColumn).SetWidth(m_windowSettings.destWidth);
 }
 
+bool TMainForm::confirmSaveChanges()
+{
+    bool mayClose = false;
+    guarded([&] { mayClose = m_document->confirmSaveChanges(); });
+    return mayClose;
+}
+
+void TMainForm::closeNow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (!m_shownOnce)
+        FormShow(); // the stored column widths, so that they are written back as read
+    FormClose();
+}
+
+std::pair<int, int> TMainForm::shownEntries()
+{
+    const int rows = Grid->DataRowCount();
+    if (rows == 0)
+        return {0, -1};
+    int first = Grid->rowAt(0);
+    int last = Grid->rowAt(Grid->viewport()->height() - 1);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = rows - 1;
+    return {entryOfRow(first), entryOfRow(last)};
+}
+
 bool TMainForm::FormCloseQuery()
 {
     endCellEdit();
     if (m_session->changesSettled())
         return true;
-    bool mayClose = false;
-    guarded([&] { mayClose = m_document->confirmSaveChanges(); });
-    return mayClose;
+    return confirmSaveChanges();
 }
 
 void TMainForm::FormClose()
@@ -449,14 +472,9 @@ void TMainForm::FillGrid()
 
 void TMainForm::linesReplaced()
 {
-    m_memoryEntry = -1;
-    if (m_memory) {
-        m_memory->cancelLookUp();
-        m_memory->documentReplaced();
-    }
+    m_memoryEntry = -1; // the memory dropped its lookup: the panel asks anew
     SetFindNextEnabled(false);
     FillGrid();
-    m_spelling->documentReplaced();
     updateStatusBar();
 }
 

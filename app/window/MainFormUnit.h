@@ -5,7 +5,9 @@
 #include "app/settings/SettingsLocation.h"
 #include "app/settings/WindowSettings.h"
 #include "app/window/MainFormDialogs.h"
+#include "app/window/MemorySession.h"
 #include "app/window/RecoveryTimer.h"
+#include "app/window/SessionHost.h"
 #include "app/window/SessionKeeper.h"
 #include "document/Document.h"
 #include "memory/MemoryStore.h"
@@ -37,7 +39,6 @@ class DocumentRows;
 class GridSearchTarget;
 class MemoryPanel;
 class MemoryChoice;
-class MemorySession;
 class PretranslationRun;
 class SpellingSession;
 class TerminationSignals;
@@ -59,7 +60,13 @@ struct MainFormOptions {
     std::function<std::chrono::steady_clock::time_point()> memoryClock = {};
 };
 
-class TMainForm : public QMainWindow, public DocumentPrompts, public DocumentListener
+// The window follows the document as its last listener: the spell check, the memory and the
+// recovery file's keeper, made before it, have heard of a change by the time the window repaints
+// the rows and counts.
+class TMainForm : public QMainWindow,
+                  public DocumentPrompts,
+                  public DocumentListener,
+                  public SessionHost
 {
     Q_OBJECT
 
@@ -127,11 +134,19 @@ public:
     bool askRestoreRecovery(std::chrono::system_clock::time_point savedAt) override;
     void reportRecoveryProblem(const std::string &path, RecoveryFileStatus problem) override;
 
-    // DocumentListener
+    // DocumentListener: the window's own work (the grid refilled, the rows repainted, the
+    // actions enabled, the status bar).
     void linesReplaced() override;
     void linesChanged(const std::vector<int> &indexes, LineChangeCause cause) override;
     void historyChanged() override;
-    void saved(const std::string &path) override;
+
+    // SessionHost
+    void finishEdit() override { endCellEdit(); }
+    bool confirmSaveChanges() override;
+    IniFile *settings() override { return m_settings.get(); }
+    std::pair<int, int> shownEntries() override;
+    // The document's pair of languages as the memory files it.
+    LanguagePair memoryLanguages(const std::string &destinationPath) override;
 
     // The Edit menu's Find next and the Find dialog's button, switched together.
     void SetFindNextEnabled(bool enabled);
@@ -144,6 +159,10 @@ public:
 
     // No context menu of the window's own: it would offer to hide the toolbar.
     QMenu *createPopupMenu() override;
+
+signals:
+    // The status bar's progress was written anew from the document's counts.
+    void progressShown();
 
 public slots:
     void miNewClick();
@@ -204,8 +223,12 @@ private:
     // Puts suggestion number (0 to 4) into the current entry as a typed edit.
     void useSuggestion(int number);
     void searchMemory(const QString &text);
-    // The document's pair of languages as the memory files it.
-    LanguagePair memoryLanguages(const std::string &destinationPath);
+    // The memory's answers: the panel, Use Suggestion and the status bar.
+    void showSuggestions(const MemorySession::SuggestionsAnswer &answer);
+    void showConcordance(const MemorySession::ConcordanceAnswer &answer);
+    void showAddAnswer(const MemorySession::AddAnswer &answer);
+    // The session keeper ends the run: the settings are written, nothing more is asked.
+    void closeNow();
     // The entry a grid row shows, and the row of an entry (-1 when not shown).
     int entryOfRow(int row);
     int rowOfEntry(int entry);
@@ -222,7 +245,9 @@ private:
     void updateReviewAction();
     // Save, Undo and Redo as the history has them.
     void updateHistoryActions();
+    // The progress on the right of the status bar, and the current entry's part with it.
     void updateStatusBar();
+    void updateProgress();
     void FormCreate();
     // Whether a termination signal has come (and been handled).
     bool terminationPending();
@@ -240,10 +265,12 @@ private:
     std::unique_ptr<IniFile> m_settings;
     WindowSettings m_windowSettings; // as read, within bounds; FormShow takes the widths
     std::unique_ptr<Document> m_document;
+    // The parts that follow the document, each a listener of its own, declared after it so
+    // that they stop listening before it goes.
+    std::unique_ptr<SessionKeeper> m_session;
     std::unique_ptr<DocumentRows> m_documentRows; // what the grid shows of m_document
     std::unique_ptr<GridSearchTarget> m_searchTarget;
     TReplaceForm *m_replaceForm = nullptr; // a child, made by the first Replace
-    SessionKeeper *m_session = nullptr;    // a child
     // Declared after the document, so that its worker stops before the document goes.
     std::unique_ptr<SpellingSession> m_spelling;
     QActionGroup *m_spellingChoices = nullptr; // a child of the menu, made anew as it opens

@@ -195,12 +195,6 @@ void TMainForm::updateHistoryActions()
 
 void TMainForm::linesChanged(const std::vector<int> &indexes, LineChangeCause cause)
 {
-    if (m_session)
-        m_session->linesChanged();
-    if (m_spelling)
-        m_spelling->linesChanged(indexes);
-    if (m_memory)
-        m_memory->linesChanged(indexes);
     // A grid edit repaints its own row; other changes repaint every row they touched.
     if (cause != LineChangeCause::Edit) {
         for (int entry : indexes) {
@@ -217,8 +211,6 @@ void TMainForm::linesChanged(const std::vector<int> &indexes, LineChangeCause ca
 void TMainForm::historyChanged()
 {
     updateHistoryActions();
-    if (m_session)
-        m_session->historyChanged();
 }
 
 void TMainForm::miUntranslatedOnlyClick()
@@ -252,6 +244,12 @@ void TMainForm::GridCurrentChanged()
 
 void TMainForm::updateStatusBar()
 {
+    updateProgress();
+    GridCurrentChanged();
+}
+
+void TMainForm::updateProgress()
+{
     const TranslationProgress &progress = m_document->progress();
     lblProgress->setText(
         QStringLiteral("Translated: %1 of %2 (%3%) \u00B7 Untranslated: %4 "
@@ -262,7 +260,7 @@ void TMainForm::updateStatusBar()
             .arg(progress.untranslatedCount())
             .arg(progress.needsReviewCount())
             .arg(progress.problemCount() + (m_spelling ? m_spelling->spellingProblemCount() : 0)));
-    GridCurrentChanged();
+    emit progressShown();
 }
 
 } // namespace verbalis

@@ -2,6 +2,7 @@
 #include "app/window/MemorySession.h"
 
 #include "app/window/MemoryWorker.h"
+#include "app/window/SessionHost.h"
 #include "app/window/TeamMemoryQueue.h"
 #include "document/Document.h"
 #include "document/Error.h"
@@ -78,9 +79,9 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
 
 } // namespace
 
-MemorySession::MemorySession(Hooks hooks, std::shared_ptr<MemoryChoice> memory, Options options,
-                             QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks)),
+MemorySession::MemorySession(Document &document, SessionHost &host,
+                             std::shared_ptr<MemoryChoice> memory, Options options, QObject *parent)
+    : QObject(parent), m_document(document), m_host(host),
       m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
       m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
                                                                           : options.queuePath)),
@@ -92,10 +93,12 @@ MemorySession::MemorySession(Hooks hooks, std::shared_ptr<MemoryChoice> memory, 
     // Units left waiting by an earlier run go as soon as the server answers.
     if (std::filesystem::exists(m_queue->path()))
         m_retry.start();
+    m_document.addListener(this);
 }
 
 MemorySession::~MemorySession()
 {
+    m_document.removeListener(this);
     m_lookups.reset();
     m_adds.reset();
 }
@@ -127,9 +130,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
                 [this, number, answer] {
                     if (number != m_lookup)
                         return; // a newer lookup was asked for
-                    if (m_hooks.suggestions)
-                        m_hooks.suggestions(*answer);
-                    emit suggestionsDelivered();
+                    emit suggestionsReady(*answer);
                 },
                 Qt::QueuedConnection);
         },
@@ -162,9 +163,7 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
                 [this, number, answer] {
                     if (number != m_search)
                         return;
-                    if (m_hooks.concordance)
-                        m_hooks.concordance(*answer);
-                    emit concordanceDelivered();
+                    emit concordanceReady(*answer);
                 },
                 Qt::QueuedConnection);
         },
@@ -185,25 +184,25 @@ void MemorySession::markUsed(MemoryUnit unit)
     });
 }
 
-void MemorySession::documentReplaced()
+void MemorySession::linesReplaced()
 {
+    cancelLookUp();
     m_changed.clear();
     m_allDue = true;
 }
 
-void MemorySession::linesChanged(const std::vector<int> &entries)
+void MemorySession::linesChanged(const std::vector<int> &entries, LineChangeCause)
 {
     if (!m_allDue)
         m_changed.insert(entries.begin(), entries.end());
 }
 
-std::size_t MemorySession::documentSaved(const Document &document, const std::string &path,
-                                         const LanguagePair &languages)
+void MemorySession::saved(const std::string &path)
 {
+    const Document &document = m_document;
+    const LanguagePair languages = m_host.memoryLanguages(path);
     const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
     const bool whole = m_allDue;
-    const std::size_t looked =
-        whole ? std::size_t(document.sourceLines().count()) : m_changed.size();
     std::vector<MemoryUnit> units;
     if (!whole) {
         MemoryUnit unit;
@@ -215,7 +214,7 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
     m_changed.clear();
     m_allDue = false;
     if (languages.source.empty() || languages.target.empty() || (!whole && units.empty()))
-        return looked;
+        return;
 
     m_adds->post([this, whole, units = std::move(units), origin, sourcePath = document.sourcePath(),
                   destPath = path, codePage = document.destLines().codePage(),
@@ -256,12 +255,11 @@ std::size_t MemorySession::documentSaved(const Document &document, const std::st
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                delivered(*answer);
-                emit addFinished();
+                noteAddAnswer(*answer);
+                emit added(*answer);
             },
             Qt::QueuedConnection);
     });
-    return looked;
 }
 
 void MemorySession::sendQueued()
@@ -283,22 +281,20 @@ void MemorySession::sendQueued()
         QMetaObject::invokeMethod(
             this,
             [this, answer] {
-                delivered(*answer);
-                emit queueSent();
+                noteAddAnswer(*answer);
+                emit queueSent(*answer);
             },
             Qt::QueuedConnection);
     });
 }
 
-void MemorySession::delivered(const AddAnswer &answer)
+void MemorySession::noteAddAnswer(const AddAnswer &answer)
 {
     // The retry runs while units wait for the team memory.
     if (answer.kept > 0 || (answer.unreachable && !m_retry.isActive()))
         m_retry.start();
     else if (!answer.unreachable && answer.error.empty())
         m_retry.stop();
-    if (m_hooks.added)
-        m_hooks.added(answer);
 }
 
 } // namespace verbalis

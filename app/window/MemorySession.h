@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/window/MemoryChoice.h"
+#include "document/Document.h"
 #include "memory/MemorySuggestions.h"
 
 #include <QObject>
@@ -27,11 +28,13 @@
 namespace verbalis
 {
 
-class Document;
 class MemoryWorker;
+class SessionHost;
 class TeamMemoryQueue;
 
-class MemorySession : public QObject
+// Follows the document itself: which entries a save adds, and the lookup New and Open make
+// void.
+class MemorySession : public QObject, public DocumentListener
 {
     Q_OBJECT
 
@@ -56,11 +59,6 @@ public:
         std::size_t kept = 0;     // units kept in the queue for the team memory
         std::size_t sent = 0;     // units of the queue that went to the team memory
     };
-    struct Hooks {
-        std::function<void(const SuggestionsAnswer &)> suggestions;
-        std::function<void(const ConcordanceAnswer &)> concordance;
-        std::function<void(const AddAnswer &)> added;
-    };
 
     // At most this many units in a concordance.
     static constexpr std::size_t ConcordanceLimit = 50;
@@ -73,46 +71,51 @@ public:
 
     // The stores of memory are opened on each worker when a job first needs one; what the
     // workers find (the server away, or back) is noted in memory for everyone who asks it.
-    MemorySession(Hooks hooks, std::shared_ptr<MemoryChoice> memory, Options options = {},
-                  QObject *parent = nullptr);
+    // Listens to document from here until it goes; host gives the languages of a save.
+    MemorySession(Document &document, SessionHost &host, std::shared_ptr<MemoryChoice> memory,
+                  Options options = {}, QObject *parent = nullptr);
     // Waits for the adds already handed over; drops lookups and searches.
     ~MemorySession() override;
 
-    // The suggestions for text, delivered to hooks.suggestions unless another lookUp or
+    // The suggestions for text, answered in suggestionsReady unless another lookUp or
     // cancelLookUp comes first.
     void lookUp(const LanguagePair &languages, std::u16string text);
     // The answer to the lookup under way is no longer wanted.
     void cancelLookUp();
-    // The units holding text (concordance), newest first, delivered to hooks.concordance unless
+    // The units holding text (concordance), newest first, answered in concordanceReady unless
     // another search comes first.
     void search(const LanguagePair &languages, std::u16string text);
     // The unit's last-used time becomes now.
     void markUsed(MemoryUnit unit);
 
-    // What goes into the memory on a save: the document's translated entries that changed since
-    // the last save, or all of them at the first save after New or Open.
-    void documentReplaced();
-    void linesChanged(const std::vector<int> &entries);
-    // The document was saved to path: hands the entries due to the add worker and returns how
-    // many entries were looked at (the whole document at a first save). No entry is judged
-    // and no text is copied here at a first save: the worker reads the saved files itself.
-    std::size_t documentSaved(const Document &document, const std::string &path,
-                              const LanguagePair &languages);
+    // DocumentListener: what goes into the memory on a save is the document's translated
+    // entries that changed since the last save, or all of them at the first save after New or
+    // Open. New and Open also drop the lookup under way.
+    void linesReplaced() override;
+    void linesChanged(const std::vector<int> &entries, LineChangeCause cause) override;
+    // Hands the entries due to the add worker, answered in added. No entry is judged and no
+    // text is copied here at a first save: the worker reads the saved files itself.
+    void saved(const std::string &path) override;
+
     // Tries now to send the units kept while the team memory was away (the retry timer does it
-    // every RetryAfter while units wait). Delivered to hooks.added, then queueSent.
+    // every RetryAfter while units wait), answered in queueSent.
     void sendQueued();
 
 signals:
-    // An answer was delivered to the hooks (for tests and tools that wait on it).
-    void suggestionsDelivered();
-    void concordanceDelivered();
-    void addFinished();
-    void queueSent();
+    // One signal for each answer, on the window's thread.
+    void suggestionsReady(const verbalis::MemorySession::SuggestionsAnswer &answer);
+    void concordanceReady(const verbalis::MemorySession::ConcordanceAnswer &answer);
+    // What a save's add did.
+    void added(const verbalis::MemorySession::AddAnswer &answer);
+    // What sending the kept units did.
+    void queueSent(const verbalis::MemorySession::AddAnswer &answer);
 
 private:
-    void delivered(const AddAnswer &answer);
+    // The retry timer follows what an add or a send found.
+    void noteAddAnswer(const AddAnswer &answer);
 
-    Hooks m_hooks;
+    Document &m_document; // not owned
+    SessionHost &m_host;
     std::uint64_t m_lookup = 0; // the latest lookup's number
     std::uint64_t m_search = 0;
     std::unordered_set<int> m_changed; // entries changed since the last save
@@ -128,3 +131,7 @@ private:
 };
 
 } // namespace verbalis
+
+Q_DECLARE_METATYPE(verbalis::MemorySession::SuggestionsAnswer)
+Q_DECLARE_METATYPE(verbalis::MemorySession::ConcordanceAnswer)
+Q_DECLARE_METATYPE(verbalis::MemorySession::AddAnswer)

@@ -1,22 +1,27 @@
 // The recovery timer, termination and the end of the desktop session.
 #include "app/window/SessionKeeper.h"
 
-#include "document/Document.h"
+#include "app/window/SessionHost.h"
 #include "document/Error.h"
 
 #include <QSessionManager>
 
 #include <exception>
-#include <utility>
 
 namespace verbalis
 {
 
-SessionKeeper::SessionKeeper(Document &document, SessionWindow window, int quietMs, int longestMs,
+SessionKeeper::SessionKeeper(Document &document, SessionHost &host, int quietMs, int longestMs,
                              QObject *parent)
-    : QObject(parent), m_document(document), m_window(std::move(window)),
+    : QObject(parent), m_document(document), m_host(host),
       m_timer([this] { writeRecovery(true); }, quietMs, longestMs, this)
 {
+    m_document.addListener(this);
+}
+
+SessionKeeper::~SessionKeeper()
+{
+    m_document.removeListener(this);
 }
 
 void SessionKeeper::historyChanged()
@@ -29,17 +34,17 @@ void SessionKeeper::historyChanged()
         m_timer.cancel(); // back at the saved lines: the document removed the file already
 }
 
-bool SessionKeeper::writeRecovery(bool showError)
+bool SessionKeeper::writeRecovery(bool report)
 {
     try {
         m_document.writeRecovery();
         m_recoveryFailed = false;
         return true;
     } catch (...) {
-        // Reported once, not at every edit, until a write works again.
         const std::string text = exceptionText(std::current_exception());
-        if (showError && !m_recoveryFailed && !m_terminated)
-            m_window.showError(QString::fromStdString(text));
+        // Reported once, not at every edit, until a write works again.
+        if (report && !m_recoveryFailed && !m_terminated)
+            emit recoveryFailed(QString::fromStdString(text));
         else
             qWarning("%s", text.c_str());
         m_recoveryFailed = true;
@@ -51,7 +56,7 @@ void SessionKeeper::terminate()
 {
     if (m_terminated)
         return;
-    m_window.finishEdit();
+    m_host.finishEdit();
     m_terminated = true;
     m_timer.cancel();
     // What differs from the saved file goes to the recovery file; when nothing does, the file
@@ -60,7 +65,7 @@ void SessionKeeper::terminate()
     // A dialog still open answers No when the event loop ends; that must not count as
     // declining the changes, so nothing touches the recovery file from here on.
     m_document.setRecoveryFolder({});
-    m_window.closeNow();
+    emit ending();
 }
 
 void SessionKeeper::commitDataRequest(QSessionManager &manager)
@@ -73,7 +78,7 @@ void SessionKeeper::commitDataRequest(QSessionManager &manager)
 
 void SessionKeeper::commitData(bool interactionAllowed)
 {
-    m_window.finishEdit();
+    m_host.finishEdit();
     if (!m_document.modified())
         return;
     m_timer.cancel();
@@ -81,7 +86,7 @@ void SessionKeeper::commitData(bool interactionAllowed)
         m_changesSettled = writeRecovery(false);
         return;
     }
-    m_changesSettled = m_window.confirmSaveChanges();
+    m_changesSettled = m_host.confirmSaveChanges();
 }
 
 } // namespace verbalis

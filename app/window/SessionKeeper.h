@@ -3,40 +3,38 @@
 #pragma once
 
 #include "app/window/RecoveryTimer.h"
+#include "document/Document.h"
 
 #include <QObject>
 #include <QString>
-
-#include <functional>
 
 class QSessionManager;
 
 namespace verbalis
 {
 
-class Document;
+class SessionHost;
 
-// What the keeper needs of the window.
-struct SessionWindow {
-    std::function<void()> finishEdit;               // ends a cell edit in progress as Enter does
-    std::function<void(const QString &)> showError; // the standard error box
-    std::function<bool()> confirmSaveChanges;       // the save question; false stops the close
-    std::function<void()> closeNow;                 // writes the settings; no question any more
-};
-
-class SessionKeeper : public QObject
+// Follows the document itself: every change makes the recovery file due while lines differ
+// from the saved file.
+class SessionKeeper : public QObject, public DocumentListener
 {
     Q_OBJECT
 
 public:
-    SessionKeeper(Document &document, SessionWindow window, int quietMs = RecoveryTimer::QuietMs,
+    // Listens to document from here until it goes.
+    SessionKeeper(Document &document, SessionHost &host, int quietMs = RecoveryTimer::QuietMs,
                   int longestMs = RecoveryTimer::LongestMs, QObject *parent = nullptr);
+    ~SessionKeeper() override;
 
-    // The history moved: the recovery file is due while lines differ from the saved file; the
-    // document itself removes it when none do.
-    void historyChanged();
+    // DocumentListener. The history moved: the recovery file is due while lines differ from
+    // the saved file; the document itself removes it when none do.
+    void historyChanged() override;
     // A change of lines: whatever the end of the session settled no longer holds.
-    void linesChanged() { m_changesSettled = false; }
+    void linesChanged(const std::vector<int> &, LineChangeCause) override
+    {
+        m_changesSettled = false;
+    }
 
     // True when the end of the session dealt with the changes: the close that follows asks
     // nothing.
@@ -45,8 +43,8 @@ public:
     bool terminated() const { return m_terminated; }
 
     // The system asked the program to end (SIGTERM, SIGHUP, SIGINT): an edit still open is
-    // finished, unsaved changes go to the recovery file and the window closes without a
-    // question. The caller then leaves the event loop.
+    // finished, unsaved changes go to the recovery file and ending() is emitted. The caller
+    // then leaves the event loop.
     void terminate();
     // The session is ending (the user logs out). With interaction allowed, unsaved changes are
     // asked about as closing does; without, they go to the recovery file.
@@ -54,12 +52,19 @@ public:
     void commitDataRequest(QSessionManager &manager);
     // The window closes: nothing more is due.
     void closing() { m_timer.cancel(); }
-    // Writes the recovery file now; false when that failed (reported once, if showError).
-    bool writeRecovery(bool showError);
+    // Writes the recovery file now; false when that failed (reported once through
+    // recoveryFailed, if report).
+    bool writeRecovery(bool report);
+
+signals:
+    // The recovery file could not be written (text: why); said once until a write works again.
+    void recoveryFailed(const QString &text);
+    // The run ends now, without a question: the window writes its settings and closes.
+    void ending();
 
 private:
     Document &m_document; // not owned
-    SessionWindow m_window;
+    SessionHost &m_host;
     RecoveryTimer m_timer;
     bool m_recoveryFailed = false; // the last write failed and was reported
     bool m_changesSettled = false;

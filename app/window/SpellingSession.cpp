@@ -3,6 +3,8 @@
 
 #include "app/settings/IniFile.h"
 #include "app/settings/SpellingSettings.h"
+#include "app/window/SessionHost.h"
+#include "document/Accelerator.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "document/LanguageTag.h"
@@ -24,23 +26,23 @@ constexpr int EntriesPerSlice = 2000;
 // The word a mark covers as the dictionary gets it: an accelerator's "&" is not part of it.
 std::u16string withoutAccelerator(std::u16string_view word)
 {
-    std::u16string plain(word);
-    std::erase(plain, u'&');
-    return plain;
+    return shownText(word);
 }
 
 } // namespace
 
-SpellingSession::SpellingSession(Document &document, Hooks hooks, QObject *parent)
-    : QObject(parent), m_document(document), m_hooks(std::move(hooks))
+SpellingSession::SpellingSession(Document &document, SessionHost &host, QObject *parent)
+    : QObject(parent), m_document(document), m_host(host)
 {
     m_pass.setSingleShot(false);
     m_pass.setInterval(0);
     connect(&m_pass, &QTimer::timeout, this, &SpellingSession::continuePass);
+    m_document.addListener(this);
 }
 
 SpellingSession::~SpellingSession()
 {
+    m_document.removeListener(this);
     // The checker's worker stops before the personal dictionary it reads goes.
     m_spelling.reset();
 }
@@ -61,7 +63,7 @@ std::string SpellingSession::settingsKey() const
     return path.empty() ? std::string() : spellingKeyOf(path);
 }
 
-void SpellingSession::documentReplaced()
+void SpellingSession::linesReplaced()
 {
     m_waiting.clear();
     const std::vector<Dictionary> installed = installedDictionaries();
@@ -69,7 +71,7 @@ void SpellingSession::documentReplaced()
     const std::string key = settingsKey();
     if (key.empty())
         chosen = m_choiceWithoutFile;
-    else if (IniFile *settings = m_hooks.settings())
+    else if (IniFile *settings = m_host.settings())
         chosen = readSpellingChoice(*settings, key);
     std::string wanted = chosen;
     if (chosen.empty()) {
@@ -95,7 +97,8 @@ void SpellingSession::documentReplaced()
     }
     if (!dictionary) {
         use(nullptr);
-        m_hooks.notice(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
+        emit noticeChanged(
+            QStringLiteral("No dictionary for %1").arg(QString::fromStdString(wanted)));
         return;
     }
     use(&*dictionary);
@@ -106,7 +109,7 @@ void SpellingSession::choose(const std::string &name)
     const std::string key = settingsKey();
     if (key.empty())
         m_choiceWithoutFile = name;
-    else if (IniFile *settings = m_hooks.settings())
+    else if (IniFile *settings = m_host.settings())
         writeSpellingChoice(*settings, key, name);
     if (name == NoSpellingLanguage) {
         use(nullptr);
@@ -119,13 +122,14 @@ void SpellingSession::choose(const std::string &name)
         }
     }
     use(nullptr);
-    m_hooks.notice(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(name)));
+    emit noticeChanged(QStringLiteral("No dictionary for %1").arg(QString::fromStdString(name)));
 }
 
 void SpellingSession::use(const Dictionary *dictionary)
 {
     m_pass.stop();
     m_passDone = true;
+    m_passStartsOver = false;
     m_waiting.clear();
     m_spelling.reset();
     m_personal.reset();
@@ -141,12 +145,12 @@ void SpellingSession::use(const Dictionary *dictionary)
         } catch (const Error &error) {
             // The dictionary still works; the user's own words are missing this run.
             m_personalError = error.text();
-            m_hooks.notice(QString::fromStdString(m_personalError));
+            emit noticeChanged(QString::fromStdString(m_personalError));
         }
         try {
             m_spelling = std::make_unique<DocumentSpelling>(*dictionary, m_personal.get());
         } catch (const Error &error) {
-            m_hooks.notice(QString::fromStdString(error.text()));
+            emit noticeChanged(QString::fromStdString(error.text()));
         }
     }
     if (m_spelling) {
@@ -159,16 +163,17 @@ void SpellingSession::use(const Dictionary *dictionary)
         m_flags.setActive(true);
         startPass();
     }
-    m_hooks.marksChanged();
-    m_hooks.problemsChanged();
+    m_shownWordsAsked = false;
+    emit marksChanged({});
 }
 
 void SpellingSession::startPass()
 {
     if (!m_spelling)
         return;
-    const auto [first, last] = m_hooks.shownEntries();
-    m_spelling->checkDocument(first, last);
+    // Which entries are in view is asked when the first slice runs: after New or Open the grid
+    // is filled by then.
+    m_passStartsOver = true;
     m_passDone = false;
     m_pass.start();
 }
@@ -179,31 +184,42 @@ void SpellingSession::continuePass()
         m_pass.stop();
         return;
     }
+    if (m_passStartsOver) {
+        m_passStartsOver = false;
+        const auto [first, last] = m_host.shownEntries();
+        m_spelling->checkDocument(first, last);
+    }
     const DocumentSpelling::Pass state = m_spelling->continueCheck(
         m_document.sourceLines(), m_document.destLines(), m_flags, EntriesPerSlice);
     // Waiting: the verdicts' arrival takes the pass on.
     if (state != DocumentSpelling::Pass::More)
         m_pass.stop();
     m_passDone = state == DocumentSpelling::Pass::Done;
-    m_hooks.problemsChanged();
+    emit problemsChanged();
 }
 
 void SpellingSession::verdictsArrived()
 {
     if (!m_spelling)
         return;
-    if (!m_waiting.empty()) {
-        const std::vector<int> entries(m_waiting.begin(), m_waiting.end());
-        m_waiting.clear();
-        judgeEntries(entries);
-    }
-    m_hooks.marksChanged();
+    const std::vector<int> entries(m_waiting.begin(), m_waiting.end());
+    m_waiting.clear();
+    judgeEntries(entries);
+    // While the pass runs it asks for the words of the rows in view first; a row drawn or the
+    // editor may have asked too: then any shown cell may have marks to show.
+    const bool anyShown = m_shownWordsAsked || !m_passDone;
+    if (m_spelling->allVerdictsIn())
+        m_shownWordsAsked = false;
+    if (anyShown)
+        emit marksChanged({});
+    else if (!entries.empty())
+        emit marksChanged(entries);
     // A pass that waited for these verdicts goes on.
     if (!m_passDone)
         m_pass.start();
 }
 
-void SpellingSession::linesChanged(const std::vector<int> &entries)
+void SpellingSession::linesChanged(const std::vector<int> &entries, LineChangeCause)
 {
     if (m_spelling)
         judgeEntries(entries);
@@ -223,7 +239,6 @@ void SpellingSession::judgeEntries(const std::vector<int> &entries)
         if (pending)
             m_waiting.insert(entry);
     }
-    m_hooks.problemsChanged();
 }
 
 std::string SpellingSession::spellingProblemDetail(int entry)
@@ -240,8 +255,11 @@ std::vector<MarkedWord> SpellingSession::misspelled(std::u16string_view text,
     std::vector<MarkedWord> marks;
     if (!m_spelling)
         return marks;
+    const std::size_t known = m_spelling->distinctWords();
     for (const WordSpan &span : m_spelling->misspelled(text, source))
         marks.push_back({static_cast<int>(span.start), static_cast<int>(span.length)});
+    if (m_spelling->distinctWords() != known)
+        m_shownWordsAsked = true; // new words went to the dictionary
     return marks;
 }
 

@@ -2,6 +2,7 @@
 // of the whole document in the background, and the choice remembered per destination file.
 #pragma once
 
+#include "document/Document.h"
 #include "grid/SpellingMarks.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/SpellingFlags.h"
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,29 +18,26 @@
 namespace verbalis
 {
 
-class Document;
 class DocumentSpelling;
-class IniFile;
 class PersonalDictionary;
+class SessionHost;
 
 // The name View > Spelling Language and the settings give to checking nothing.
 inline const char *const NoSpellingLanguage = "None";
 
-class SpellingSession : public QObject, public SpellingMarks
+// Follows the document itself: New and Open choose the dictionary and check the whole document
+// anew, a change of lines judges the entries it changed. It is added to the document's listeners
+// before the window, so that a changed entry is judged by the time the window repaints its row
+// and counts; the window hears of what the check finds on its own in marksChanged and
+// problemsChanged.
+class SpellingSession : public QObject, public SpellingMarks, public DocumentListener
 {
     Q_OBJECT
 
 public:
-    struct Hooks {
-        std::function<IniFile *()> settings;               // nullptr once the settings are written
-        std::function<std::pair<int, int>()> shownEntries; // first and last entry in view
-        std::function<void()> marksChanged;                // verdicts came: repaint the marks
-        std::function<void()> problemsChanged;             // spelling flags changed: the counts
-        std::function<void(const QString &)> notice;       // a line for the status bar
-    };
-
-    // The dictionaries are looked up in the user's and the system's folders.
-    SpellingSession(Document &document, Hooks hooks, QObject *parent = nullptr);
+    // Listens to document from here until it goes. The dictionaries are looked up in the
+    // user's and the system's folders.
+    SpellingSession(Document &document, SessionHost &host, QObject *parent = nullptr);
     ~SpellingSession() override;
 
     // The dictionaries installed now, sorted by name (looked up again by each call).
@@ -50,14 +47,17 @@ public:
     // Whether the background check has been through every entry.
     bool checkComplete() const { return m_passDone; }
 
-    // New or Open replaced the lines: the dictionary remembered for the destination file, else
-    // the one its language asks for, and the whole document checked anew.
-    void documentReplaced();
+    // DocumentListener. New or Open replaced the lines: the dictionary remembered for the
+    // destination file, else the one its language asks for, and the whole document checked
+    // anew. Throws what opening the dictionary throws, other than Error (which is a notice).
+    void linesReplaced() override;
+    // Entries whose destination changed: judged again, without a signal (the window, told of
+    // the change after this session, repaints their rows and counts).
+    void linesChanged(const std::vector<int> &entries, LineChangeCause cause) override;
+
     // View > Spelling Language: a dictionary's name, or NoSpellingLanguage. Remembered for the
     // destination file.
     void choose(const std::string &name);
-    // Entries whose destination changed: judged again.
-    void linesChanged(const std::vector<int> &entries);
 
     // SpellingMarks
     std::vector<MarkedWord> misspelled(std::u16string_view text,
@@ -69,9 +69,23 @@ public:
     int spellingProblemCount() const override { return m_flags.problemCount(); }
     std::string spellingProblemDetail(int entry) override;
 
+signals:
+    // What is misspelled changed, and the counts with it: in entries alone (verdicts came for
+    // the words of the entries a change judged), or, when entries is empty, in any shown cell
+    // or open editor (a dictionary chosen or dropped, a word ignored or added, verdicts came
+    // for words a cell or the editor asked about, or while the background check runs).
+    void marksChanged(const std::vector<int> &entries);
+    // A slice of the background check set entries' spelling problems: the counts and the
+    // problem signs of the rows in view.
+    void problemsChanged();
+    // A line for the status bar: no dictionary for the language, the personal dictionary or
+    // the dictionary could not be read.
+    void noticeChanged(const QString &text);
+
 private:
     // Uses the dictionary (nullptr: none) and starts the background check.
     void use(const Dictionary *dictionary);
+    // The background check starts over; it reads the entries in view first once it runs.
     void startPass();
     void continuePass();
     void verdictsArrived();
@@ -79,7 +93,7 @@ private:
     std::string settingsKey() const;
 
     Document &m_document;
-    Hooks m_hooks;
+    SessionHost &m_host;
     std::unique_ptr<PersonalDictionary> m_personal;
     // Why the personal dictionary could not be read; adding to it would lose its words.
     std::string m_personalError;
@@ -91,6 +105,9 @@ private:
     std::set<int> m_waiting;
     QTimer m_pass; // runs the background check a slice at a time
     bool m_passDone = true;
+    bool m_passStartsOver = false; // the next slice begins the pass with the entries in view
+    // A cell drawn or the editor asked for words without a verdict, which may change its marks.
+    bool m_shownWordsAsked = false;
 };
 
 } // namespace verbalis

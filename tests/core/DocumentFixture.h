@@ -23,7 +23,7 @@ public:
     void attach(Document &document)
     {
         m_document = &document;
-        document.setListener(this);
+        document.addListener(this);
     }
 
     std::deque<bool> saveAnswers;

@@ -149,7 +149,9 @@ TEST(TranslationChecks, AnAcceleratorOnOneSideOnly)
                     {u"&File", u"Da&tei", nullptr},
                     {u"&File", u"Datei", "source 1, translation 0"},
                     {u"File", u"&Datei", "source 0, translation 1"},
-                    {u"Save && close", u"Sichern & schließen", "source 0, translation 1"},
+                    // A lone "&" before a space is an ampersand, as "&&" is.
+                    {u"Save && close", u"Sichern & schließen", nullptr},
+                    {u"Tom & Jerry", u"Tom und Jerry", nullptr},
                     {u"Save && close", u"Sichern && schließen", nullptr},
                     {u"A&&&B", u"A&&B", "source 1, translation 0"},
                     // A final "&" marks nothing.

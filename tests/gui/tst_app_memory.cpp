@@ -232,7 +232,7 @@ void TestMemory::onlyTheLatestRowsAnswerIsShown()
     prepareMemory({unit(u"Open the file", u"Datei \u00f6ffnen", 1000),
                    unit(u"Close the window", u"Fenster schlie\u00dfen", 1000)});
     openGerman();
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
     // Two moves before any answer can come: the first row's answer is never shown.
     goTo(10);
     goTo(12);
@@ -250,7 +250,7 @@ void TestMemory::headerLinesAndEmptySourcesAskNothing()
     prepareMemory({unit(u"header", u"Kopf", 1000)});
     openGerman();
     // The delivered answer of the last move ends the wait; the moves before it asked nothing.
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
     goTo(3);
     QCOMPARE(panel().lblSource->text(), QStringLiteral("Source: header 3"));
     m_form->ShowEmptyLines->trigger();
@@ -271,7 +271,7 @@ void TestMemory::searchListsTheUnitsHoldingTheText()
                    unit(u"Close the window", u"Fenster schlie\u00dfen", 2000),
                    {"en", "fr", u"Open the file", u"Ouvrir le fichier", "", -1, 4000, 4000}});
     openGerman();
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::concordanceDelivered);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::concordanceReady);
     panel().edtSearch->setFocus();
     QTest::keyClicks(panel().edtSearch, "FILE");
     QTest::keyClick(panel().edtSearch, Qt::Key_Return);
@@ -331,7 +331,7 @@ void TestMemory::viewSuggestionsHidesThePanelAndIsRemembered()
 void TestMemory::emptyMemorySaysSo()
 {
     openGerman();
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
     goTo(10);
     QTRY_COMPARE(delivered.count(), 1);
     QCOMPARE(panel().lblMessage->text(), QStringLiteral("The translation memory is empty."));
@@ -342,7 +342,7 @@ void TestMemory::damagedMemoryIsReportedInThePanelAndEditingGoesOn()
     QDir().mkpath(path("data/Verbalis"));
     writeFile(memoryPath(), QByteArray(4096, 'x'));
     openGerman();
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
     goTo(10);
     QTRY_COMPARE(delivered.count(), 1);
     QVERIFY2(panel().lblMessage->text().startsWith("The translation memory cannot be used: "),
@@ -351,7 +351,7 @@ void TestMemory::damagedMemoryIsReportedInThePanelAndEditingGoesOn()
     QTRY_COMPARE(delivered.count(), 2);
     QVERIFY(panel().lblMessage->text().startsWith("The translation memory cannot be used: "));
 
-    QSignalSpy added(&m_form->memory(), &MemorySession::addFinished);
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
     typeInto(11, "Speichern");
     m_form->miSave->trigger();
     QCOMPARE(readKvl(path("German.kvl")).at(11), QStringLiteral("XSpeichern"));
@@ -366,7 +366,7 @@ void TestMemory::damagedMemoryIsReportedInThePanelAndEditingGoesOn()
 void TestMemory::saveAddsTranslatedEntriesChangedSinceTheLastSave()
 {
     openGerman();
-    QSignalSpy added(&m_form->memory(), &MemorySession::addFinished);
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
     typeInto(10, "Datei \u00f6ffnen");
     m_form->miSave->trigger();
     QTRY_COMPARE(added.count(), 1);

@@ -116,6 +116,22 @@ QStringList popupCaptions()
     return menu ? describe(menu->actions()) : QStringList{"<no menu>"};
 }
 
+// Everything a widget paints from the moment it is made: the union of its paint events.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSpelling : public MainFormFixture
@@ -164,6 +180,8 @@ private slots:
     void ignoreAndAddToDictionaryUnmarkAtOnce();
     void aFailedAddToDictionaryIsReported();
     void theEditorMarksAsYouTypeAndReplacesFromItsMenu();
+    void aFinishedEditShowsTheCountsOnceAndRepaintsItsRowAlone();
+    void aDictionaryThatFailsAtOpenLeavesTheCountsTrue();
 };
 
 void TestSpelling::cellsMarkTheMisspelledWordsAndF8ReachesThem()
@@ -422,5 +440,86 @@ void TestSpelling::theEditorMarksAsYouTypeAndReplacesFromItsMenu()
     QCOMPARE(dest(*m_form, 12), QStringLiteral("XHello world Qwertz"));
 }
 
+void TestSpelling::aFinishedEditShowsTheCountsOnceAndRepaintsItsRowAlone()
+{
+    openSpelling("dest.kvl", "en-US");
+    showForm();
+    waitForCheck();
+    TStrGridW &grid = *m_form->Grid;
+    // A word the check has judged already ("teh"; the source's own words are never asked
+    // about), put in at once, so that no verdict is to come.
+    const int row = rowOfIndex(grid, 12);
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(row, DestinationColumn));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QVERIFY(openEditor(grid));
+    openEditor(grid)->setText("Hello teh");
+    QApplication::processEvents();
+    QSignalSpy progress(m_form.data(), &TMainForm::progressShown);
+    PaintedRegion painted(grid.viewport());
+    QTest::keyClick(openEditor(grid), Qt::Key_Return);
+    QTRY_VERIFY(!grid.IsEditing());
+    QCOMPARE(dest(*m_form, 12), QStringLiteral("XHello teh"));
+    QCOMPARE(grid.CurrentDataRow(), row);
+    // The row and the grid lines around it.
+    const QRect rowRect(0, grid.rowViewportPosition(row) - 1, grid.viewport()->width(),
+                        grid.rowHeight(row) + 2);
+    QTRY_VERIFY(painted.region.intersects(rowRect));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QCOMPARE(progress.count(), 1);
+    QVERIFY2(rowRect.contains(painted.region.boundingRect()),
+             qPrintable(QStringLiteral("painted %1,%2 %3x%4 beyond the row at y %5")
+                            .arg(painted.region.boundingRect().x())
+                            .arg(painted.region.boundingRect().y())
+                            .arg(painted.region.boundingRect().width())
+                            .arg(painted.region.boundingRect().height())
+                            .arg(rowRect.y())));
+    QVERIFY2(progressText().endsWith("Problems: 3"), qPrintable(progressText()));
+
+    // A new word is judged when its verdict comes: the counts once more, the row alone again.
+    QSignalSpy later(m_form.data(), &TMainForm::progressShown);
+    PaintedRegion repainted(grid.viewport());
+    m_form->document().changeLines("replace", {{11, u"XSave %1 fiels"}});
+    QCOMPARE(later.count(), 1);
+    QTRY_VERIFY2(progressText().endsWith("Problems: 3") && later.count() == 2,
+                 qPrintable(progressText()));
+    QApplication::processEvents();
+    QCOMPARE(later.count(), 2);
+    const int changedRow = rowOfIndex(grid, 11);
+    const QRect changedRect(0, grid.rowViewportPosition(changedRow) - 1, grid.viewport()->width(),
+                            grid.rowHeight(changedRow) + 2);
+    QVERIFY(repainted.region.intersects(changedRect));
+    QVERIFY(changedRect.contains(repainted.region.boundingRect()));
+    QCOMPARE(markedWords(grid, 11), QStringList{"fiels"});
+}
+
+void TestSpelling::aDictionaryThatFailsAtOpenLeavesTheCountsTrue()
+{
+    // A dictionary of the user's own that asks for more memory than there is.
+    QVERIFY(QDir().mkpath(path("data/hunspell")));
+    writeFile(path("data/hunspell/nl_NL.aff"), "SET UTF-8\nREP 1000000000\n");
+    writeFile(path("data/hunspell/nl_NL.dic"), "1\nopen\n");
+    QStringList source, destination;
+    for (int i = 0; i < 10; ++i)
+        source << QStringLiteral("Xheader %1").arg(i);
+    destination = source;
+    destination[2] = "Xnl-NL";
+    for (int entry = 0; entry < 247; ++entry) {
+        source << QStringLiteral("Xtext %1").arg(entry);
+        destination << (entry < 123 ? QStringLiteral("Xtekst %1").arg(entry) : QString());
+    }
+    writeFile(path("English.kvl"), kvl(source));
+    createForm();
+    QVERIFY2(progressText().startsWith("Translated: 0 of 247"), qPrintable(progressText()));
+    openDestination(path("dest.kvl"), destination);
+    QCOMPARE(
+        m_dialogs->log.last(),
+        QStringLiteral("error|%1|Nicht gen\u00fcgend Arbeitsspeicher.").arg(ApplicationTitle()));
+    QVERIFY2(progressText().startsWith("Translated: 123 of 247"), qPrintable(progressText()));
+    QCOMPARE(m_form->Grid->DataRowCount(), 257);
+    QCOMPARE(m_form->spelling().activeDictionary(), std::string());
+    QVERIFY(!m_form->miSave->isEnabled());
+}
 QTEST_MAIN(TestSpelling)
 #include "tst_app_spelling.moc"

@@ -150,8 +150,8 @@ void TestTeamMemory::serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce()
     // The clock of the window's memory, moved on by the test instead of waiting.
     auto skipped = std::make_shared<std::atomic<int>>(0);
     createForm(url, skipped);
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
-    QSignalSpy added(&m_form->memory(), &MemorySession::addFinished);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
     QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
 
     lookAt(11, delivered);
@@ -226,7 +226,7 @@ void TestTeamMemory::pretranslateLeavesTheServerAloneWhileItIsKnownAway()
         QCOMPARE(QStringList({dest(*m_form, 10), dest(*m_form, 11), dest(*m_form, 12)}), before);
         QVERIFY(!m_form->miUndo->isEnabled());
     };
-    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsDelivered);
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
 
     // Pre-translate finds the server away: the error box says so, nothing changes.
     ServerBack back;

@@ -49,6 +49,18 @@ private:
     int m_failure;
 };
 
+// Rows that store an edit and then throw, as a document does when a part told of the change
+// fails after the line was stored.
+class FailingAfterStoreRows : public AppendedRows
+{
+public:
+    void setDestinationText(int entry, std::u16string_view text) override
+    {
+        AppendedRows::setDestinationText(entry, text);
+        throw Error("told too late");
+    }
+};
+
 } // namespace
 
 class TestGridEdit : public QObject
@@ -74,6 +86,7 @@ private slots:
     void typingInAReadOnlyCellDoesNothing();
     void failedWriteBackReachesTheConnectedSlot_data();
     void failedWriteBackReachesTheConnectedSlot();
+    void aWriteBackThatFailsAfterStoringShowsWhatIsStored();
 
 private:
     TStrGridW *m_grid = nullptr;
@@ -386,6 +399,21 @@ void TestGridEdit::failedWriteBackReachesTheConnectedSlot()
     QCOMPARE(modelFailures.count(), 1);
     QCOMPARE(modelFailures.at(0).at(0).toString(), reported);
     QCOMPARE(failures.size(), 1);
+    m_grid->ClearRows();
+}
+
+void TestGridEdit::aWriteBackThatFailsAfterStoringShowsWhatIsStored()
+{
+    FailingAfterStoreRows rows;
+    rows.append(3, u"c0", u"one", u"eins");
+    m_grid->ShowRows(rows, {0});
+    QSignalSpy failures(m_grid->gridModel(), &GridModel::editFailed);
+    QSignalSpy repaints(m_grid->model(), &QAbstractItemModel::dataChanged);
+    QVERIFY(!m_grid->model()->setData(m_grid->model()->index(0, 3), QStringLiteral("zwei")));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("told too late"));
+    QCOMPARE(m_grid->CellText(3, 0), QStringLiteral("zwei"));
+    QCOMPARE(repaints.count(), 1);
     m_grid->ClearRows();
 }
 
