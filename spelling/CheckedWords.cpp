@@ -169,11 +169,11 @@ public:
                     break;
                 end = next;
             }
-            const std::u16string_view run = source.substr(start, end - start);
-            const std::uint32_t hash = hashOf(run);
+            const std::uint32_t hash = hashOf(source.substr(start, end - start));
             m_hashes |= bit(hash);
             if (m_count < m_runs.size())
-                m_runs[m_count] = {hash, run};
+                m_runs[m_count] = {hash, static_cast<std::uint32_t>(start),
+                                   static_cast<std::uint32_t>(end - start)};
             ++m_count;
             i = end;
         }
@@ -181,8 +181,6 @@ public:
 
     bool holds(std::u16string_view word) const
     {
-        if (word.empty() || word.size() > m_source.size())
-            return false;
         if (m_source.size() <= ShortSource || !lettersOnly(word))
             return search(word);
         const std::uint32_t hash = hashOf(word);
@@ -191,18 +189,21 @@ public:
         if (m_count > m_runs.size())
             return search(word);
         for (std::size_t i = 0; i < m_count; ++i)
-            if (m_runs[i].hash == hash && m_runs[i].text == word)
+            if (m_runs[i].hash == hash &&
+                m_source.substr(m_runs[i].start, m_runs[i].length) == word)
                 return true;
         return false;
     }
 
 private:
-    // A source this short is searched at once.
+    // A source this short is searched at once: finding its runs costs more.
     static constexpr std::size_t ShortSource = 24;
 
+    // Left uninitialised until found: the array is made for every text.
     struct Run {
         std::uint32_t hash;
-        std::u16string_view text;
+        std::uint32_t start;
+        std::uint32_t length;
     };
 
     static std::uint32_t hashOf(std::u16string_view text)
