@@ -2,13 +2,13 @@
 // checking the same distinct words once, the memory of the verdicts kept, and the check of one
 // typed 200-character line.
 #include "document/LineList.h"
-#include "document/TranslationProgress.h"
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 #include "spelling/CheckedWords.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
 #include "spelling/SpellChecker.h"
+#include "spelling/SpellingFlags.h"
 #include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "support/ResidentMemory.h"
@@ -124,11 +124,11 @@ double processCpuSeconds()
 }
 
 // The whole pass in slices of 2,000 entries, as the window runs it between events.
-void runPass(DocumentSpelling &spelling, const Document &doc, TranslationProgress &progress)
+void runPass(DocumentSpelling &spelling, const Document &doc, SpellingFlags &flags)
 {
     spelling.checkDocument(0, 40);
     for (;;) {
-        const DocumentSpelling::Pass pass = spelling.continueCheck(doc.source, doc.dest, progress);
+        const DocumentSpelling::Pass pass = spelling.continueCheck(doc.source, doc.dest, flags);
         if (pass == DocumentSpelling::Pass::Done)
             return;
         if (pass == DocumentSpelling::Pass::Waiting)
@@ -156,18 +156,17 @@ void BackgroundCheckRatio(benchmark::State &state)
             hunspellCpu += processCpuSeconds() - cpu0;
             benchmark::DoNotOptimize(wrong);
         }
-        TranslationProgress progress;
-        progress.rebuild(doc.source, doc.dest);
+        SpellingFlags flags;
         DocumentSpelling spelling(german(), nullptr);
         const double before = bench::residentBytes();
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = processCpuSeconds();
-        runPass(spelling, doc, progress);
+        runPass(spelling, doc, flags);
         pass += seconds(std::chrono::steady_clock::now() - t0);
         passCpu += processCpuSeconds() - cpu0;
         perWord = double(spelling.cacheBytes()) / double(spelling.distinctWords());
         residentPerWord = (bench::residentBytes() - before) / double(spelling.distinctWords());
-        misspelled = progress.spellingProblemCount();
+        misspelled = flags.flaggedCount();
     }
     const double n = double(state.iterations());
     state.counters["distinct_words"] = double(words.size());

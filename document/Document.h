@@ -114,8 +114,6 @@ public:
 
     // Status and problems of every entry, current after New, Open and every change of a line.
     const TranslationProgress &progress() const { return m_progress; }
-    // The same, for the spell check, which sets the entries' spelling flags as its verdicts come.
-    TranslationProgress &spellingProgress() { return m_progress; }
 
     // Every change of the destination lines since New or Open, and where the file was saved.
     const EditHistory &history() const { return m_history; }

@@ -60,7 +60,6 @@ void TranslationProgress::rebuild(const LineList &source, const LineList &dest)
         fresh.m_entries[i] = judge(i, source.line(i), dest.line(i));
         fresh.count(fresh.m_entries[i], 1);
     }
-    fresh.m_spellingActive = m_spellingActive;
     *this = std::move(fresh);
 }
 
@@ -77,29 +76,6 @@ void TranslationProgress::clear()
 {
     m_entries.clear();
     m_translated = m_untranslated = m_needsReview = m_problems = 0;
-    clearSpelling();
-}
-
-void TranslationProgress::setSpellingProblem(int index, bool misspelled)
-{
-    const auto at = static_cast<std::size_t>(index);
-    if (at >= m_entries.size())
-        return;
-    if (m_spelling.size() != m_entries.size()) {
-        if (!misspelled)
-            return;
-        m_spelling.resize(m_entries.size());
-    }
-    if (m_spelling[at] == misspelled)
-        return;
-    m_spelling[at] = misspelled;
-    m_spellingCount += misspelled ? 1 : -1;
-}
-
-void TranslationProgress::clearSpelling()
-{
-    m_spelling.clear();
-    m_spellingCount = 0;
 }
 
 int TranslationProgress::percentTranslated() const

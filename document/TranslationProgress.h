@@ -38,9 +38,8 @@ public:
     int untranslatedCount() const { return m_untranslated; }
     // Untranslated entries that have destination text: marked for review, or left as a guess.
     int needsReviewCount() const { return m_needsReview; }
-    // Problems of all entries together (an entry can have several); misspelled entries count
-    // only while spelling is active.
-    int problemCount() const { return m_problems + (m_spellingActive ? m_spellingCount : 0); }
+    // Problems of all entries together (an entry can have several).
+    int problemCount() const { return m_problems; }
     // Translated share of the work in whole percent, rounded down; 100 when there is no work.
     int percentTranslated() const;
 
@@ -48,23 +47,6 @@ public:
     // An untranslated entry with destination text.
     bool needsReview(int index) const { return stateOf(m_entries[index]) == State::NeedsReview; }
     ProblemMask problems(int index) const { return m_entries[index] & ProblemBits; }
-
-    // Spelling: one flag an entry beside its byte (which is full), set by the spell check, which
-    // answers later than the judging. rebuild clears every flag; update leaves the entry's flag
-    // as it was, for the spell check to set again. The flags count as problems, and
-    // spellingProblem answers true, only while spelling is active (a dictionary is in use).
-    void setSpellingActive(bool active) { m_spellingActive = active; }
-    bool spellingActive() const { return m_spellingActive; }
-    void setSpellingProblem(int index, bool misspelled);
-    bool spellingProblem(int index) const
-    {
-        return m_spellingActive && static_cast<std::size_t>(index) < m_spelling.size() &&
-               m_spelling[static_cast<std::size_t>(index)];
-    }
-    // Misspelled entries, whether or not spelling is active.
-    int spellingProblemCount() const { return m_spellingCount; }
-    // Clears every spelling flag (another dictionary, or none).
-    void clearSpelling();
 
 private:
     // What the two bits above the problem mask hold. A header line's status follows from its
@@ -86,9 +68,6 @@ private:
     int m_untranslated = 0; // needs review included
     int m_needsReview = 0;
     int m_problems = 0;
-    std::vector<bool> m_spelling; // as many as m_entries once a flag is set
-    int m_spellingCount = 0;
-    bool m_spellingActive = false;
 };
 
 } // namespace verbalis

@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/TranslationChecks.h"
 #include "document/TranslationRules.h"
+#include "grid/SpellingMarks.h"
 
 #include <numeric>
 
@@ -75,7 +76,8 @@ bool DocumentRows::hasProblems(int entry) const
 {
     const TranslationProgress &progress = m_document.progress();
     return entry < progress.entryCount() &&
-           (progress.problems(entry) != 0 || progress.spellingProblem(entry));
+           (progress.problems(entry) != 0 ||
+            (m_spelling && m_spelling->entryHasSpellingProblem(entry)));
 }
 
 std::string DocumentRows::problemDescription(int entry) const
@@ -89,12 +91,12 @@ std::string DocumentRows::problemDescription(int entry) const
         text += ": ";
         text += problem.detail;
     }
-    if (m_spellingDetail && m_document.progress().spellingProblem(entry)) {
+    if (m_spelling && m_spelling->entryHasSpellingProblem(entry)) {
         if (!text.empty())
             text += '\n';
         text += SpellingProblemTitle;
         text += ": ";
-        text += m_spellingDetail(entry);
+        text += m_spelling->spellingProblemDetail(entry);
     }
     return text;
 }

@@ -3,12 +3,11 @@
 
 #include "grid/GridRows.h"
 
-#include <functional>
-
 namespace verbalis
 {
 
 class Document;
+class SpellingMarks;
 
 // Entry i is line i of the three lists. Edits go through the document's own write-back.
 class DocumentRows : public GridRows
@@ -26,15 +25,12 @@ public:
     bool hasProblems(int entry) const override;
     std::string problemDescription(int entry) const override;
 
-    // The misspelled words of an entry the spell check flagged, for its tooltip.
-    void setSpellingDetail(std::function<std::string(int entry)> detail)
-    {
-        m_spellingDetail = std::move(detail);
-    }
+    // The spell check's problems of each entry, counted among its problems; nullptr: none.
+    void setSpellingMarks(SpellingMarks *marks) { m_spelling = marks; }
 
 private:
-    Document &m_document; // not owned
-    std::function<std::string(int)> m_spellingDetail;
+    Document &m_document;                // not owned
+    SpellingMarks *m_spelling = nullptr; // not owned
 };
 
 } // namespace verbalis

@@ -1,5 +1,6 @@
 // What the grid asks about spelling: the misspelled words of a Destination Language text, the
-// suggestions for one of them, and the user's answers to a marked word.
+// suggestions for one of them, the user's answers to a marked word, and which entries the check
+// of the whole document found misspelled.
 #pragma once
 
 #include <string>
@@ -32,6 +33,22 @@ public:
     // The word goes into the user's own dictionary and is never marked again. Throws Error;
     // then the dictionary is as it was.
     virtual void addToDictionary(std::u16string_view word) = 0;
+
+    // Whether entry has a misspelled word, as the check of the whole document found so far; never
+    // while no dictionary is in use.
+    virtual bool entryHasSpellingProblem(int entry) const
+    {
+        (void)entry;
+        return false;
+    }
+    // The entries for which entryHasSpellingProblem is true.
+    virtual int spellingProblemCount() const { return 0; }
+    // The misspelled words of a flagged entry, for its problem's tooltip; "" when none.
+    virtual std::string spellingProblemDetail(int entry)
+    {
+        (void)entry;
+        return {};
+    }
 };
 
 // The marked word that holds position (a unit index; the unit just before a word's end counts),

@@ -9,6 +9,9 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <array>
+#include <cstdint>
+
 namespace verbalis
 {
 
@@ -136,18 +139,110 @@ bool neverChecked(std::u16string_view word)
     return !lower;
 }
 
-// Whether the source holds the word whole, not as part of a longer word.
-bool sourceHolds(std::u16string_view source, std::u16string_view word)
+bool isLetter(UChar32 c)
 {
-    for (std::size_t at = source.find(word); at != std::u16string_view::npos;
-         at = source.find(word, at + 1)) {
-        const std::size_t end = at + word.size();
-        if ((at == 0 || !isLetterAt(source, at - 1)) &&
-            (end == source.size() || !isLetterAt(source, end)))
-            return true;
-    }
-    return false;
+    return c < 0x80 ? (c | 0x20) >= u'a' && (c | 0x20) <= u'z' : u_isalpha(c) != 0;
 }
+
+// Whether the source holds a word whole, not as part of a longer word. A word of letters only is
+// held exactly when it is one of the source's runs of letters, which are found once; only a word
+// with other units in it (an apostrophe, a dot) is searched for in the source.
+class SourceWords
+{
+public:
+    explicit SourceWords(std::u16string_view source) : m_source(source)
+    {
+        if (source.size() <= ShortSource)
+            return;
+        const std::size_t n = source.size();
+        for (std::size_t i = 0; i < n;) {
+            const std::size_t start = i;
+            UChar32 c;
+            U16_NEXT(source.data(), i, n, c);
+            if (!isLetter(c))
+                continue;
+            std::size_t end = i;
+            while (end < n) {
+                std::size_t next = end;
+                U16_NEXT(source.data(), next, n, c);
+                if (!isLetter(c))
+                    break;
+                end = next;
+            }
+            const std::uint32_t hash = hashOf(source.substr(start, end - start));
+            m_hashes |= bit(hash);
+            if (m_count < m_runs.size())
+                m_runs[m_count] = {hash, static_cast<std::uint32_t>(start),
+                                   static_cast<std::uint32_t>(end - start)};
+            ++m_count;
+            i = end;
+        }
+    }
+
+    bool holds(std::u16string_view word) const
+    {
+        if (m_source.size() <= ShortSource || !lettersOnly(word))
+            return search(word);
+        const std::uint32_t hash = hashOf(word);
+        if (!(m_hashes & bit(hash)))
+            return false;
+        if (m_count > m_runs.size())
+            return search(word);
+        for (std::size_t i = 0; i < m_count; ++i)
+            if (m_runs[i].hash == hash &&
+                m_source.substr(m_runs[i].start, m_runs[i].length) == word)
+                return true;
+        return false;
+    }
+
+private:
+    // A source this short is searched at once: finding its runs costs more.
+    static constexpr std::size_t ShortSource = 24;
+
+    // Left uninitialised until found: the array is made for every text.
+    struct Run {
+        std::uint32_t hash;
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+
+    static std::uint32_t hashOf(std::u16string_view text)
+    {
+        std::uint32_t hash = 2166136261u;
+        for (char16_t unit : text)
+            hash = (hash ^ unit) * 16777619u;
+        return hash;
+    }
+    static std::uint64_t bit(std::uint32_t hash) { return std::uint64_t(1) << (hash >> 26); }
+
+    static bool lettersOnly(std::u16string_view word)
+    {
+        for (std::size_t i = 0; i < word.size();) {
+            UChar32 c;
+            U16_NEXT(word.data(), i, word.size(), c);
+            if (!isLetter(c))
+                return false;
+        }
+        return true;
+    }
+
+    bool search(std::u16string_view word) const
+    {
+        for (std::size_t at = m_source.find(word); at != std::u16string_view::npos;
+             at = m_source.find(word, at + 1)) {
+            const std::size_t end = at + word.size();
+            if ((at == 0 || !isLetterAt(m_source, at - 1)) &&
+                (end == m_source.size() || !isLetterAt(m_source, end)))
+                return true;
+        }
+        return false;
+    }
+
+    std::u16string_view m_source;
+    std::uint64_t m_hashes = 0; // one bit for each run's hash
+    std::array<Run, 32> m_runs;
+    std::size_t m_count = 0; // runs found; above m_runs' size, words are searched for
+};
 
 } // namespace
 
@@ -158,8 +253,11 @@ void checkedWords(std::u16string_view destText, std::u16string_view sourceText,
     if (destText.empty())
         return;
     if (plainCheckedWords(destText, words)) {
+        if (words.empty())
+            return;
+        const SourceWords source(sourceText);
         std::erase_if(words, [&](WordSpan span) {
-            return sourceHolds(sourceText, destText.substr(span.start, span.length));
+            return source.holds(destText.substr(span.start, span.length));
         });
         return;
     }
@@ -168,10 +266,11 @@ void checkedWords(std::u16string_view destText, std::u16string_view sourceText,
     const bool changed = prepare(destText, prepared);
     const std::u16string_view text = changed ? std::u16string_view(prepared.text) : destText;
     letterWords(text, words);
+    const SourceWords source(sourceText);
     std::size_t kept = 0;
     for (const WordSpan span : words) {
         const std::u16string_view word = text.substr(span.start, span.length);
-        if (neverChecked(word) || sourceHolds(sourceText, word))
+        if (neverChecked(word) || source.holds(word))
             continue;
         if (!changed) {
             words[kept++] = span;

@@ -7,6 +7,7 @@
 #include "spelling/Dictionaries.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,22 @@ namespace verbalis
 
 class LineList;
 class PersonalDictionary;
-class TranslationProgress;
+class SpellingFlags;
+
+// The misspelled words of every entry, as DocumentSpelling::misspelledWords names them.
+struct MisspelledWords {
+    std::vector<std::uint32_t> ends; // for each entry, the end of its words in text
+    std::string text;
+
+    std::string_view of(int entry) const
+    {
+        const std::size_t at = static_cast<std::size_t>(entry);
+        if (at >= ends.size())
+            return {};
+        const std::size_t begin = at == 0 ? 0 : ends[at - 1];
+        return std::string_view(text).substr(begin, ends[at] - begin);
+    }
+};
 
 class DocumentSpelling
 {
@@ -56,8 +72,8 @@ public:
 
     // The background pass over the document, one slice at a time, so that the caller's thread
     // stays free between slices. Starts over with entries visibleFirst..visibleLast (the rows in
-    // view) before the rest; the spelling flags of progress are then set as entries are judged
-    // (progress is made active by continueCheck).
+    // view) before the rest; flags are then set as entries are judged (and made active by
+    // continueCheck).
     void checkDocument(int visibleFirst, int visibleLast);
     enum class Pass {
         More,    // call again
@@ -66,8 +82,18 @@ public:
     };
     // Judges up to maxEntries entries of the pass (dest padded to source's count). An entry
     // with a word still waiting for its verdict is judged again once the verdicts are in.
-    Pass continueCheck(const LineList &source, const LineList &dest, TranslationProgress &progress,
+    Pass continueCheck(const LineList &source, const LineList &dest, SpellingFlags &flags,
                        int maxEntries = 2000);
+    // The same judging of every entry, whole, for kvl: each entry read once (on several
+    // threads), the new words then sent to the dictionary, and every entry judged once every
+    // verdict is in; words (may be null) gets each entry's misspelled words. In two steps, so
+    // that the caller can do other work while the dictionary answers: read, then judge with the
+    // same dest.
+    void readWholeDocument(const LineList &source, const LineList &dest);
+    void judgeWholeDocument(const LineList &dest, SpellingFlags &flags,
+                            MisspelledWords *words = nullptr);
+    void checkWholeDocument(const LineList &source, const LineList &dest, SpellingFlags &flags,
+                            MisspelledWords *words = nullptr);
     // The misspelled words of an entry's lines (markers included), each once, as "word, word"
     // in UTF-8: the problem's detail. From the verdicts known.
     std::string misspelledWords(std::u16string_view sourceLine, std::u16string_view destLine);

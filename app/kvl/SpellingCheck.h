@@ -1,10 +1,11 @@
-// kvl check --spelling: the whole document's spelling, as the editor's background pass finds it.
+// kvl check: the problems of every entry, and with --spelling its misspelled words, judged as the
+// editor's background pass judges them.
 #pragma once
 
-#include "document/TranslationProgress.h"
 #include "spelling/DocumentSpelling.h"
 #include "spelling/PersonalDictionary.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,11 @@ openDocumentSpelling(const LineList &dest, const std::string &destPath,
                      const std::string &dictionaryName,
                      std::unique_ptr<PersonalDictionary> &personal);
 
-// Runs the pass over every entry to its end, waiting for the dictionary's verdicts; the flags
-// are left in progress.
-void checkWholeDocument(DocumentSpelling &spelling, const LineList &source, const LineList &dest,
-                        TranslationProgress &progress);
+// Writes to out a line "INDEX<TAB>check<TAB>detail" for each problem of each entry (dest padded
+// to source's count), the checks' first and then, with spelling (may be null), the misspelled
+// words; then "problems: N". Returns N. The checks are worked out while the dictionary judges
+// the words.
+long long writeProblems(const LineList &source, const LineList &dest, DocumentSpelling *spelling,
+                        std::FILE *out);
 
 } // namespace verbalis

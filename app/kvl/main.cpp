@@ -147,7 +147,6 @@ int check(const CommandArgs &args)
 
     std::unique_ptr<PersonalDictionary> personal;
     std::unique_ptr<DocumentSpelling> spelling;
-    TranslationProgress progress;
     if (args.has(Option::Spelling)) {
         try {
             spelling = openDocumentSpelling(pair.dest, args.operands[1],
@@ -156,38 +155,8 @@ int check(const CommandArgs &args)
             std::cerr << "kvl: " << error.text() << "\n";
             return 2;
         }
-        progress.rebuild(pair.source, pair.dest);
-        checkWholeDocument(*spelling, pair.source, pair.dest, progress);
     }
-
-    long long problems = 0;
-    std::string out;
-    for (int i = 0; i < pair.source.count(); ++i) {
-        for (const Problem &problem : entryProblems(pair.source.line(i), pair.dest.line(i))) {
-            out += std::to_string(i);
-            out += '\t';
-            out += translationCheck(problem.kind).name;
-            out += '\t';
-            out += problem.detail;
-            out += '\n';
-            ++problems;
-        }
-        if (progress.spellingProblem(i)) {
-            out += std::to_string(i);
-            out += '\t';
-            out += SpellingProblemName;
-            out += '\t';
-            out += spelling->misspelledWords(pair.source.line(i), pair.dest.line(i));
-            out += '\n';
-            ++problems;
-        }
-        if (out.size() > (1 << 20)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
-        }
-    }
-    out += "problems: " + std::to_string(problems) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    const long long problems = writeProblems(pair.source, pair.dest, spelling.get(), stdout);
     return problems > 0 ? 1 : 0;
 }
 

@@ -41,9 +41,7 @@ void TMainForm::createSpelling()
     });
     connect(m_spelling.get(), &SpellingSession::noticeChanged, this,
             [this](const QString &text) { statusBar()->showMessage(text, NoticeMs); });
-    m_documentRows->setSpellingDetail([this](int entry) {
-        return m_spelling ? m_spelling->problemDetail(entry) : std::string();
-    });
+    m_documentRows->setSpellingMarks(m_spelling.get());
     Grid->SetSpellingMarks(m_spelling.get());
     connect(Grid, &TStrGridW::OnSpellingFailed, this, &TMainForm::ShowErrorBox);
     connect(miSpellingLanguage, &QMenu::aboutToShow, this, &TMainForm::fillSpellingMenu);

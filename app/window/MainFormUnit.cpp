@@ -111,6 +111,7 @@ TMainForm::~TMainForm()
     disconnect(Grid, nullptr, this, nullptr);
     Grid->ClearRows();
     Grid->SetSpellingMarks(nullptr);
+    m_documentRows->setSpellingMarks(nullptr);
     // Each part stops listening as it goes, while the document is still there.
     m_spelling.reset();
     m_memory.reset();

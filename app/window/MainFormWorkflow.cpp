@@ -119,7 +119,8 @@ bool TMainForm::hasProblems(int entry) const
 {
     const TranslationProgress &progress = m_document->progress();
     return entry >= 0 && entry < progress.entryCount() &&
-           (progress.problems(entry) != 0 || progress.spellingProblem(entry));
+           (progress.problems(entry) != 0 ||
+            (m_spelling && m_spelling->entryHasSpellingProblem(entry)));
 }
 
 void TMainForm::moveToMatchingRow(int step, bool (TMainForm::*matches)(int entry) const,
@@ -250,14 +251,15 @@ void TMainForm::updateStatusBar()
 void TMainForm::updateProgress()
 {
     const TranslationProgress &progress = m_document->progress();
-    lblProgress->setText(QStringLiteral("Translated: %1 of %2 (%3%) \u00B7 Untranslated: %4 "
-                                        "\u00B7 Needs review: %5 \u00B7 Problems: %6")
-                             .arg(progress.translatedCount())
-                             .arg(progress.workCount())
-                             .arg(progress.percentTranslated())
-                             .arg(progress.untranslatedCount())
-                             .arg(progress.needsReviewCount())
-                             .arg(progress.problemCount()));
+    lblProgress->setText(
+        QStringLiteral("Translated: %1 of %2 (%3%) \u00B7 Untranslated: %4 "
+                       "\u00B7 Needs review: %5 \u00B7 Problems: %6")
+            .arg(progress.translatedCount())
+            .arg(progress.workCount())
+            .arg(progress.percentTranslated())
+            .arg(progress.untranslatedCount())
+            .arg(progress.needsReviewCount())
+            .arg(progress.problemCount() + (m_spelling ? m_spelling->spellingProblemCount() : 0)));
     emit progressShown();
 }
 

@@ -134,9 +134,8 @@ void SpellingSession::use(const Dictionary *dictionary)
     m_spelling.reset();
     m_personal.reset();
     m_personalError.clear();
-    TranslationProgress &progress = m_document.spellingProgress();
-    progress.clearSpelling();
-    progress.setSpellingActive(false);
+    m_flags.clear();
+    m_flags.setActive(false);
     if (dictionary) {
         try {
             auto personal =
@@ -161,7 +160,7 @@ void SpellingSession::use(const Dictionary *dictionary)
             QMetaObject::invokeMethod(this, &SpellingSession::verdictsArrived,
                                       Qt::QueuedConnection);
         });
-        progress.setSpellingActive(true);
+        m_flags.setActive(true);
         startPass();
     }
     m_shownWordsAsked = false;
@@ -190,9 +189,8 @@ void SpellingSession::continuePass()
         const auto [first, last] = m_host.shownEntries();
         m_spelling->checkDocument(first, last);
     }
-    const DocumentSpelling::Pass state =
-        m_spelling->continueCheck(m_document.sourceLines(), m_document.destLines(),
-                                  m_document.spellingProgress(), EntriesPerSlice);
+    const DocumentSpelling::Pass state = m_spelling->continueCheck(
+        m_document.sourceLines(), m_document.destLines(), m_flags, EntriesPerSlice);
     // Waiting: the verdicts' arrival takes the pass on.
     if (state != DocumentSpelling::Pass::More)
         m_pass.stop();
@@ -229,7 +227,6 @@ void SpellingSession::linesChanged(const std::vector<int> &entries, LineChangeCa
 
 void SpellingSession::judgeEntries(const std::vector<int> &entries)
 {
-    TranslationProgress &progress = m_document.spellingProgress();
     const LineList &source = m_document.sourceLines();
     const LineList &dest = m_document.destLines();
     for (int entry : entries) {
@@ -238,15 +235,15 @@ void SpellingSession::judgeEntries(const std::vector<int> &entries)
         bool pending = false;
         const bool misspelled =
             entryMisspelled(*m_spelling, entry, source.line(entry), dest.line(entry), pending);
-        progress.setSpellingProblem(entry, misspelled);
+        m_flags.set(entry, misspelled);
         if (pending)
             m_waiting.insert(entry);
     }
 }
 
-std::string SpellingSession::problemDetail(int entry)
+std::string SpellingSession::spellingProblemDetail(int entry)
 {
-    if (!m_spelling || !m_document.progress().spellingProblem(entry))
+    if (!m_spelling || !m_flags.problem(entry))
         return {};
     return m_spelling->misspelledWords(m_document.sourceLines().line(entry),
                                        m_document.destLines().line(entry));

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "grid/SpellingMarks.h"
 #include "spelling/Dictionaries.h"
+#include "spelling/SpellingFlags.h"
 
 #include <QObject>
 #include <QTimer>
@@ -57,8 +58,6 @@ public:
     // View > Spelling Language: a dictionary's name, or NoSpellingLanguage. Remembered for the
     // destination file.
     void choose(const std::string &name);
-    // The misspelled words of an entry, for its problem's tooltip; "" when none.
-    std::string problemDetail(int entry);
 
     // SpellingMarks
     std::vector<MarkedWord> misspelled(std::u16string_view text,
@@ -66,6 +65,9 @@ public:
     std::vector<std::u16string> suggestions(std::u16string_view word) override;
     void ignore(std::u16string_view word) override;
     void addToDictionary(std::u16string_view word) override;
+    bool entryHasSpellingProblem(int entry) const override { return m_flags.problem(entry); }
+    int spellingProblemCount() const override { return m_flags.problemCount(); }
+    std::string spellingProblemDetail(int entry) override;
 
 signals:
     // What is misspelled changed, and the counts with it: in entries alone (verdicts came for
@@ -96,6 +98,7 @@ private:
     // Why the personal dictionary could not be read; adding to it would lose its words.
     std::string m_personalError;
     std::unique_ptr<DocumentSpelling> m_spelling;
+    SpellingFlags m_flags; // set from the verdicts; active while m_spelling is there
     // The choice made for a document that has no file yet.
     std::string m_choiceWithoutFile;
     // Entries edited whose verdicts were not all in when they were judged.

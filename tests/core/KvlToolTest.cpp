@@ -266,6 +266,28 @@ TEST(KvlTool, CheckSpellingWithTheDestinationsLanguage)
     unsetenv("XDG_DATA_HOME");
 }
 
+// An entry's checks come before its spelling, entry by entry, and every misspelled word of an
+// entry is named once.
+TEST(KvlTool, CheckSpellingKeepsEntryOrderBesideTheChecks)
+{
+    TempDir dir;
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    writeFile(dir.file("English.kvl"), file({u"AEnglish", u"A", u"A", u"A", u"A", u"A", u"A", u"A",
+                                             u"A", u"A", u"ASave %1", u"AOpen", u"AQuit"}));
+    writeFile(dir.file("ui.kvl"),
+              file({u"ADeutsch", u"", u"Ade-DE", u"", u"", u"", u"", u"", u"", u"",
+                    u"ASpeichrn Dtei Speichrn", u"A\u00D6ffnen", u"ABeendn %1"}));
+    const KvlRun run =
+        runKvl("check --spelling " + dir.file("English.kvl") + " " + dir.file("ui.kvl"), dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "10\tplaceholders\tsource %1, translation none\n"
+                       "10\tspelling\tSpeichrn, Dtei\n"
+                       "12\tplaceholders\tsource none, translation %1\n"
+                       "12\tspelling\tBeendn\n"
+                       "problems: 4\n");
+    unsetenv("XDG_DATA_HOME");
+}
+
 // Every command takes only the options it lists in the usage text: any other is a usage error
 // that names it, whatever command it belongs to, before any file is read.
 TEST(KvlTool, ACommandRefusesTheOptionsItDoesNotTake)

@@ -1,10 +1,11 @@
-// The background pass over a whole document and the spelling flags it leaves in the progress.
+// The background pass over a whole document and the spelling flags it leaves.
 #include "TestFiles.h"
 
 #include "document/LineList.h"
 #include "document/TranslationProgress.h"
 #include "spelling/Dictionaries.h"
 #include "spelling/DocumentSpelling.h"
+#include "spelling/SpellingFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,10 @@ void load(LineList &lines, const std::vector<std::u16string> &texts)
 }
 
 DocumentSpelling::Pass runPass(DocumentSpelling &spelling, const LineList &source,
-                               const LineList &dest, TranslationProgress &progress)
+                               const LineList &dest, SpellingFlags &flags)
 {
     DocumentSpelling::Pass pass;
-    while ((pass = spelling.continueCheck(source, dest, progress, 3)) !=
+    while ((pass = spelling.continueCheck(source, dest, flags, 3)) !=
            DocumentSpelling::Pass::Done) {
         if (pass == DocumentSpelling::Pass::Waiting)
             spelling.waitForVerdicts();
@@ -60,24 +61,25 @@ TEST(DocumentSpelling, TheBackgroundPassFlagsMisspelledEntries)
     progress.rebuild(source, dest);
     const int checksOnly = progress.problemCount();
 
+    SpellingFlags flags;
     DocumentSpelling spelling(german(), nullptr);
     spelling.checkDocument(14, 15);
-    runPass(spelling, source, dest, progress);
+    runPass(spelling, source, dest, flags);
     // Header lines, entries without source or destination text are not checked; an entry marked
     // for review is.
     std::vector<int> flagged;
     for (int i = 0; i < progress.entryCount(); ++i)
-        if (progress.spellingProblem(i))
+        if (flags.problem(i))
             flagged.push_back(i);
     EXPECT_EQ(flagged, (std::vector<int>{11, 15}));
-    EXPECT_EQ(progress.problemCount(), checksOnly + 2);
+    EXPECT_EQ(progress.problemCount() + flags.problemCount(), checksOnly + 2);
     EXPECT_EQ(spelling.misspelledWords(source.line(15), dest.line(15)), "Konfigurtion");
 
     // Only while a dictionary is in use.
-    progress.setSpellingActive(false);
-    EXPECT_EQ(progress.problemCount(), checksOnly);
-    EXPECT_FALSE(progress.spellingProblem(11));
-    progress.setSpellingActive(true);
+    flags.setActive(false);
+    EXPECT_EQ(progress.problemCount() + flags.problemCount(), checksOnly);
+    EXPECT_FALSE(flags.problem(11));
+    flags.setActive(true);
 
     // An edit: the entry is judged again from the verdicts known.
     dest.replaceLine(11, u"ASpeichern");
@@ -86,12 +88,47 @@ TEST(DocumentSpelling, TheBackgroundPassFlagsMisspelledEntries)
     EXPECT_FALSE(entryMisspelled(spelling, 11, source.line(11), dest.line(11), pending));
     EXPECT_TRUE(pending); // a new word: asked for now, answered later
     spelling.waitForVerdicts();
-    progress.setSpellingProblem(
-        11, entryMisspelled(spelling, 11, source.line(11), dest.line(11), pending));
+    flags.set(11, entryMisspelled(spelling, 11, source.line(11), dest.line(11), pending));
     EXPECT_FALSE(pending);
-    EXPECT_EQ(progress.problemCount(), checksOnly + 1);
+    EXPECT_EQ(progress.problemCount() + flags.problemCount(), checksOnly + 1);
 
     // Open starts over: the flags go with the old document.
-    progress.rebuild(source, dest);
-    EXPECT_EQ(progress.spellingProblemCount(), 0);
+    flags.clear();
+    EXPECT_EQ(flags.flaggedCount(), 0);
+}
+
+TEST(DocumentSpelling, TheWholeCheckJudgesAsThePassAndNamesEveryWrongWord)
+{
+    std::vector<std::u16string> sourceTexts(10, u"Aheader"), destTexts(10, u"AKonfigurtion");
+    sourceTexts.insert(sourceTexts.end(), {u"AOpen", u"ASave", u"AClose", u"AQuit", u"AHelp"});
+    destTexts.insert(destTexts.end(), {u"A\u00D6ffnen", u"ASpeichrn Dtei Speichrn",
+                                       u"ASchlie\u00DFen", u"ABe&endn", u"A"});
+    LineList source(1252), dest(1252);
+    load(source, sourceTexts);
+    load(dest, destTexts);
+
+    DocumentSpelling spelling(german(), nullptr);
+    SpellingFlags passFlags;
+    spelling.checkDocument(0, -1);
+    runPass(spelling, source, dest, passFlags);
+
+    // A word known to be wrong before the check: the words after it are judged all the same.
+    DocumentSpelling whole(german(), nullptr);
+    whole.misspelled(u"Speichrn", u"");
+    whole.waitForVerdicts();
+    SpellingFlags flags;
+    MisspelledWords words;
+    whole.checkWholeDocument(source, dest, flags, &words);
+    EXPECT_TRUE(flags.active());
+    for (int i = 0; i < source.count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(flags.problem(i), passFlags.problem(i));
+        // Header lines are never judged.
+        EXPECT_EQ(words.of(i),
+                  i < 10 ? "" : spelling.misspelledWords(source.line(i), dest.line(i)));
+    }
+    EXPECT_EQ(flags.problemCount(), 2);
+    EXPECT_EQ(words.of(11), "Speichrn, Dtei");
+    EXPECT_EQ(words.of(13), "Beendn");
+    EXPECT_EQ(words.of(10), "");
 }

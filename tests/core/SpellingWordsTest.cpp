@@ -98,6 +98,12 @@ TEST(CheckedWords, LeaveOutWhatIsNeverChecked)
         // Words of the source text: names and product terms stay as they are.
         {u"Kestrova Verbalis beenden", u"Quit Kestrova Verbalis", "beenden"},
         {u"Verbalisierung", u"Verbalis", "Verbalisierung"},
+        {u"\u00D6l und Motor", u"Motor\u00F6l? \u00D6l!", "und|Motor"},
+        {u"Datei Kestrova's Fenster", u"Datei-Manager: Kestrova's window", "Fenster"},
+        {u"eins zwei Kestrova",
+         u"a b c d e f g h i j k l m n o p q r s t u v w x y z ab ac ad ae "
+         u"af ag ah ai Kestrova zwei",
+         "eins"},
         // Apostrophes keep a word whole; hyphens split it.
         {u"don't and don\u2019t", u"", "don't|and|don\u2019t"},
         {u"Benutzer-Konfiguration", u"", "Benutzer|Konfiguration"},
