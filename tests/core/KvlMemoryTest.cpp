@@ -480,6 +480,11 @@ TEST(KvlMemory, SearchPrintsTheConcordanceNewestFirst)
          3000},
         {"en", "de", u"Close", u"Schlie\u00dfen", "de.kvl", 12, 2000, 2000},
         {"en", "fr", u"Open file", u"Ouvrir le fichier", "fr.kvl", 10, 4000, 4000},
+        // Case beyond ASCII: the search folds as both stores fold.
+        {"en", "de", u"Change oil", u"\u00d6l wechseln", "de.kvl", 13, 5000, 5000},
+        {"en", "de", u"\u0401\u0436 Hedgehog", u"Igel", "de.kvl", 14, 5001, 5001},
+        {"en", "de", u"\u03a3\u039f\u03a6\u039f\u03a3 Wise", u"Weise", "de.kvl", 15, 5002, 5002},
+        {"en", "de", u"\u0532\u0561\u0580\u0565\u0582 Hello", u"Hallo", "de.kvl", 16, 5003, 5003},
     };
     for (int i = 0; i < 60; ++i) {
         const std::u16string number(u"#" + std::u16string(1, char16_t(u'A' + i % 26)) +
@@ -506,6 +511,14 @@ TEST(KvlMemory, SearchPrintsTheConcordanceNewestFirst)
         {"cl", "Close\tSchlie\u00dfen\nfound: 1\n"},
         {"entry", fifty + "found: 50\n"},
         {"Quit", "found: 0\n"},
+        {"\u00f6l", "Change oil\t\u00d6l wechseln\nfound: 1\n"},
+        {"\u00d6L", "Change oil\t\u00d6l wechseln\nfound: 1\n"},
+        {"\u0451\u0436", "\u0401\u0436 Hedgehog\tIgel\nfound: 1\n"},
+        {"\u03c3\u03bf\u03c6\u03bf\u03c2",
+         "\u03a3\u039f\u03a6\u039f\u03a3 Wise\tWeise\nfound: 1\n"},
+        {"\u0562\u0561\u0580\u0565\u0582",
+         "\u0532\u0561\u0580\u0565\u0582 Hello\tHallo\nfound: 1\n"},
+        {"SCHLIESSEN", "Close\tSchlie\u00dfen\nfound: 1\n"},
     };
 
     MemoryHome home;
