@@ -27,14 +27,15 @@ constexpr int BusyTimeoutMs = 5000;
 // (bench_memory).
 constexpr std::int64_t PostingsPerCandidate = 50;
 
-// The concordance's index over the folded texts: they are folded already, so the trigram
-// tokenizer leaves their case alone.
+// The concordance's index over the folded texts, which it keeps itself: a unit's row stays as
+// small as before, so that a lookup reading many candidates reads no more pages (a row holding
+// its folded texts too made the variations' lookups 15% slower at 1,000,000 units). The texts
+// are folded already, so the trigram tokenizer leaves their case alone.
 #define FOLDED_TEXT_INDEX                                                                          \
     "CREATE VIRTUAL TABLE units_text USING fts5(source_folded, translation_folded, "               \
-    "content='units', content_rowid='id', tokenize='trigram case_sensitive 1');"                   \
+    "tokenize='trigram case_sensitive 1');"                                                        \
     "CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN "                                \
-    "INSERT INTO units_text(units_text, rowid, source_folded, translation_folded) "                \
-    "VALUES ('delete', old.id, old.source_folded, old.translation_folded); END;"
+    "DELETE FROM units_text WHERE rowid = old.id; END;"
 
 constexpr const char *Schema = R"sql(
 CREATE TABLE language_pairs(
@@ -53,8 +54,6 @@ CREATE TABLE units(
     used INTEGER NOT NULL,
     tokens INTEGER NOT NULL,
     source_key TEXT NOT NULL,
-    source_folded TEXT NOT NULL DEFAULT '',
-    translation_folded TEXT NOT NULL DEFAULT '',
     UNIQUE(pair, source, translation));
 CREATE INDEX units_by_key ON units(pair, source_key);
 CREATE INDEX units_by_file ON units(pair, file);
@@ -85,10 +84,9 @@ PRAGMA user_version = 2;
 constexpr const char *UpgradeFrom2 = R"sql(
 DROP TRIGGER units_text_delete;
 DROP TABLE units_text;
-ALTER TABLE units ADD COLUMN source_folded TEXT NOT NULL DEFAULT '';
-ALTER TABLE units ADD COLUMN translation_folded TEXT NOT NULL DEFAULT '';
-UPDATE units SET source_folded = search_fold(source), translation_folded = search_fold(translation);
-)sql" FOLDED_TEXT_INDEX "INSERT INTO units_text(units_text) VALUES ('rebuild');"
+)sql" FOLDED_TEXT_INDEX "INSERT INTO units_text(rowid, source_folded, translation_folded) "
+                                     "SELECT id, search_fold(source), search_fold(translation) "
+                                     "FROM units;"
                                      "PRAGMA user_version = 3;";
 
 // One unit's token, as the postings hold it.
@@ -104,8 +102,8 @@ constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
 
 // A unit inserted, or one there already with its dates merged or left as they are.
 #define INSERT_UNIT                                                                                \
-    "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, source_key, "  \
-    "source_folded, translation_folded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "    \
+    "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, source_key) "  \
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "                                                 \
     "ON CONFLICT(pair, source, translation) "
 constexpr const char *AddUnitMerging =
     INSERT_UNIT "DO UPDATE SET "
@@ -482,8 +480,6 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .integer(7, unit.lastUsed)
             .integer(8, static_cast<std::int64_t>(tokens.size()))
             .text(9, foldedKey(source))
-            .text(10, sourceFolded)
-            .text(11, translationFolded)
             .step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
         if (id == 0) {
@@ -689,8 +685,9 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
     }
     // One or two characters are too short for the trigram index: the pair's folded texts are
     // searched one by one.
-    Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u WHERE u.pair = ?1 AND "
-                      "(instr(u.source_folded, ?2) > 0 OR instr(u.translation_folded, ?2) > 0) "
+    Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u JOIN units_text t ON t.rowid = u.id "
+                      "WHERE u.pair = ?1 AND "
+                      "(instr(t.source_folded, ?2) > 0 OR instr(t.translation_folded, ?2) > 0) "
                       "ORDER BY u.added DESC, u.id DESC LIMIT ?3");
     query.integer(1, *pair).text(2, wanted).integer(3, static_cast<std::int64_t>(limit));
     while (query.step())

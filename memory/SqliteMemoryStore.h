@@ -5,19 +5,18 @@
 //   language_pairs(id, source, target)      one row per pair of language tags, unique
 //   units(id, pair, source, translation,    one row per pair, source text and translation
 //         file, entry, added, used,         (unique); times in seconds since the epoch
-//         tokens, source_key,               token count and folded key (MemoryTokens.h)
-//         source_folded,                    the texts folded for the search (SearchFold.h)
-//         translation_folded)
+//         tokens, source_key)               token count and folded key (MemoryTokens.h)
 //     index units_by_key(pair, source_key)  the exact and case-only matches
 //     index units_by_file(pair, file)       kvl memory delete --file
 //     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
 //   postings(pair, token, unit)             each distinct token hash of a unit's source text
 //   token_units(pair, token, units)         how many units of the pair hold the token
-//   units_text                              FTS5 over units' folded texts with the trigram
-//                                           tokenizer, case sensitive (external content: add
-//                                           fills it, a trigger empties it), for the
-//                                           concordance; searches of one or two characters
-//                                           read the folded texts themselves
+//   units_text(source_folded,               FTS5 with the trigram tokenizer, case sensitive,
+//              translation_folded)          over each unit's texts folded for the search
+//                                           (SearchFold.h), kept in its own table so that units'
+//                                           rows stay small; add fills it, a trigger empties it;
+//                                           for the concordance, whose searches of one or two
+//                                           characters read the folded texts themselves
 //
 // A lookup reads the postings its plan names (CandidatePlan.h): those of the first tokens give
 // the ids; the other tokens' postings rule out the ids that cannot share enough, and only the

@@ -60,8 +60,8 @@ public:
         std::size_t sent = 0;     // units of the queue that went to the team memory
     };
 
-    // At most this many units in a concordance.
-    static constexpr std::size_t ConcordanceLimit = 50;
+    // At most this many units in a concordance: as many as kvl memory search prints.
+    static constexpr std::size_t ConcordanceLimit = verbalis::ConcordanceLimit;
     // How long a team memory that is away is left alone.
     static constexpr std::chrono::seconds RetryAfter = MemoryChoice::RetryAfter;
 
