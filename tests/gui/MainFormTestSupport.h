@@ -18,6 +18,15 @@
 #include <functional>
 #include <optional>
 
+// AddressSanitizer's operator new ends the process on an allocation it cannot make, where the
+// regular build throws std::bad_alloc: the tests of running out of memory run in that build only.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_NEW_CANNOT_FAIL()                                                               \
+    QSKIP("under AddressSanitizer a failed allocation ends the process instead of throwing")
+#else
+#define SKIP_WHERE_NEW_CANNOT_FAIL()
+#endif
+
 namespace verbalis::test
 {
 

@@ -49,6 +49,7 @@ private slots:
 
 void TestErrors::outOfMemoryIsSaidOneWay()
 {
+    SKIP_WHERE_NEW_CANNOT_FAIL();
     // A dictionary whose replacement table asks for a billion entries: Hunspell cannot hold it.
     QDir().mkpath(path("data/hunspell"));
     writeFile(path("data/hunspell/xx_XX.aff"), "SET UTF-8\nREP 1000000000\n");

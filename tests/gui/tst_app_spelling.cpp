@@ -496,6 +496,7 @@ void TestSpelling::aFinishedEditShowsTheCountsOnceAndRepaintsItsRowAlone()
 
 void TestSpelling::aDictionaryThatFailsAtOpenLeavesTheCountsTrue()
 {
+    SKIP_WHERE_NEW_CANNOT_FAIL();
     // A dictionary of the user's own that asks for more memory than there is.
     QVERIFY(QDir().mkpath(path("data/hunspell")));
     writeFile(path("data/hunspell/nl_NL.aff"), "SET UTF-8\nREP 1000000000\n");
