@@ -2,6 +2,7 @@
 // store (a shared server) can stand behind it as well as the SQLite file.
 #pragma once
 
+#include "memory/MemoryConflict.h"
 #include "memory/MemoryUnit.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace verbalis
@@ -173,14 +175,38 @@ inline bool holdsUnits(MemoryStore &store)
     return false;
 }
 
+// How often inTransaction runs a transaction that lost a conflict with another program's.
+constexpr int ConflictAttempts = 5;
+
+// Runs body() in a transaction, committed when it returns. One that lost a conflict with another
+// program's (MemoryConflict) was rolled back whole and is run again from the start, a few times
+// at most: body must do the same each time, keeping nothing of an attempt that threw.
+template <class Body> auto inTransaction(MemoryStore &store, Body &&body)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            MemoryTransaction transaction(store);
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                transaction.commit();
+                return;
+            } else {
+                auto result = body();
+                transaction.commit();
+                return result;
+            }
+        } catch (const MemoryConflict &) {
+            if (attempt == ConflictAttempts)
+                throw;
+        }
+    }
+}
+
 // Adds the units in a transaction of their own: all of them or, when it throws, none.
 inline AddCounts addCommitted(MemoryStore &store, const std::vector<MemoryUnit> &units,
                               ExistingUnits existing = ExistingUnits::MergeDates)
 {
-    MemoryTransaction transaction(store);
-    const AddCounts counts = store.add(units, existing);
-    transaction.commit();
-    return counts;
+    return inTransaction(store, [&] { return store.add(units, existing); });
 }
 
 } // namespace verbalis

@@ -5,6 +5,7 @@
 #include "document/Error.h"
 #include "document/Normalization.h"
 #include "document/Utf8.h"
+#include "memory/MemoryConflict.h"
 #include "memory/MemoryTokens.h"
 #include "memory/PostgresConnection.h"
 #include "memory/PostgresSchema.h"
@@ -28,8 +29,8 @@ constexpr std::size_t PageSize = 1000;
 // The server reads and sums every posting the candidates statement names: each costs about as
 // much as a candidate handed over and scored here (bench_pgmemory).
 constexpr std::int64_t PostingsPerCandidate = 1;
-// How often a change of its own is tried when it loses a deadlock.
-constexpr int DeadlockAttempts = 3;
+// How often a change of its own is tried when it loses a conflict with another program's.
+constexpr int OwnChangeAttempts = 5;
 
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
@@ -41,8 +42,11 @@ struct Statement {
     const char *name, *sql;
 };
 
-// The units new to the memory inserted in the order given, with their postings; the statement
-// answers their places in the input.
+// The units new to the memory, with their postings; the statement answers their places in the
+// input. Their ids are drawn in the order given, so that the memory lists them in that order, and
+// they are inserted in the order of their unique key, so that adds of two programs lock the units
+// they share in one order and never wait for each other in turn; the postings are of units new
+// to this add, which no other program's add touches.
 #define ADD_UNITS(ON_CONFLICT)                                                                     \
     "WITH input AS ("                                                                              \
     "  SELECT i.*, " TEXTS_KEY(                                                                    \
@@ -55,13 +59,17 @@ struct Statement {
                          "    AS i(pair, source, translation, file, entry, added, used, tokens, "  \
                          "source_key,"                                                             \
                          "         source_folded, translation_folded, ord)),"                      \
+                         " numbered AS (SELECT input.*, "                                          \
+                         "nextval(pg_get_serial_sequence('verbalis.units', 'id')) AS id "          \
+                         "  FROM input ORDER BY ord),"                                             \
                          " stored AS ("                                                            \
-                         "  INSERT INTO verbalis.units AS u(pair, source, translation, file, "     \
+                         "  INSERT INTO verbalis.units AS u(id, pair, source, translation, file, " \
                          "entry, added, used,"                                                     \
                          "      tokens, source_key, source_folded, translation_folded)"            \
-                         "  SELECT pair, source, translation, file, entry, added, used, tokens,"   \
-                         "      md5(source_key)::uuid, source_folded, translation_folded FROM "    \
-                         "input ORDER BY ord" ON_CONFLICT                                          \
+                         "  OVERRIDING SYSTEM VALUE"                                               \
+                         "  SELECT id, pair, source, translation, file, entry, added, used, "      \
+                         "tokens, md5(source_key)::uuid, source_folded, translation_folded FROM "  \
+                         "numbered ORDER BY pair, texts" ON_CONFLICT                               \
                          "  RETURNING u.id, u.pair, u.texts, u.tokens, u.xmax = 0 AS inserted),"   \
                          " posted AS ("                                                            \
                          "  INSERT INTO verbalis.postings(token, pair, tokens, unit)"              \
@@ -208,6 +216,7 @@ struct PostgresMemoryStore::Impl {
     std::unique_ptr<PostgresConnection> connection;
     std::unique_ptr<pqxx::work> open; // the caller's transaction, from begin to commit
     bool lost = false;                // the connection broke while the caller's one was open
+    bool conflicted = false;          // the caller's one lost a conflict and was rolled back
     // How many more units of a pair hold a token, from adds in the caller's open transaction:
     // counted once it commits.
     std::map<std::pair<int, std::int64_t>, long long> uncountedTokens;
@@ -257,8 +266,38 @@ struct PostgresMemoryStore::Impl {
         }
     }
 
+    // The caller's transaction lost a deadlock or a serialization failure: it is rolled back
+    // at once, so that the other program's goes on, and the caller may run it again.
+    [[noreturn]] void conflict(const std::exception &error)
+    {
+        uncountedTokens.clear();
+        if (std::unique_ptr<pqxx::work> transaction = std::move(open)) {
+            try {
+                transaction->abort();
+            } catch (const std::exception &) {
+                connection.reset();
+            }
+        }
+        conflicted = true;
+        throwConflict(error);
+    }
+
+    [[noreturn]] void throwConflict(const std::exception &error)
+    {
+        const std::string why = error.what();
+        throw MemoryConflict("The team memory \"" + url +
+                             "\" cannot be changed: another program changed the same units at "
+                             "the same time (" +
+                             why.substr(0, why.find('\n')) +
+                             "), and nothing of this change was kept.");
+    }
+
     void refuseLost()
     {
+        if (conflicted)
+            throw MemoryConflict("The team memory \"" + url +
+                                 "\" cannot be changed: the transaction lost a conflict with "
+                                 "another program's and was rolled back.");
         if (lost)
             throwUnreachable(url, "the connection to the server was lost during a transaction, "
                                   "and what it changed was not kept");
@@ -271,14 +310,21 @@ struct PostgresMemoryStore::Impl {
         refuseLost();
         try {
             if (open) {
-                pqxx::subtransaction savepoint(*open, "memory");
-                auto result = body(static_cast<pqxx::transaction_base &>(savepoint));
-                savepoint.commit();
-                return result;
+                try {
+                    pqxx::subtransaction savepoint(*open, "memory");
+                    auto result = body(static_cast<pqxx::transaction_base &>(savepoint));
+                    savepoint.commit();
+                    return result;
+                } catch (const pqxx::deadlock_detected &error) {
+                    conflict(error);
+                } catch (const pqxx::serialization_failure &error) {
+                    conflict(error);
+                }
             }
             // A connection the server closed since the last call (a restart, an idle connection
             // dropped on the way) is made again once; a change of its own that lost a deadlock
-            // with another program's is tried again. Neither had committed anything.
+            // or a serialization failure with another program's is tried again. Neither had
+            // committed anything.
             for (int attempt = 1;; ++attempt) {
                 try {
                     if (!change) {
@@ -295,9 +341,12 @@ struct PostgresMemoryStore::Impl {
                     if (attempt > 1)
                         throw;
                     connection.reset();
-                } catch (const pqxx::deadlock_detected &) {
-                    if (attempt == DeadlockAttempts)
-                        throw;
+                } catch (const pqxx::deadlock_detected &error) {
+                    if (attempt == OwnChangeAttempts)
+                        throwConflict(error);
+                } catch (const pqxx::serialization_failure &error) {
+                    if (attempt == OwnChangeAttempts)
+                        throwConflict(error);
                 }
             }
         } catch (const Error &) {
@@ -379,15 +428,17 @@ AddCounts PostgresMemoryStore::add(const std::vector<MemoryUnit> &units, Existin
         };
         std::vector<Row> rows;
         rows.reserve(units.size());
+        // The pairs are made in the order of their names, so that two adds making the same
+        // ones wait for each other in one order.
         std::map<std::pair<std::string, std::string>, int> pairs;
+        for (const MemoryUnit &unit : units)
+            pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
+        for (auto &[languages, id] : pairs)
+            id = impl.makePair(transaction, {languages.first, languages.second});
         std::map<std::tuple<int, std::u16string, std::u16string>, std::size_t> seen;
         for (const MemoryUnit &unit : units) {
-            auto [found, isNew] =
-                pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
-            if (isNew)
-                found->second =
-                    impl.makePair(transaction, {unit.sourceLanguage, unit.targetLanguage});
-            Row row{found->second,
+            const int pairId = pairs.at(std::pair(unit.sourceLanguage, unit.targetLanguage));
+            Row row{pairId,
                     normalized(unit.source),
                     normalized(unit.translation),
                     &unit,
@@ -658,6 +709,12 @@ void PostgresMemoryStore::commit()
     impl.uncountedTokens.clear();
     try {
         transaction->commit();
+    } catch (const pqxx::serialization_failure &error) {
+        transaction.reset();
+        impl.throwConflict(error);
+    } catch (const pqxx::deadlock_detected &error) {
+        transaction.reset();
+        impl.throwConflict(error);
     } catch (const std::exception &error) {
         transaction.reset();
         impl.fail("changed", error);
@@ -669,6 +726,7 @@ void PostgresMemoryStore::rollback()
 {
     Impl &impl = *m_impl;
     impl.lost = false;
+    impl.conflicted = false;
     impl.uncountedTokens.clear();
     std::unique_ptr<pqxx::work> transaction = std::move(impl.open);
     if (transaction) {

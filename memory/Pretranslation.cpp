@@ -8,7 +8,9 @@
 #include "document/TypedLine.h"
 #include "memory/MemorySuggestions.h"
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -116,10 +118,19 @@ void markUnitsUsed(MemoryStore &store, const std::vector<MemoryUnit> &units, std
 {
     if (units.empty())
         return;
-    MemoryTransaction transaction(store);
+    // In one order, so that two programs marking the same units lock them in the same order.
+    std::vector<const MemoryUnit *> ordered;
+    ordered.reserve(units.size());
     for (const MemoryUnit &unit : units)
-        store.markUsed(unit, when);
-    transaction.commit();
+        ordered.push_back(&unit);
+    std::sort(ordered.begin(), ordered.end(), [](const MemoryUnit *a, const MemoryUnit *b) {
+        return std::tie(a->sourceLanguage, a->targetLanguage, a->source, a->translation) <
+               std::tie(b->sourceLanguage, b->targetLanguage, b->source, b->translation);
+    });
+    inTransaction(store, [&] {
+        for (const MemoryUnit *unit : ordered)
+            store.markUsed(*unit, when);
+    });
 }
 
 } // namespace verbalis

@@ -144,15 +144,15 @@ int memoryAdd(const CommandArgs &args)
                        " nor its name tells it; give it with --target-lang");
 
     const UnitOrigin origin{languages, unitFileName(destPath), now()};
-    MemoryTransaction transaction(store);
-    UnitBatches batches(store);
-    const int entries = std::min(source.count(), dest.count());
-    MemoryUnit unit;
-    for (int i = FirstJudgedLine; i < entries; ++i)
-        if (translatedUnit(source, dest, i, origin, unit))
-            batches.add(unit);
-    const AddCounts counts = batches.finish();
-    transaction.commit();
+    const AddCounts counts = inTransaction(store, [&] {
+        UnitBatches batches(store);
+        const int entries = std::min(source.count(), dest.count());
+        MemoryUnit unit;
+        for (int i = FirstJudgedLine; i < entries; ++i)
+            if (translatedUnit(source, dest, i, origin, unit))
+                batches.add(unit);
+        return batches.finish();
+    });
     print(addCountsText(counts) + "\n");
     return 0;
 }
@@ -161,16 +161,18 @@ int memoryImport(const CommandArgs &args)
 {
     const std::unique_ptr<MemoryStore> opened = memoryOf(args);
     MemoryStore &store = *opened;
-    MemoryTransaction transaction(store);
-    UnitBatches batches(store);
-    const TmxCounts read = readTmxFile(args.operands[0], [&batches](const MemoryUnit &unit) {
-        MemoryUnit copy = unit;
-        copy.sourceLanguage = canonicalLanguage(unit.sourceLanguage);
-        copy.targetLanguage = canonicalLanguage(unit.targetLanguage);
-        batches.add(std::move(copy));
+    // A transaction that loses a conflict with another program's reads the file again.
+    TmxCounts read;
+    const AddCounts counts = inTransaction(store, [&] {
+        UnitBatches batches(store);
+        read = readTmxFile(args.operands[0], [&batches](const MemoryUnit &unit) {
+            MemoryUnit copy = unit;
+            copy.sourceLanguage = canonicalLanguage(unit.sourceLanguage);
+            copy.targetLanguage = canonicalLanguage(unit.targetLanguage);
+            batches.add(std::move(copy));
+        });
+        return batches.finish();
     });
-    const AddCounts counts = batches.finish();
-    transaction.commit();
 
     std::string out =
         "imported: " + std::to_string(read.units) + " units (" + addCountsText(counts) + ")\n";

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace verbalis;
@@ -28,6 +32,12 @@ MemoryUnit unit(std::u16string source, std::u16string translation, std::int64_t 
                 std::int64_t used = 1000)
 {
     return {"en", "de", std::move(source), std::move(translation), "de.kvl", 10, added, used};
+}
+
+std::u16string number(int n)
+{
+    const std::string digits = std::to_string(n);
+    return {digits.begin(), digits.end()};
 }
 
 std::vector<MemoryUnit> allUnits(MemoryStore &store)
@@ -102,6 +112,125 @@ TEST(PostgresMemoryStore, TwoProgramsAddingTheSameUnitAtOnceLeaveOne)
     addInBatches(first);
     other.join();
     EXPECT_EQ(first.stats(), (std::vector<PairCount>{{EnDe, 2002}}));
+}
+
+// Eight importers of overlapping units at once, each in one transaction of two batches: importer
+// i adds group i, waits for the others to have added theirs, then adds group i + 1, which the
+// next one holds uncommitted. They wait for each other in a ring, the server breaks the deadlock,
+// and the importer that lost it runs its transaction again. None fails, and every unit is there
+// once with the earliest added and the latest used of the two that brought it.
+TEST(PostgresMemoryStore, ConcurrentImportersOfOverlappingUnitsNeverFail)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    constexpr int Importers = 8, GroupSize = 300;
+    const auto group = [](int g, int importer) {
+        std::vector<MemoryUnit> units;
+        for (int k = 0; k < GroupSize; ++k)
+            units.push_back(unit(u"Text " + number(g) + u" " + number(k),
+                                 u"Übersetzung " + number(k), 2000 + importer, 3000 + importer));
+        // Each importer sends its units in an order of its own.
+        if (importer % 2)
+            std::reverse(units.begin(), units.end());
+        else
+            std::rotate(units.begin(), units.begin() + importer * 30, units.end());
+        return units;
+    };
+    std::vector<std::unique_ptr<PostgresMemoryStore>> stores;
+    for (int i = 0; i < Importers; ++i)
+        stores.push_back(std::make_unique<PostgresMemoryStore>(database.url()));
+    stores[0]->add({unit(u"Seed", u"Saat")}); // the language pair, made before they start
+
+    std::barrier firstBatchesAdded(Importers);
+    std::atomic<int> transactions{0};
+    std::vector<std::string> errors(Importers);
+    std::vector<std::thread> importers;
+    for (int i = 0; i < Importers; ++i)
+        importers.emplace_back([&, i] {
+            MemoryStore &store = *stores[i];
+            bool waited = false;
+            try {
+                inTransaction(store, [&] {
+                    ++transactions;
+                    store.add(group(i, i), ExistingUnits::MergeDates);
+                    if (!waited) {
+                        waited = true;
+                        firstBatchesAdded.arrive_and_wait();
+                    }
+                    return store.add(group((i + 1) % Importers, i));
+                });
+            } catch (...) {
+                errors[i] = exceptionText(std::current_exception());
+                if (!waited)
+                    firstBatchesAdded.arrive_and_drop();
+            }
+        });
+    for (std::thread &thread : importers)
+        thread.join();
+
+    EXPECT_EQ(errors, std::vector<std::string>(Importers));
+    EXPECT_GT(transactions.load(), Importers); // the ring was a deadlock, and was run again
+    std::map<std::u16string, MemoryUnit> expected;
+    for (int i = 0; i < Importers; ++i)
+        for (int g : {i, (i + 1) % Importers})
+            for (MemoryUnit u : group(g, i)) {
+                const auto [at, isNew] = expected.emplace(u.source, u);
+                at->second.added = std::min(at->second.added, u.added);
+                at->second.lastUsed = std::max(at->second.lastUsed, u.lastUsed);
+            }
+    expected.emplace(u"Seed", unit(u"Seed", u"Saat"));
+    std::map<std::u16string, MemoryUnit> stored;
+    for (const MemoryUnit &u : allUnits(*stores[0]))
+        EXPECT_TRUE(stored.emplace(u.source, u).second) << utf8Of(u.source) << " twice";
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(stores[0]->stats(),
+              (std::vector<PairCount>{{EnDe, std::size_t(Importers * GroupSize + 1)}}));
+    // Each unit has one set of postings, those of the transaction that committed it.
+    EXPECT_EQ(database
+                  .exec("SELECT count(DISTINCT unit) = count(*) FROM verbalis.postings "
+                        "WHERE token = (SELECT token FROM verbalis.postings LIMIT 1)")[0][0]
+                  .as<bool>(),
+              true);
+    EXPECT_EQ(database
+                  .exec("SELECT count(*) FROM verbalis.postings p WHERE NOT EXISTS "
+                        "(SELECT 1 FROM verbalis.units u WHERE u.id = p.unit)")[0][0]
+                  .as<int>(),
+              0);
+}
+
+// Units added in one statement each, in orders of their own, by eight programs at once.
+TEST(PostgresMemoryStore, ConcurrentAddsInOrdersOfTheirOwnNeverFail)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    constexpr int Adders = 8;
+    std::vector<MemoryUnit> units;
+    for (int k = 0; k < 2000; ++k)
+        units.push_back(unit(u"Line " + number(k), u"Zeile"));
+    std::vector<std::unique_ptr<PostgresMemoryStore>> stores;
+    for (int i = 0; i < Adders; ++i)
+        stores.push_back(std::make_unique<PostgresMemoryStore>(database.url()));
+    std::barrier start(Adders);
+    std::vector<std::string> errors(Adders);
+    std::vector<std::thread> adders;
+    for (int i = 0; i < Adders; ++i)
+        adders.emplace_back([&, i] {
+            std::vector<MemoryUnit> mine = units;
+            std::rotate(mine.begin(), mine.begin() + i * 250, mine.end());
+            if (i % 2)
+                std::reverse(mine.begin(), mine.end());
+            start.arrive_and_wait();
+            try {
+                addCommitted(*stores[i], mine,
+                             i % 3 ? ExistingUnits::Keep : ExistingUnits::MergeDates);
+            } catch (...) {
+                errors[i] = exceptionText(std::current_exception());
+            }
+        });
+    for (std::thread &thread : adders)
+        thread.join();
+    EXPECT_EQ(errors, std::vector<std::string>(Adders));
+    EXPECT_EQ(stores[0]->stats(), (std::vector<PairCount>{{EnDe, units.size()}}));
 }
 
 TEST(PostgresMemoryStore, ProgramsOpeningANewMemoryAtOnceMakeItsTablesOnce)
