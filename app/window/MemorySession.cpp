@@ -83,15 +83,16 @@ MemorySession::MemorySession(Document &document, SessionHost &host,
                              std::shared_ptr<MemoryChoice> memory, Options options, QObject *parent)
     : QObject(parent), m_document(document), m_host(host),
       m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
-      m_queue(std::make_shared<TeamMemoryQueue>(options.queuePath.empty() ? userTeamQueuePath()
-                                                                          : options.queuePath)),
+      m_queue(std::make_shared<TeamMemoryQueue>(
+          options.queuePath.empty() ? userTeamQueuePath() : options.queuePath, memory->location())),
       m_lookups(std::make_unique<MemoryWorker>([memory] { return memory->open(); })),
       m_adds(std::make_unique<MemoryWorker>([memory] { return memory->open(); }))
 {
     m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
     connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
-    // Units left waiting by an earlier run go as soon as the server answers.
-    if (std::filesystem::exists(m_queue->path()))
+    // Units left waiting by an earlier run go as soon as the server answers (the worker looks
+    // whether this memory's queue holds any).
+    if (memory->isTeamMemory() && std::filesystem::exists(m_queue->firstPath()))
         m_retry.start();
     m_document.addListener(this);
 }

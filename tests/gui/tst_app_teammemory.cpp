@@ -90,6 +90,7 @@ class TestTeamMemory : public MainFormFixture
 private slots:
     void serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce();
     void pretranslateLeavesTheServerAloneWhileItIsKnownAway();
+    void unitsKeptForOneMemoryNeverReachAnother();
 
 private:
     // A window over the team memory at url (which holds "Open the file"), German.kvl open, its
@@ -260,6 +261,65 @@ void TestTeamMemory::pretranslateLeavesTheServerAloneWhileItIsKnownAway()
     QCOMPARE(dest(*m_form, 10), QStringLiteral("XDatei \u00f6ffnen"));
     QCOMPARE(m_form->statusBar()->currentMessage(),
              QStringLiteral("Pre-translated 1 line (exact: 1, needs review: 0)"));
+}
+
+// Units kept while team memory A was away stay kept while the window works with team memory B,
+// and go to A once it is configured again.
+void TestTeamMemory::unitsKeptForOneMemoryNeverReachAnother()
+{
+    if (!postgresTestUrl() || qEnvironmentVariableIsEmpty("VERBALIS_TEST_PG_SERVER"))
+        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
+    PostgresTestDatabase first, second;
+    auto skipped = std::make_shared<std::atomic<int>>(0);
+    createForm(first.url(), skipped);
+    {
+        QSignalSpy added(&m_form->memory(), &MemorySession::added);
+        ServerBack back;
+        server("stop");
+        back.stopped = true;
+        typeInto(10, "Die Datei \u00f6ffnen");
+        m_form->miSave->trigger();
+        QTRY_COMPARE(added.count(), 1);
+        QCOMPARE(m_form->statusBar()->currentMessage(),
+                 QStringLiteral("Team memory not reachable: 2 units kept, to be sent when it is "
+                                "back"));
+        server("start");
+        back.stopped = false;
+    }
+    const std::string queue =
+        QFile::encodeName(path("data/Verbalis/team-queue.sqlite")).toStdString();
+    const QStringList kept = {"Open the file \u2192 Die Datei \u00f6ffnen",
+                              "Close the window \u2192 Fenster schlie\u00dfen"};
+    QCOMPARE(units(queue), kept);
+
+    // The window over the other memory: neither its retry nor its save sends A's units there
+    // (the save adds its own document's).
+    delete m_form;
+    createForm(second.url(), skipped);
+    {
+        QSignalSpy added(&m_form->memory(), &MemorySession::added);
+        QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
+        m_form->memory().sendQueued();
+        QTRY_COMPARE(sent.count(), 1);
+        typeInto(11, "Datei speichern");
+        m_form->miSave->trigger();
+        QTRY_COMPARE(added.count(), 1);
+    }
+    QCOMPARE(units(second.url()), QStringList({"Open the file \u2192 Datei \u00f6ffnen",
+                                               "Save the file \u2192 Datei speichern",
+                                               "Close the window \u2192 Fenster schlie\u00dfen"}));
+    QCOMPARE(units(queue), kept);
+
+    // A again: its units go there, once.
+    delete m_form;
+    createForm(first.url(), skipped);
+    QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
+    m_form->memory().sendQueued();
+    QTRY_COMPARE(sent.count(), 1);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("2 kept units sent to the team memory"));
+    QCOMPARE(units(first.url()), QStringList({"Open the file \u2192 Datei \u00f6ffnen"}) + kept);
+    QVERIFY(units(queue).isEmpty());
 }
 
 QTEST_MAIN(TestTeamMemory)
