@@ -72,6 +72,8 @@ const OptionSpec Options[] = {
     {Option::File, "--file", "a value", nullptr, nullptr, nullptr, nullptr},
     {Option::From, "--from", "a value", "--from or --to", nullptr, nullptr, nullptr},
     {Option::To, "--to", "a value", "--from or --to", nullptr, nullptr, nullptr},
+    {Option::Send, "--send", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {Option::Drop, "--drop", "a team memory's URL", nullptr, nullptr, nullptr, nullptr},
 };
 static_assert(std::size(Options) == OptionCount);
 

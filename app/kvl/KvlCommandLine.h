@@ -28,8 +28,10 @@ enum class Option {
     File,
     From,
     To,
+    Send,
+    Drop,
 };
-inline constexpr std::size_t OptionCount = static_cast<std::size_t>(Option::To) + 1;
+inline constexpr std::size_t OptionCount = static_cast<std::size_t>(Option::Drop) + 1;
 
 // Options, as a command takes or needs them.
 class OptionSet

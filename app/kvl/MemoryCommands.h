@@ -21,5 +21,8 @@ int memoryStats(const CommandArgs &args);
 int memoryDelete(const CommandArgs &args);
 // Into the memory --to names, from the one --from names.
 int memoryCopy(const CommandArgs &args);
+// The units kept for team memories that were away: "URL<TAB>N" per memory, then "total: N";
+// --send sends each memory's to it, --drop URL drops those of one memory.
+int memoryQueue(const CommandArgs &args);
 
 } // namespace verbalis

@@ -54,6 +54,9 @@ const char *const verbalis::KvlUsage =
     "  kvl memory copy --from MEMORY --to MEMORY [--source-lang L] [--target-lang L]\n"
     "                           copy the units (of those languages) with their dates into\n"
     "                           another memory, leaving out those it holds already\n"
+    "  kvl memory queue [--send | --drop URL]\n"
+    "                           list the units kept for team memories that were away, per\n"
+    "                           memory; send each memory's to it, or drop those of one\n"
     "  --memory MEMORY          (with memory and pretranslate) use MEMORY instead of your own:\n"
     "                           a memory file's path, or a team memory's URL\n"
     "                           postgresql://HOST:PORT/DATABASE?sslmode=...\n"
@@ -214,6 +217,7 @@ const Command Commands[] = {
      {Memory, From, To, SourceLang, TargetLang},
      {From, To},
      memoryCopy},
+    {"memory queue", 0, "no file", {Send, Drop}, {}, memoryQueue},
     {"pretranslate",
      3,
      "a source, a destination and an output file",

@@ -3,11 +3,11 @@
 
 #include "app/window/MemoryWorker.h"
 #include "app/window/SessionHost.h"
-#include "app/window/TeamMemoryQueue.h"
 #include "document/Document.h"
 #include "document/Error.h"
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryUnreachable.h"
+#include "memory/TeamMemoryQueue.h"
 
 #include <chrono>
 #include <filesystem>

@@ -6,6 +6,7 @@
 #include "document/Error.h"
 #include "memory/PostgresMemoryStore.h"
 #include "memory/SqliteMemoryStore.h"
+#include "memory/TeamMemoryQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,43 @@ TEST(KvlMemory, CopyGoesBetweenAFileAndATeamMemoryKeepingTheUnitsAndDates)
     const std::vector<MemoryUnit> team = MemoryHome::unitsOf(PostgresMemoryStore(database.url()));
     ASSERT_EQ(team.size(), 4u);
     EXPECT_EQ(team[0], units[0]);
+}
+
+// kvl memory queue lists the units the editor kept, per team memory, and sends each memory's
+// to that memory only; what cannot be sent stays, and --drop drops one memory's.
+TEST(KvlMemory, QueueListsSendsAndDropsPerTeamMemory)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    MemoryHome home;
+    const std::string queuePath = home.data() + "/Verbalis/team-queue.sqlite";
+    const std::string reachable = database.url();
+    const std::string away = "postgresql:///memory?host=" + home.dir.file("nosocket");
+    TeamMemoryQueue(queuePath, reachable)
+        .store()
+        .add({{"en", "de", u"Open", u"Öffnen", "de.kvl", 11, 100, 100},
+              {"en", "de", u"Close", u"Schließen", "de.kvl", 12, 100, 100}});
+    TeamMemoryQueue(queuePath, away).store().add({{"en", "de", u"Quit", u"Beenden", "", 1, 5, 5}});
+
+    EXPECT_EQ(home.ok("memory queue"), reachable + "\t2\n" + away + "\t1\ntotal: 3\n");
+
+    const KvlRun send = home.kvl("memory queue --send");
+    EXPECT_EQ(send.status, 1);
+    EXPECT_EQ(send.out, reachable + "\tsent: 2 units\n");
+    EXPECT_EQ(send.err.rfind("kvl: Team memory not reachable: \"" + away + "\"", 0), 0u)
+        << send.err;
+    EXPECT_NE(send.err.find("(1 units stay queued)"), send.err.npos) << send.err;
+    const std::vector<MemoryUnit> team = MemoryHome::unitsOf(PostgresMemoryStore(reachable));
+    ASSERT_EQ(team.size(), 2u);
+    EXPECT_EQ(team[0].source, u"Open");
+    EXPECT_EQ(team[1].source, u"Close");
+    EXPECT_EQ(home.ok("memory queue"), away + "\t1\ntotal: 1\n");
+
+    const KvlRun unknown = home.kvl("memory queue --drop postgresql:///other");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "kvl: no units are queued for \"postgresql:///other\"\n");
+    EXPECT_EQ(home.ok("memory queue --drop '" + away + "'"), "dropped: 1 units\n");
+    EXPECT_EQ(home.ok("memory queue"), "total: 0\n");
 }
 
 // kvl memory search prints what the window's search of the memory shows: the units of the pair

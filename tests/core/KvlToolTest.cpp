@@ -307,7 +307,7 @@ TEST(KvlTool, ACommandRefusesTheOptionsItDoesNotTake)
         {"check --spelling --dictionary", "kvl: --dictionary needs a dictionary such as de_DE"},
         {"--frobnicate dump a", "kvl: unknown option --frobnicate"},
         {"memory", "kvl: memory needs a command: add, import, export, suggest, search, stats, "
-                   "delete or copy"},
+                   "delete, copy or queue"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments);

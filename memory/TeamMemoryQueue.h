@@ -1,5 +1,6 @@
 // The units a save would have added to a team memory while its server was away, kept in a
-// memory file of their own until they are sent. Standard C++: used on the memory's add worker.
+// memory file of their own until they are sent. Standard C++: used on the window's add worker
+// and by kvl memory queue.
 //
 // Each team memory has a queue file of its own, which records the memory's URL (in its table
 // team_memory): team-queue.sqlite for the first, team-queue-2.sqlite, team-queue-3.sqlite ... for

@@ -1,5 +1,5 @@
 // The units kept for a team memory that is away, one queue file per memory.
-#include "app/window/TeamMemoryQueue.h"
+#include "memory/TeamMemoryQueue.h"
 
 #include "document/Error.h"
 #include "document/UserFolders.h"
