@@ -35,8 +35,17 @@ int memoryQueue(const CommandArgs &args)
     std::size_t total = 0;
     bool dropped = false;
     for (const QueueFile &file : teamQueueFiles(first)) {
-        if (!file.url)
-            continue; // kept by an earlier version, for a memory it did not record
+        if (!file.url) {
+            // Kept by an earlier version, for a memory it did not record: listed, never sent.
+            if (!args.has(Option::Send) && !args.has(Option::Drop)) {
+                const std::size_t units = unitCount(*openMemory(file.path));
+                if (units > 0)
+                    out +=
+                        "(memory not recorded) " + file.path + '\t' + std::to_string(units) + '\n';
+                total += units;
+            }
+            continue;
+        }
         TeamMemoryQueue queue(first, *file.url);
         const std::size_t units = unitCount(queue.store());
         if (args.has(Option::Drop)) {

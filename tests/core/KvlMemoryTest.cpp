@@ -485,8 +485,12 @@ TEST(KvlMemory, QueueListsSendsAndDropsPerTeamMemory)
         .add({{"en", "de", u"Open", u"Öffnen", "de.kvl", 11, 100, 100},
               {"en", "de", u"Close", u"Schließen", "de.kvl", 12, 100, 100}});
     TeamMemoryQueue(queuePath, away).store().add({{"en", "de", u"Quit", u"Beenden", "", 1, 5, 5}});
+    // A queue of an earlier version, which recorded no memory: listed, never sent.
+    const std::string earlier = home.data() + "/Verbalis/team-queue-3.sqlite";
+    SqliteMemoryStore(earlier).add({{"en", "de", u"Help", u"Hilfe", "", 1, 5, 5}});
 
-    EXPECT_EQ(home.ok("memory queue"), reachable + "\t2\n" + away + "\t1\ntotal: 3\n");
+    EXPECT_EQ(home.ok("memory queue"), reachable + "\t2\n" + away + "\t1\n(memory not recorded) " +
+                                           earlier + "\t1\ntotal: 4\n");
 
     const KvlRun send = home.kvl("memory queue --send");
     EXPECT_EQ(send.status, 1);
@@ -498,13 +502,14 @@ TEST(KvlMemory, QueueListsSendsAndDropsPerTeamMemory)
     ASSERT_EQ(team.size(), 2u);
     EXPECT_EQ(team[0].source, u"Open");
     EXPECT_EQ(team[1].source, u"Close");
-    EXPECT_EQ(home.ok("memory queue"), away + "\t1\ntotal: 1\n");
+    EXPECT_EQ(home.ok("memory queue"),
+              away + "\t1\n(memory not recorded) " + earlier + "\t1\ntotal: 2\n");
 
     const KvlRun unknown = home.kvl("memory queue --drop postgresql:///other");
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.err, "kvl: no units are queued for \"postgresql:///other\"\n");
     EXPECT_EQ(home.ok("memory queue --drop '" + away + "'"), "dropped: 1 units\n");
-    EXPECT_EQ(home.ok("memory queue"), "total: 0\n");
+    EXPECT_EQ(home.ok("memory queue"), "(memory not recorded) " + earlier + "\t1\ntotal: 1\n");
 }
 
 // kvl memory search prints what the window's search of the memory shows: the units of the pair
