@@ -401,6 +401,59 @@ TEST_P(MemoryStores, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
     EXPECT_TRUE(visited("xx", std::nullopt).empty());
 }
 
+// Texts that are not valid Unicode, and noncharacters, come back unit for unit: each is a unit
+// of its own, found and marked by its exact texts. Two of them differ only in a lone surrogate;
+// one looks like what the team memory writes for another.
+const std::u16string OddTexts[] = {
+    u"Open \xD800",                   // a lone high surrogate at the end
+    u"Open \xD800 file",              // before a space
+    u"Open \xD800\xD83D\xDE00 file",  // before another high surrogate, of a pair
+    u"Open \xDC00 file",              // a lone low surrogate
+    u"\xDC00Open file",               // at the start
+    u"Open \xFFFE file \xFFFF",       // the noncharacters U+FFFE and U+FFFF
+    u"Open \xFDD0\xE000 file \xFDD0", // U+FDD0 before a private-use character, and at the end
+    u"Open \xFDD0\xFDD0\xD800 file",  // U+FDD0 twice, then a lone surrogate
+    u"Größe ändern \U0001F600 file",  // and ordinary text beyond ASCII
+};
+
+std::vector<MemoryUnit> oddUnits()
+{
+    std::vector<MemoryUnit> units;
+    for (const std::u16string &text : OddTexts)
+        units.push_back(unit(text, u"Übersetzt: " + text, 100 + std::int64_t(units.size())));
+    return units;
+}
+
+TEST_P(MemoryStores, KeepsEveryTextUnitForUnit)
+{
+    const std::vector<MemoryUnit> units = oddUnits();
+    {
+        const std::unique_ptr<MemoryStore> store = open();
+        EXPECT_EQ(store->add(units), (AddCounts{units.size(), 0}));
+    }
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
+    std::vector<MemoryUnit> found;
+    store.forEachUnit(std::nullopt, std::nullopt,
+                      [&found](const MemoryUnit &u) { found.push_back(u); });
+    EXPECT_EQ(found, units);
+    EXPECT_EQ(store.add(units), (AddCounts{0, units.size()}));
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, units.size()}}));
+
+    for (const MemoryUnit &u : units) {
+        const std::vector<MemoryUnit> matches = candidates(store, EnDe, u.source, 50);
+        EXPECT_NE(std::find(matches.begin(), matches.end(), u), matches.end()) << utf8Of(u.source);
+    }
+    store.markUsed(units[1], 9000);
+    found.clear();
+    store.forEachUnit(std::nullopt, std::nullopt,
+                      [&found](const MemoryUnit &u) { found.push_back(u); });
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i].lastUsed, i == 1 ? 9000 : units[i].lastUsed) << i;
+    EXPECT_EQ(sources(store.concordance(EnDe, u"GRÖSSE ÄNDERN", 50)),
+              (std::vector<std::string>{"Größe ändern \U0001F600 file"}));
+}
+
 TEST_P(MemoryStores, ATransactionIsKeptWholeOrNotAtAll)
 {
     const std::unique_ptr<MemoryStore> opened = open();
