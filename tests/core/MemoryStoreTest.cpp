@@ -2,6 +2,7 @@
 // cases: one unit per languages and texts, candidates that miss nothing a full scan finds,
 // concordance, removal, transactions. Then the SQLite file's own: two programs on one file and a
 // damaged file.
+#include "OddTexts.h"
 #include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
@@ -402,31 +403,10 @@ TEST_P(MemoryStores, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
 }
 
 // Texts that are not valid Unicode, and noncharacters, come back unit for unit: each is a unit
-// of its own, found and marked by its exact texts. Two of them differ only in a lone surrogate;
-// one looks like what the team memory writes for another.
-const std::u16string OddTexts[] = {
-    u"Open \xD800",                   // a lone high surrogate at the end
-    u"Open \xD800 file",              // before a space
-    u"Open \xD800\xD83D\xDE00 file",  // before another high surrogate, of a pair
-    u"Open \xDC00 file",              // a lone low surrogate
-    u"\xDC00Open file",               // at the start
-    u"Open \xFFFE file \xFFFF",       // the noncharacters U+FFFE and U+FFFF
-    u"Open \xFDD0\xE000 file \xFDD0", // U+FDD0 before a private-use character, and at the end
-    u"Open \xFDD0\xFDD0\xD800 file",  // U+FDD0 twice, then a lone surrogate
-    u"Größe ändern \U0001F600 file",  // and ordinary text beyond ASCII
-};
-
-std::vector<MemoryUnit> oddUnits()
-{
-    std::vector<MemoryUnit> units;
-    for (const std::u16string &text : OddTexts)
-        units.push_back(unit(text, u"Übersetzt: " + text, 100 + std::int64_t(units.size())));
-    return units;
-}
-
+// of its own, found and marked by its exact texts.
 TEST_P(MemoryStores, KeepsEveryTextUnitForUnit)
 {
-    const std::vector<MemoryUnit> units = oddUnits();
+    const std::vector<MemoryUnit> units = verbalis::test::oddTextUnits();
     {
         const std::unique_ptr<MemoryStore> store = open();
         EXPECT_EQ(store->add(units), (AddCounts{units.size(), 0}));
