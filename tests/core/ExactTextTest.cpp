@@ -1,7 +1,7 @@
 // The memory's exact forms of a text: through UTF-8 with lone surrogates, and escaped for a store
 // of valid Unicode only, every text of a few telling units comes back unit for unit.
-#include "document/Utf8.h"
 #include "memory/ExactText.h"
+#include "document/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(ExactText, BytesThatAreNeitherUtf8NorASurrogateBecomeReplacementCharacters)
         std::string bytes;
         std::u16string text;
     } cases[] = {
-        {"a\xFF" "b", u"a\uFFFD" "b"},
+        {"a\xFFz", u"a\uFFFDz"},
         {"\xC0\x80", u"\uFFFD\uFFFD"},                 // overlong
         {"\xE2\x82", u"\uFFFD\uFFFD"},                 // cut short
         {"\xED\xA0\x80\xE2\x82\xAC", u"\xD800\u20AC"}, // a surrogate, then UTF-8
