@@ -47,7 +47,9 @@ public:
                      const std::optional<std::string> &targetLanguage,
                      const std::function<void(const MemoryUnit &)> &visit) override;
     // A lost connection loses the caller's transaction: what follows until rollback, and the
-    // commit, throw MemoryUnreachable; the next call after that connects again.
+    // commit, throw MemoryUnreachable; the next call after that connects again. One that loses a
+    // deadlock or a serialization failure to another program's is rolled back at once, and it
+    // and what follows until rollback throw MemoryConflict, so that inTransaction runs it again.
     void begin() override;
     void commit() override;
     void rollback() override;
