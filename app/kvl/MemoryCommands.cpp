@@ -84,17 +84,10 @@ std::string addCountsText(const AddCounts &counts)
 }
 
 // The memory a command works on: the one --memory names, else the user's.
-std::unique_ptr<MemoryStore> memoryOf(const CommandArgs &args)
+std::unique_ptr<MemoryStore> memoryOf(const CommandArgs &args, MissingMemory missing)
 {
-    return args.has(Option::Memory) ? openMemory(args.value(Option::Memory)) : openUserMemory();
-}
-
-// The memory named by a file's path or a team memory's URL; a file must be there already.
-std::unique_ptr<MemoryStore> openExistingMemory(const std::string &urlOrPath)
-{
-    if (!isTeamMemory(urlOrPath) && !std::filesystem::exists(urlOrPath))
-        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
-    return openMemory(urlOrPath);
+    return args.has(Option::Memory) ? openNamedMemory(args.value(Option::Memory), missing)
+                                    : openUserMemory();
 }
 
 // A language option in the one spelling the memory compares.
@@ -122,10 +115,19 @@ std::optional<std::u16string> lookupText(const CommandArgs &args)
 
 } // namespace
 
+std::unique_ptr<MemoryStore> openNamedMemory(const std::string &urlOrPath, MissingMemory missing)
+{
+    if (isTeamMemory(urlOrPath) || std::filesystem::exists(urlOrPath))
+        return openMemory(urlOrPath);
+    if (missing == MissingMemory::Refuse)
+        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
+    std::unique_ptr<MemoryStore> store = openMemory(urlOrPath);
+    std::cerr << "kvl: created memory file " << urlOrPath << "\n";
+    return store;
+}
+
 int memoryAdd(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
-    MemoryStore &store = *opened;
     const int codePage = args.codePage;
     const std::string &sourcePath = args.operands[0];
     const std::string &destPath = args.operands[1];
@@ -143,6 +145,9 @@ int memoryAdd(const CommandArgs &args)
         return failure("the target language is not known: neither header line 2 of " + destPath +
                        " nor its name tells it; give it with --target-lang");
 
+    // Opened once the files are read, so that a file that cannot be read makes no memory.
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
+    MemoryStore &store = *opened;
     const UnitOrigin origin{languages, unitFileName(destPath), now()};
     MemoryTransaction transaction(store);
     UnitBatches batches(store);
@@ -159,7 +164,7 @@ int memoryAdd(const CommandArgs &args)
 
 int memoryImport(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
     MemoryStore &store = *opened;
     MemoryTransaction transaction(store);
     UnitBatches batches(store);
@@ -185,7 +190,7 @@ int memoryImport(const CommandArgs &args)
 
 int memoryExport(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Refuse);
     MemoryStore &store = *opened;
     const std::optional<std::string> sourceLanguage = languageOption(args, Option::SourceLang);
     const std::optional<std::string> targetLanguage = languageOption(args, Option::TargetLang);
@@ -222,7 +227,7 @@ int memoryExport(const CommandArgs &args)
 
 int memorySuggest(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     const std::optional<std::u16string> text = lookupText(args);
     if (!text)
         return failure("the text to look up is not UTF-8");
@@ -243,7 +248,7 @@ int memorySuggest(const CommandArgs &args)
 
 int memorySearch(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     const std::optional<std::u16string> text = lookupText(args);
     if (!text)
         return failure("the text to look up is not UTF-8");
@@ -263,7 +268,7 @@ int memorySearch(const CommandArgs &args)
 
 int memoryStats(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     std::string out;
     std::size_t total = 0;
     for (const PairCount &pair : store->stats()) {
@@ -278,7 +283,7 @@ int memoryStats(const CommandArgs &args)
 
 int memoryDelete(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     const std::size_t removed = store->remove(languagePair(args), args.optional(Option::File));
     print("deleted: " + std::to_string(removed) + "\n");
     return 0;
@@ -295,9 +300,12 @@ int memoryCopy(const CommandArgs &args)
     const std::optional<std::string> sourceLanguage = languageOption(args, Option::SourceLang);
     const std::optional<std::string> targetLanguage = languageOption(args, Option::TargetLang);
     // A failure leaves the memories as they were, but for the batches committed.
-    const std::unique_ptr<MemoryStore> to = openMemory(args.value(Option::To));
+    // The memory copied from first, so that a missing one creates no target.
+    const std::unique_ptr<MemoryStore> from =
+        openNamedMemory(args.value(Option::From), MissingMemory::Refuse);
+    const std::unique_ptr<MemoryStore> to =
+        openNamedMemory(args.value(Option::To), MissingMemory::Create);
     MemoryStore &store = *to;
-    const std::unique_ptr<MemoryStore> from = openExistingMemory(args.value(Option::From));
     std::size_t total = 0;
     for (const PairCount &pair : from->stats())
         if ((!sourceLanguage || pair.languages.source == *sourceLanguage) &&

@@ -175,8 +175,59 @@ TEST(KvlMemory, UsageAndErrors)
             EXPECT_NE(run.err.find("  kvl memory delete "), std::string::npos);
         }
     }
-    // Nothing was added by any of them.
+    // Nothing was added by any of them, nor a memory made.
+    EXPECT_FALSE(std::filesystem::exists(home.dir.file("b.sqlite")));
     EXPECT_EQ(home.ok("memory stats"), "total: 0\n");
+}
+
+// A memory file named that is not there is a typo for every command but those that fill a
+// memory, which make it and say so.
+TEST(KvlMemory, AMissingMemoryFileIsAnErrorButForTheCommandsThatFillOne)
+{
+    MemoryHome home;
+    const std::string files = writeDocument(home.dir);
+    writeFile(home.dir.file("in.tmx"), tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")));
+    const std::string existing = home.dir.file("existing.sqlite");
+    SqliteMemoryStore(existing).add({{"en", "de", u"Open", u"Auf", "", -1, 1000, 1000}});
+    const std::string pair = " --source-lang en --target-lang de ";
+    const struct {
+        std::string arguments; // MISSING stands for the memory file that is not there
+        std::string out;       // empty for the error
+    } cases[] = {
+        {"memory stats --memory MISSING", ""},
+        {"memory suggest --memory MISSING" + pair + "Open", ""},
+        {"memory search --memory MISSING" + pair + "Open", ""},
+        {"memory delete --memory MISSING" + pair, ""},
+        {"memory export --memory MISSING " + home.dir.file("out.tmx"), ""},
+        {"memory copy --from MISSING --to " + existing, ""},
+        {"memory copy --to MISSING --from " + existing, "copied: 1 units"},
+        {"memory add --memory MISSING " + files, "added: 4, updated: 0\n"},
+        {"memory import --memory MISSING " + home.dir.file("in.tmx"), "imported: 1 units"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string missing = home.dir.file("missing.sqlite");
+        std::string arguments = c.arguments;
+        arguments.replace(arguments.find("MISSING"), 7, missing);
+        const KvlRun run = home.kvl(arguments);
+        if (c.out.empty()) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, "The translation memory \"" + missing + "\" does not exist.\n");
+            EXPECT_FALSE(std::filesystem::exists(missing));
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+                      "kvl: created memory file " + missing + "\n");
+            EXPECT_EQ(MemoryHome::unitsOf(missing).size(), 1u + 3 * (c.out[0] == 'a'));
+            std::filesystem::remove(missing);
+        }
+        EXPECT_FALSE(std::filesystem::exists(home.dir.file("out.tmx")));
+    }
+    // The file that was there is as it was, and so is the user's own memory.
+    EXPECT_EQ(MemoryHome::unitsOf(existing).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(home.memoryPath()));
 }
 
 TEST(KvlMemory, AddedEntriesAreSuggested)
