@@ -230,6 +230,42 @@ TEST(KvlMemory, AMissingMemoryFileIsAnErrorButForTheCommandsThatFillOne)
     EXPECT_FALSE(std::filesystem::exists(home.memoryPath()));
 }
 
+// "--" ends the options: what follows is a text or a file however it begins.
+TEST(KvlMemory, DoubleDashEndsTheOptions)
+{
+    MemoryHome home;
+    const std::string memory = home.dir.file("m.sqlite");
+    writeFile(home.dir.file("-units.tmx"),
+              tmx("srclang=\"en\"",
+                  tu("-v shows more", "-v zeigt mehr") + tu("--all files", "--alle Dateien")));
+    const std::string options = "--memory " + memory + " --source-lang en --target-lang de ";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string out; // the output, or the start of standard error for an error
+    } cases[] = {
+        {"memory import --memory " + memory + " -- " + home.dir.file("-units.tmx"), 0,
+         "imported: 2 units (added: 2, updated: 0)\n"},
+        {"memory suggest " + options + "-- '-v shows more'", 0,
+         "100\t-v shows more\t-v zeigt mehr\nsuggestions: 1\n"},
+        {"memory search " + options + "-- --all", 0, "--all files\t--alle Dateien\nfound: 1\n"},
+        {"memory search " + options + "-- --help", 0, "found: 0\n"},
+        {"memory search " + options + "-- --", 0, "--all files\t--alle Dateien\nfound: 1\n"},
+        {"memory search " + options + "--all", 2, "kvl: unknown option --all"},
+        {"memory search --memory " + memory + " -- --source-lang en --target-lang de all", 2,
+         "kvl: memory search takes one text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const KvlRun run = home.kvl(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 0)
+            EXPECT_EQ(run.out, c.out);
+        else
+            EXPECT_EQ(run.err.substr(0, c.out.size()), c.out);
+    }
+}
+
 TEST(KvlMemory, AddedEntriesAreSuggested)
 {
     MemoryHome home;
