@@ -5,6 +5,7 @@
 #include "document/Error.h"
 #include "document/Normalization.h"
 #include "document/Utf8.h"
+#include "memory/ExactText.h"
 #include "memory/MemoryTokens.h"
 #include "memory/PostgresConnection.h"
 #include "memory/PostgresSchema.h"
@@ -138,6 +139,13 @@ const Statement Statements[] = {
                              "ORDER BY u.id LIMIT $2"},
 };
 
+// A text as the server holds it: its type takes only valid UTF-8, so a lone surrogate is
+// written escaped (ExactText.h) and every text of valid Unicode as it is.
+std::string serverText(std::u16string_view text)
+{
+    return utf8Of(loneSurrogatesEscaped(text));
+}
+
 // Array parameters, written as PostgreSQL's array literals.
 class ArrayText
 {
@@ -160,7 +168,7 @@ public:
         }
         m_text += '"';
     }
-    void add(std::u16string_view value) { add(std::string_view(utf8Of(value))); }
+    void add(std::u16string_view value) { add(std::string_view(serverText(value))); }
 
     std::string text() const { return m_text + "}"; }
 
@@ -178,7 +186,7 @@ std::u16string utf16Of(const pqxx::field &field)
 {
     std::u16string text;
     appendUtf16(text, std::string_view(field.c_str(), field.size()));
-    return text;
+    return loneSurrogatesRestored(text);
 }
 
 MemoryUnit unitOf(const pqxx::row &row, const LanguagePair &languages)
@@ -192,7 +200,7 @@ MemoryUnit unitOf(const pqxx::row &row, const LanguagePair &languages)
 std::string likeAnywhere(std::u16string_view text)
 {
     std::string pattern = "%";
-    for (char c : utf8Of(text)) {
+    for (char c : serverText(text)) {
         if (c == '%' || c == '_' || c == '\\')
             pattern += '\\';
         pattern += c;
@@ -456,8 +464,8 @@ void PostgresMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
 {
     m_impl->change([&](pqxx::transaction_base &transaction) {
         transaction.exec_prepared("mark_used", unit.sourceLanguage, unit.targetLanguage,
-                                  utf8Of(normalized(unit.source)),
-                                  utf8Of(normalized(unit.translation)), when);
+                                  serverText(normalized(unit.source)),
+                                  serverText(normalized(unit.translation)), when);
         return 0;
     });
 }
@@ -502,7 +510,7 @@ std::vector<MemoryUnit> PostgresMemoryStore::candidateUnits(const LanguagePair &
             return found;
         std::unordered_set<std::int64_t> seen;
         for (const pqxx::row &row :
-             transaction.exec_prepared("key_matches", *pair, utf8Of(asked.key))) {
+             transaction.exec_prepared("key_matches", *pair, serverText(asked.key))) {
             seen.insert(row[0].as<std::int64_t>());
             found.push_back(unitOf(row, languages));
         }

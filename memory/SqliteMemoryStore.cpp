@@ -5,6 +5,7 @@
 #include "document/Normalization.h"
 #include "document/UserFolders.h"
 #include "memory/CandidatePlan.h"
+#include "memory/ExactText.h"
 #include "memory/MemoryTokens.h"
 #include "memory/SearchFold.h"
 
@@ -208,10 +209,13 @@ public:
                                 static_cast<int>(value.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    // SQLite's own conversion of UTF-16 joins a lone high surrogate with the unit after it and
+    // reads U+FFFE and U+FFFF back as U+FFFD: the texts are converted here, exactly.
     Query &text(int index, std::u16string_view value)
     {
-        check(sqlite3_bind_text16(m_statement, index, value.data() ? value.data() : u"",
-                                  static_cast<int>(value.size() * 2), SQLITE_TRANSIENT));
+        const std::string bytes = exactUtf8(value);
+        check(sqlite3_bind_text(m_statement, index, bytes.data(), static_cast<int>(bytes.size()),
+                                SQLITE_TRANSIENT));
         return *this;
     }
 
@@ -234,9 +238,8 @@ public:
     }
     std::u16string text16(int column) const
     {
-        const auto *data =
-            static_cast<const char16_t *>(sqlite3_column_text16(m_statement, column));
-        return data ? std::u16string(data, sqlite3_column_bytes16(m_statement, column) / 2)
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return data ? exactUtf16(std::string_view(data, sqlite3_column_bytes(m_statement, column)))
                     : std::u16string();
     }
 
@@ -390,12 +393,13 @@ void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
 // search_fold(text): the search's fold of text, for the upgrade that adds the folded texts.
 void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {
-    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(arguments[0]));
-    const std::size_t length = static_cast<std::size_t>(sqlite3_value_bytes16(arguments[0])) / 2;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const std::size_t length = static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]));
     try {
-        const std::u16string folded = searchFolded(std::u16string_view(text ? text : u"", length));
-        sqlite3_result_text16(context, folded.data(), static_cast<int>(folded.size() * 2),
-                              SQLITE_TRANSIENT);
+        const std::string folded = exactUtf8(
+            searchFolded(exactUtf16(std::string_view(text ? text : "", text ? length : 0))));
+        sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()),
+                            SQLITE_TRANSIENT);
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(context);
     } catch (const std::exception &error) {

@@ -15,6 +15,10 @@ class LineList;
 // The file's name without its folder: how exchange files and the memory name a file.
 std::string fileNameOf(const std::string &path);
 
+// Whether a and b name the same existing file (the same device and inode: a second name, a link
+// or another spelling of the path included).
+bool sameFile(const std::string &a, const std::string &b);
+
 // Loads the line file at path into lines as the editor does; the Error it throws names the file
 // before the editor's text ("PATH: Systemfehler.  Code: 2. …").
 void loadLineFile(LineList &lines, const std::string &path);

@@ -25,6 +25,12 @@ int pretranslateCommand(const CommandArgs &args)
     const int codePage = args.codePage;
     const std::string &sourcePath = args.operands[0];
     const std::string &destPath = args.operands[1];
+    const std::string &outPath = args.operands[2];
+    // The output replaces its file whole: an input named again there would be lost.
+    for (const std::string *input : {&sourcePath, &destPath})
+        if (sameFile(outPath, *input))
+            return usageError("the output " + outPath + " is the input file " + *input +
+                              "; write the pre-translation to a file of its own");
 
     LineList source(codePage), dest(codePage);
     loadLineFile(source, sourcePath);
@@ -47,7 +53,7 @@ int pretranslateCommand(const CommandArgs &args)
     for (const auto &[index, line] : result.lines)
         dest.replaceLine(index, line);
 
-    if (!saveUnlessLossy(dest, lossyBefore, args.has(Option::ReplaceUnstorable), args.operands[2]))
+    if (!saveUnlessLossy(dest, lossyBefore, args.has(Option::ReplaceUnstorable), outPath))
         return 1;
 
     try {

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <ctime>
 #include <filesystem>
 
 namespace verbalis
@@ -140,11 +139,9 @@ void TMainForm::pretranslationFinished()
                      .arg(result.lines.size() == 1 ? "line" : "lines")
                      .arg(result.exact)
                      .arg(result.needsReview);
-        try {
-            markUnitsUsed(run->store(), result.usedUnits, std::time(nullptr));
-        } catch (const Error &) {
-            // Only the units' last-used dates are lost; the lines are stored.
-        }
+        // On the memory's add worker: a memory another program holds locked must not freeze
+        // the window, and only the units' last-used dates wait.
+        m_memory->markUsed(result.usedUnits);
     }
     if (result.withoutReviewMarker > 0)
         notice += QStringLiteral("; %1 left empty, as their source marker leaves no mark for "

@@ -8,6 +8,7 @@
 #include "document/Error.h"
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryUnreachable.h"
+#include "memory/Pretranslation.h"
 
 #include <chrono>
 #include <filesystem>
@@ -180,6 +181,22 @@ void MemorySession::markUsed(MemoryUnit unit)
             access.store().markUsed(unit, now);
         } catch (...) {
             // Only the unit's order among equal scores is lost.
+        }
+    });
+}
+
+void MemorySession::markUsed(std::vector<MemoryUnit> units)
+{
+    if (units.empty())
+        return;
+    const std::int64_t now = secondsNow();
+    m_adds->post([units = std::move(units), now, away = m_away](MemoryWorker::Access &access) {
+        if (!away->leftAlone().empty())
+            return; // only the units' order among equal scores is lost
+        try {
+            markUnitsUsed(access.store(), units, now);
+        } catch (...) {
+            // Only the units' order among equal scores is lost.
         }
     });
 }

@@ -87,6 +87,9 @@ public:
     void search(const LanguagePair &languages, std::u16string text);
     // The unit's last-used time becomes now.
     void markUsed(MemoryUnit unit);
+    // The units' last-used times become now, in one transaction on the add worker, so that a
+    // memory another program holds locked never holds up the window.
+    void markUsed(std::vector<MemoryUnit> units);
 
     // DocumentListener: what goes into the memory on a save is the document's translated
     // entries that changed since the last save, or all of them at the first save after New or

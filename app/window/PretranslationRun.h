@@ -39,8 +39,6 @@ public:
     // Read once finished has been emitted.
     const PretranslationResult &result() const { return m_result; }
     const std::string &error() const { return m_error; } // empty when the lookups succeeded
-    // The store, once finished has been emitted without an error.
-    MemoryStore &store() { return *m_store; }
 
 signals:
     // On the thread the run was made on, once the worker is done.

@@ -1,5 +1,6 @@
 // kvl memory from the outside: what goes into the user's memory, what comes out, and the
 // errors that leave it as it was.
+#include "OddTexts.h"
 #include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
@@ -554,6 +555,34 @@ TEST(KvlMemory, CopyGoesBetweenAFileAndATeamMemoryKeepingTheUnitsAndDates)
     const std::vector<MemoryUnit> team = MemoryHome::unitsOf(PostgresMemoryStore(database.url()));
     ASSERT_EQ(team.size(), 4u);
     EXPECT_EQ(team[0], units[0]);
+}
+
+// Copied to the team memory and back, every text comes back unit for unit; copied twice, each
+// unit is there once.
+TEST(KvlMemory, CopyKeepsEveryTextUnitForUnitAndEachUnitOnce)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    MemoryHome home;
+    const std::string file = home.dir.file("local.sqlite");
+    const std::vector<MemoryUnit> units = verbalis::test::oddTextUnits();
+    SqliteMemoryStore(file).add(units);
+    const std::string count = std::to_string(units.size());
+
+    const auto copied = [&home](const std::string &from, const std::string &to) {
+        const KvlRun run = home.kvl("memory copy --from '" + from + "' --to '" + to + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return run.out;
+    };
+    EXPECT_EQ(copied(file, database.url()),
+              "copied: " + count + " units (added: " + count + ", already there: 0)\n");
+    EXPECT_EQ(copied(file, database.url()),
+              "copied: " + count + " units (added: 0, already there: " + count + ")\n");
+    EXPECT_EQ(MemoryHome::unitsOf(PostgresMemoryStore(database.url())), units);
+
+    const std::string back = home.dir.file("back.sqlite");
+    copied(database.url(), back);
+    EXPECT_EQ(MemoryHome::unitsOf(back), units);
 }
 
 // kvl memory search prints what the window's search of the memory shows: the units of the pair

@@ -138,3 +138,29 @@ TEST(KvlPretranslate, ErrorsWriteNothing)
     EXPECT_NE(run.out.find("memory.sqlite"), std::string::npos) << run.out;
     EXPECT_FALSE(std::filesystem::exists(f.dir.file("out.kvl")));
 }
+
+TEST(KvlPretranslate, RefusesToWriteOverItsInputs)
+{
+    PretranslateFiles f;
+    std::filesystem::create_hard_link(f.dir.file("English.kvl"), f.dir.file("other-name.kvl"));
+    const std::string source = readFile(f.dir.file("English.kvl"));
+    const std::string dest = readFile(f.dir.file("German.kvl"));
+    const struct {
+        std::string out, input;
+    } cases[] = {
+        {"English.kvl", "English.kvl"},
+        {"German.kvl", "German.kvl"},
+        {"./German.kvl", "German.kvl"},
+        {"other-name.kvl", "English.kvl"}, // a second name of the source
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.out);
+        const CommandRun run =
+            runCommand("cd " + f.dir.path() + " && XDG_DATA_HOME=data " + VERBALIS_KVL +
+                       " pretranslate English.kvl German.kvl " + c.out);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.out.find("is the input file " + c.input), std::string::npos) << run.out;
+        EXPECT_EQ(readFile(f.dir.file("English.kvl")), source);
+        EXPECT_EQ(readFile(f.dir.file("German.kvl")), dest);
+    }
+}

@@ -2,6 +2,7 @@
 // cases: one unit per languages and texts, candidates that miss nothing a full scan finds,
 // concordance, removal, transactions. Then the SQLite file's own: two programs on one file and a
 // damaged file.
+#include "OddTexts.h"
 #include "PostgresTestDatabase.h"
 #include "TestFiles.h"
 
@@ -399,6 +400,38 @@ TEST_P(MemoryStores, GoesThroughItsUnitsInTheOrderAddedOfTheLanguagesAsked)
     EXPECT_EQ(visited("en", "de"), (std::vector<MemoryUnit>{units[0], units[3]}));
     EXPECT_TRUE(visited("de", "fr").empty());
     EXPECT_TRUE(visited("xx", std::nullopt).empty());
+}
+
+// Texts that are not valid Unicode, and noncharacters, come back unit for unit: each is a unit
+// of its own, found and marked by its exact texts.
+TEST_P(MemoryStores, KeepsEveryTextUnitForUnit)
+{
+    const std::vector<MemoryUnit> units = verbalis::test::oddTextUnits();
+    {
+        const std::unique_ptr<MemoryStore> store = open();
+        EXPECT_EQ(store->add(units), (AddCounts{units.size(), 0}));
+    }
+    const std::unique_ptr<MemoryStore> opened = open();
+    MemoryStore &store = *opened;
+    std::vector<MemoryUnit> found;
+    store.forEachUnit(std::nullopt, std::nullopt,
+                      [&found](const MemoryUnit &u) { found.push_back(u); });
+    EXPECT_EQ(found, units);
+    EXPECT_EQ(store.add(units), (AddCounts{0, units.size()}));
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, units.size()}}));
+
+    for (const MemoryUnit &u : units) {
+        const std::vector<MemoryUnit> matches = candidates(store, EnDe, u.source, 50);
+        EXPECT_NE(std::find(matches.begin(), matches.end(), u), matches.end()) << utf8Of(u.source);
+    }
+    store.markUsed(units[1], 9000);
+    found.clear();
+    store.forEachUnit(std::nullopt, std::nullopt,
+                      [&found](const MemoryUnit &u) { found.push_back(u); });
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i].lastUsed, i == 1 ? 9000 : units[i].lastUsed) << i;
+    EXPECT_EQ(sources(store.concordance(EnDe, u"GRÖSSE ÄNDERN", 50)),
+              (std::vector<std::string>{"Größe ändern \U0001F600 file"}));
 }
 
 TEST_P(MemoryStores, ATransactionIsKeptWholeOrNotAtAll)

@@ -56,6 +56,7 @@ private slots:
     void memoryErrorsChangeNothing_data();
     void memoryErrorsChangeNothing();
     void dialogAsksForAScoreFrom60To100();
+    void theUsedDatesWaitForALockedMemoryBesideTheWindow();
 
 private:
     QString memoryPath() const { return path("data/Verbalis/memory.sqlite"); }
@@ -186,6 +187,29 @@ void TestPretranslate::dialogAsksForAScoreFrom60To100()
     QCOMPARE(score->maximum(), 100);
     score->setValue(75);
     QCOMPARE(form.MinScore(), 75);
+}
+
+// Another program holds the memory's write lock: the lines are filled at once, and the units'
+// last-used dates are written once the lock is free, by the memory's worker, not the window.
+void TestPretranslate::theUsedDatesWaitForALockedMemoryBesideTheWindow()
+{
+    auto holder = std::make_unique<SqliteMemoryStore>(memoryPath().toStdString());
+    auto lock = std::make_unique<MemoryTransaction>(*holder);
+    pretranslate(100);
+    QCOMPARE(notice(), "Pre-translated 2 lines (exact: 2, needs review: 0)");
+    lock.reset();
+    holder.reset();
+
+    const auto openFileUsed = [this] {
+        std::int64_t used = 0;
+        SqliteMemoryStore(memoryPath().toStdString())
+            .forEachUnit(std::nullopt, std::nullopt, [&](const MemoryUnit &unit) {
+                if (unit.source == u"Open file")
+                    used = unit.lastUsed;
+            });
+        return used;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(openFileUsed() > 1000, 10000);
 }
 
 QTEST_MAIN(TestPretranslate)
