@@ -83,6 +83,41 @@ std::string addCountsText(const AddCounts &counts)
            ", updated: " + std::to_string(counts.updated);
 }
 
+// The memory file that option names when it is not there yet, which the command makes by opening
+// it: removed again (with SQLite's files beside it) unless the command keeps it, saying so.
+// Declared before the store, so that the store is closed first.
+class MadeMemoryFile
+{
+public:
+    MadeMemoryFile(const CommandArgs &args, Option option)
+    {
+        const std::string &named = args.value(option);
+        if (args.has(option) && !isTeamMemory(named) && !std::filesystem::exists(named))
+            m_path = named;
+    }
+    ~MadeMemoryFile()
+    {
+        if (m_path.empty() || m_kept)
+            return;
+        std::error_code ignored;
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(m_path + suffix, ignored);
+    }
+    MadeMemoryFile(const MadeMemoryFile &) = delete;
+    MadeMemoryFile &operator=(const MadeMemoryFile &) = delete;
+
+    void keep()
+    {
+        if (!m_path.empty() && !m_kept)
+            std::cerr << "kvl: created memory file " << m_path << "\n";
+        m_kept = true;
+    }
+
+private:
+    std::string m_path;
+    bool m_kept = false;
+};
+
 // The memory a command works on: the one --memory names, else the user's.
 std::unique_ptr<MemoryStore> memoryOf(const CommandArgs &args, MissingMemory missing)
 {
@@ -121,9 +156,7 @@ std::unique_ptr<MemoryStore> openNamedMemory(const std::string &urlOrPath, Missi
         return openMemory(urlOrPath);
     if (missing == MissingMemory::Refuse)
         throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
-    std::unique_ptr<MemoryStore> store = openMemory(urlOrPath);
-    std::cerr << "kvl: created memory file " << urlOrPath << "\n";
-    return store;
+    return openMemory(urlOrPath);
 }
 
 int memoryAdd(const CommandArgs &args)
@@ -145,7 +178,7 @@ int memoryAdd(const CommandArgs &args)
         return failure("the target language is not known: neither header line 2 of " + destPath +
                        " nor its name tells it; give it with --target-lang");
 
-    // Opened once the files are read, so that a file that cannot be read makes no memory.
+    MadeMemoryFile made(args, Option::Memory);
     const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
     MemoryStore &store = *opened;
     const UnitOrigin origin{languages, unitFileName(destPath), now()};
@@ -158,12 +191,14 @@ int memoryAdd(const CommandArgs &args)
             batches.add(unit);
     const AddCounts counts = batches.finish();
     transaction.commit();
+    made.keep();
     print(addCountsText(counts) + "\n");
     return 0;
 }
 
 int memoryImport(const CommandArgs &args)
 {
+    MadeMemoryFile made(args, Option::Memory);
     const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
     MemoryStore &store = *opened;
     MemoryTransaction transaction(store);
@@ -176,6 +211,7 @@ int memoryImport(const CommandArgs &args)
     });
     const AddCounts counts = batches.finish();
     transaction.commit();
+    made.keep();
 
     std::string out =
         "imported: " + std::to_string(read.units) + " units (" + addCountsText(counts) + ")\n";
@@ -303,6 +339,7 @@ int memoryCopy(const CommandArgs &args)
     // The memory copied from first, so that a missing one creates no target.
     const std::unique_ptr<MemoryStore> from =
         openNamedMemory(args.value(Option::From), MissingMemory::Refuse);
+    MadeMemoryFile made(args, Option::To);
     const std::unique_ptr<MemoryStore> to =
         openNamedMemory(args.value(Option::To), MissingMemory::Create);
     MemoryStore &store = *to;
@@ -320,6 +357,7 @@ int memoryCopy(const CommandArgs &args)
         if (batch.empty())
             return;
         counts += addCommitted(store, batch, ExistingUnits::Keep);
+        made.keep(); // the batches committed stay, whatever fails later
         copied += batch.size();
         batch.clear();
         std::cerr << "kvl: copied " << copied << " of " << total << " units\n";
@@ -330,6 +368,7 @@ int memoryCopy(const CommandArgs &args)
             flush();
     });
     flush();
+    made.keep();
     print("copied: " + std::to_string(copied) + " units (added: " + std::to_string(counts.added) +
           ", already there: " + std::to_string(counts.updated) + ")\n");
     return 0;

@@ -11,8 +11,7 @@ namespace verbalis
 class CommandArgs;
 class MemoryStore;
 
-// What opening a memory file that is not there does: refuse, or make it (saying so on standard
-// error).
+// What opening a memory file that is not there does: refuse, or make it.
 enum class MissingMemory { Refuse, Create };
 
 // The memory a file's path or a team memory's URL names (as openMemory takes it).

@@ -188,40 +188,50 @@ TEST(KvlMemory, AMissingMemoryFileIsAnErrorButForTheCommandsThatFillOne)
     MemoryHome home;
     const std::string files = writeDocument(home.dir);
     writeFile(home.dir.file("in.tmx"), tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")));
+    writeFile(home.dir.file("broken.tmx"),
+              tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")) + "<tu>");
     const std::string existing = home.dir.file("existing.sqlite");
     SqliteMemoryStore(existing).add({{"en", "de", u"Open", u"Auf", "", -1, 1000, 1000}});
     const std::string pair = " --source-lang en --target-lang de ";
+    const std::string missing = home.dir.file("missing.sqlite");
+    const std::string notThere = "The translation memory \"" + missing + "\" does not exist.\n";
     const struct {
         std::string arguments; // MISSING stands for the memory file that is not there
-        std::string out;       // empty for the error
+        int status;
+        std::string text; // the start of the output, or of standard error for an error
     } cases[] = {
-        {"memory stats --memory MISSING", ""},
-        {"memory suggest --memory MISSING" + pair + "Open", ""},
-        {"memory search --memory MISSING" + pair + "Open", ""},
-        {"memory delete --memory MISSING" + pair, ""},
-        {"memory export --memory MISSING " + home.dir.file("out.tmx"), ""},
-        {"memory copy --from MISSING --to " + existing, ""},
-        {"memory copy --to MISSING --from " + existing, "copied: 1 units"},
-        {"memory add --memory MISSING " + files, "added: 4, updated: 0\n"},
-        {"memory import --memory MISSING " + home.dir.file("in.tmx"), "imported: 1 units"},
+        {"memory stats --memory MISSING", 1, notThere},
+        {"memory suggest --memory MISSING" + pair + "Open", 1, notThere},
+        {"memory search --memory MISSING" + pair + "Open", 1, notThere},
+        {"memory delete --memory MISSING" + pair, 1, notThere},
+        {"memory export --memory MISSING " + home.dir.file("out.tmx"), 1, notThere},
+        {"memory copy --from MISSING --to " + existing, 1, notThere},
+        {"memory copy --to MISSING --from " + existing, 0, "copied: 1 units"},
+        {"memory add --memory MISSING " + files, 0, "added: 4, updated: 0\n"},
+        {"memory import --memory MISSING " + home.dir.file("in.tmx"), 0, "imported: 1 units"},
+        // A command that would make it and fails leaves none behind.
+        {"memory import --memory MISSING " + home.dir.file("broken.tmx"), 1,
+         home.dir.file("broken.tmx") + ":"},
+        {"memory add --memory MISSING " + files + "-missing.kvl", 1,
+         home.dir.file("German.kvl-missing.kvl") + ": "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments);
-        const std::string missing = home.dir.file("missing.sqlite");
         std::string arguments = c.arguments;
         arguments.replace(arguments.find("MISSING"), 7, missing);
         const KvlRun run = home.kvl(arguments);
-        if (c.out.empty()) {
-            EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "The translation memory \"" + missing + "\" does not exist.\n");
-            EXPECT_FALSE(std::filesystem::exists(missing));
+            EXPECT_EQ(run.err.substr(0, c.text.size()), c.text);
+            EXPECT_EQ(run.err.find("created"), std::string::npos) << run.err;
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                EXPECT_FALSE(std::filesystem::exists(missing + suffix)) << suffix;
         } else {
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+            EXPECT_EQ(run.out.substr(0, c.text.size()), c.text);
             EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
                       "kvl: created memory file " + missing + "\n");
-            EXPECT_EQ(MemoryHome::unitsOf(missing).size(), 1u + 3 * (c.out[0] == 'a'));
+            EXPECT_EQ(MemoryHome::unitsOf(missing).size(), 1u + 3 * (c.text[0] == 'a'));
             std::filesystem::remove(missing);
         }
         EXPECT_FALSE(std::filesystem::exists(home.dir.file("out.tmx")));
