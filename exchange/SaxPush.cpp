@@ -99,12 +99,13 @@ void onError(void *context, xmlErrorPtr error)
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.remove_suffix(1);
     // The parser's messages quote names and text of the file.
-    pushOf(context).fail(shownText(message), error->line > 0 ? error->line : 0);
+    pushOf(context).parserFailed(shownText(message), error->line > 0 ? error->line : 0);
 }
 
 } // namespace
 
-SaxPush::SaxPush(void *reader, const std::string &fileName) : m_reader(reader), m_fileName(fileName)
+SaxPush::SaxPush(void *reader, const std::string &fileName, std::size_t maxDepth)
+    : m_reader(reader), m_fileName(fileName), m_maxDepth(maxDepth)
 {
     xmlInitParser();
     m_handler.initialized = XML_SAX2_MAGIC;
@@ -159,9 +160,14 @@ void SaxPush::parse(std::string_view bytes, bool last)
                  tagLine);
             return;
         }
-        xmlParseChunk(m_parser, bytes.data(), int(size), last && size == bytes.size());
+        xmlParseChunk(m_parser, bytes.data(), int(size), 0);
         bytes.remove_prefix(size);
     } while (!bytes.empty() && !failed());
+    // The end on its own, so that an error then is one of the document's ending.
+    if (last && !failed()) {
+        m_ending = true;
+        xmlParseChunk(m_parser, nullptr, 0, 1);
+    }
 }
 
 void SaxPush::throwFailure() const
@@ -181,6 +187,17 @@ void SaxPush::fail(const std::string &message, long line)
     stop();
 }
 
+void SaxPush::parserFailed(const std::string &message, long line)
+{
+    if (m_ending && m_depth > 0) {
+        const OpenElement &inner = m_open[m_depth - 1];
+        fail("the file ends too early, inside <" + shownText(inner.name) + "> (opened on line " +
+             std::to_string(inner.line) + ")");
+        return;
+    }
+    fail(message, line);
+}
+
 long SaxPush::line() const
 {
     return m_parser ? xmlSAX2GetLineNumber(m_parser) : 0;
@@ -192,10 +209,22 @@ void SaxPush::stop()
         xmlStopParser(m_parser);
 }
 
-bool SaxPush::enter(int namespaceCount)
+bool SaxPush::enter(const xmlChar *name, const xmlChar *prefix, int namespaceCount)
 {
-    m_namespaceCounts.push_back(namespaceCount);
+    if (m_depth == m_open.size())
+        m_open.emplace_back();
+    OpenElement &element = m_open[m_depth++];
+    element.name.clear();
+    if (prefix)
+        element.name.append(xmlText(prefix)).append(1, ':');
+    element.name.append(xmlText(name));
+    element.line = line();
+    element.namespaceCount = namespaceCount;
     m_namespacesInScope += std::size_t(namespaceCount);
+    if (m_depth > m_maxDepth) {
+        fail("elements nest deeper than " + std::to_string(m_maxDepth) + " levels");
+        return false;
+    }
     if (m_namespacesInScope <= MaxXmlNamespacesInScope)
         return true;
     fail("an element and those around it declare more than " +
@@ -205,10 +234,9 @@ bool SaxPush::enter(int namespaceCount)
 
 void SaxPush::leave()
 {
-    if (m_namespaceCounts.empty())
+    if (m_depth == 0)
         return;
-    m_namespacesInScope -= std::size_t(m_namespaceCounts.back());
-    m_namespaceCounts.pop_back();
+    m_namespacesInScope -= std::size_t(m_open[--m_depth].namespaceCount);
 }
 
 } // namespace verbalis

@@ -21,6 +21,8 @@ namespace verbalis
 // translation tools carry a handful.
 inline constexpr std::size_t MaxXmlAttributes = 256;
 inline constexpr std::size_t MaxXmlNamespacesInScope = MaxXmlAttributes;
+// How deep elements may nest unless a reader asks for less.
+inline constexpr std::size_t MaxXmlDepth = 256;
 
 inline const char *xmlText(const xmlChar *text)
 {
@@ -101,16 +103,18 @@ public:
     // The parser hands reader each start tag, once its namespace declarations are counted in
     // (start(name, uri, attributeCount, attributes), the attributes as SAX2's five pointers
     // each), each end tag (end()) and the text in between (characters(text, length)), as UTF-8.
-    // fileName names the document in messages.
+    // fileName names the document in messages. An element nested deeper than maxDepth stops
+    // the parser at its start tag.
     template <typename Reader>
-    SaxPush(Reader &reader, const std::string &fileName) : SaxPush(&reader, fileName)
+    SaxPush(Reader &reader, const std::string &fileName, std::size_t maxDepth = MaxXmlDepth)
+        : SaxPush(&reader, fileName, maxDepth)
     {
-        m_handler.startElementNs = [](void *context, const xmlChar *name, const xmlChar *,
+        m_handler.startElementNs = [](void *context, const xmlChar *name, const xmlChar *prefix,
                                       const xmlChar *uri, int namespaceCount, const xmlChar **,
                                       int attributeCount, int, const xmlChar **attributes) {
             SaxPush &push = of(context);
             push.guarded([&] {
-                if (push.enter(namespaceCount))
+                if (push.enter(name, prefix, namespaceCount))
                     push.reader<Reader>().start(name, uri, attributeCount, attributes);
             });
         };
@@ -134,11 +138,15 @@ public:
     // Gives the parser the next bytes; last: the document ends with them. A tag with more than
     // MaxXmlAttributes stops the parser before it sees the tag. Throws what went wrong first:
     // the exception of a callback's work, else Error "fileName:LINE: message"; at the end also
-    // Error "fileName: malformed XML" for a document the parser found not well-formed.
+    // Error "fileName: malformed XML" for a document the parser found not well-formed. A document
+    // that ends inside an element says so, naming the innermost one and the line of its start.
     void feed(std::string_view bytes, bool last);
 
     // Keeps the first error and stops the parser; line 0: where the parser stands.
     void fail(const std::string &message, long line = 0);
+    // The parser's own error: at the end of the document, one inside an open element is taken
+    // for the document's having ended too early.
+    void parserFailed(const std::string &message, long line);
     bool failed() const { return m_failure || !m_error.empty(); }
 
     // The line the parser has reached, for messages.
@@ -146,7 +154,7 @@ public:
 
 private:
     // Sets the callbacks for entities, declarations and errors.
-    SaxPush(void *reader, const std::string &fileName);
+    SaxPush(void *reader, const std::string &fileName, std::size_t maxDepth);
 
     static SaxPush &of(void *context) { return *static_cast<SaxPush *>(context); }
     template <typename Reader> Reader &reader() { return *static_cast<Reader *>(m_reader); }
@@ -165,10 +173,10 @@ private:
         }
     }
 
-    // Counts a start tag's namespace declarations into those in scope: false, failing, when
-    // there are then more than MaxXmlNamespacesInScope. leave() takes the innermost element's
-    // away.
-    bool enter(int namespaceCount);
+    // Notes a start tag and counts its namespace declarations into those in scope: false,
+    // failing, when the element lies deeper than the limit or there are then more than
+    // MaxXmlNamespacesInScope. leave() takes the innermost element's away.
+    bool enter(const xmlChar *name, const xmlChar *prefix, int namespaceCount);
     void leave();
 
     void parse(std::string_view bytes, bool last);
@@ -184,9 +192,19 @@ private:
     bool m_ended = false;
     std::string m_error;
     long m_errorLine = 0;
-    std::exception_ptr m_failure;       // thrown by the work of a callback
-    std::vector<int> m_namespaceCounts; // declared on each open element
+    std::exception_ptr m_failure; // thrown by the work of a callback
+    // The open elements, the innermost last: their names, start lines and namespaces declared.
+    // The entries are kept for the next elements as deep, so that their names' room is reused.
+    struct OpenElement {
+        std::string name;
+        long line = 0;
+        int namespaceCount = 0;
+    };
+    std::vector<OpenElement> m_open;
+    std::size_t m_depth = 0;
+    std::size_t m_maxDepth;
     std::size_t m_namespacesInScope = 0;
+    bool m_ending = false; // the parser is told the document ends
 };
 
 } // namespace verbalis

@@ -28,6 +28,8 @@ constexpr const char *XmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::size_t MaxSegmentUnits = std::size_t(1) << 20;
 constexpr std::size_t MaxPropertyBytes = std::size_t(1) << 16;
 constexpr std::size_t MaxVariants = 1000;
+// A unit lies five elements deep (tmx, body, tu, tuv, seg); marks in a segment add a few.
+constexpr std::size_t MaxDepth = 64;
 
 // Where the parser stands.
 enum class Place {
@@ -54,7 +56,7 @@ public:
     Parser(const std::string &fileName, const MemoryUnitSink &sink)
         : m_fileName(fileName), m_sink(sink)
     {
-        m_push = std::make_unique<SaxPush>(*this, m_fileName);
+        m_push = std::make_unique<SaxPush>(*this, m_fileName, MaxDepth);
     }
 
     void feed(std::string_view bytes, bool last)

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <pqxx/except>
 
+#include <algorithm>
 #include <map>
 
 namespace verbalis
@@ -63,10 +64,42 @@ std::string ending(std::string why)
 
 std::string quoted(const std::string &url)
 {
-    return "\"" + url + "\"";
+    return "\"" + shownUrl(url) + "\"";
 }
 
 } // namespace
+
+std::string shownUrl(std::string_view url)
+{
+    std::string out(url);
+    // The user's part ends at the first '@' before any '/', as libpq reads it.
+    const std::size_t scheme = out.find("://");
+    if (scheme != out.npos) {
+        const std::size_t start = scheme + 3;
+        const std::size_t at = out.find_first_of("@/", start);
+        if (at != out.npos && out[at] == '@') {
+            const std::size_t colon = out.find(':', start);
+            if (colon < at)
+                out.replace(colon + 1, at - colon - 1, "***");
+        }
+    }
+    // A password=... among the parameters, however many.
+    const std::size_t query = out.find('?');
+    for (std::size_t from = query; from != out.npos && from < out.size();) {
+        const std::size_t begin = from + 1;
+        const std::size_t end = std::min(out.find('&', begin), out.size());
+        const std::size_t equals = out.find('=', begin);
+        if (equals < end && out.compare(begin, equals - begin, "password") == 0) {
+            out.replace(equals + 1, end - equals - 1, "***");
+            from = equals + 4;
+        } else {
+            from = end;
+        }
+        if (from >= out.size() || out[from] != '&')
+            break;
+    }
+    return out;
+}
 
 bool isPostgresUrl(std::string_view text)
 {

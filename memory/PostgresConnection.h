@@ -1,6 +1,6 @@
 // The team memory's connection to its PostgreSQL server: the URL checked and turned into
 // libpq's parameters, the connection made, and libpqxx's failures turned into messages that
-// name the memory by its URL (which never holds a password).
+// name the memory by its URL (with any password masked).
 #pragma once
 
 #include <pqxx/connection>
@@ -16,6 +16,10 @@ namespace verbalis
 
 // True for a postgresql:// or postgres:// URL.
 bool isPostgresUrl(std::string_view text);
+
+// url as a message shows it: a password in it, after the user name or as a parameter, written
+// as "***" (postgresql://user:***@host/db). Every message naming a team memory's URL uses it.
+std::string shownUrl(std::string_view url);
 
 // libpq's connection string for url: the URL's own parameters (a socket folder may come as
 // host=... among them), with a connect timeout of 10 s and TCP keepalives unless the URL sets

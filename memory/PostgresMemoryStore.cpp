@@ -688,7 +688,7 @@ void PostgresMemoryStore::begin()
     Impl &impl = *m_impl;
     impl.refuseLost();
     if (impl.open)
-        throw Error("The team memory \"" + impl.url +
+        throw Error("The team memory \"" + shownUrl(impl.url) +
                     "\" cannot be changed: a transaction is "
                     "open already.");
     try {
@@ -709,7 +709,7 @@ void PostgresMemoryStore::commit()
                                    "and what it changed was not kept");
     }
     if (!impl.open)
-        throw Error("The team memory \"" + impl.url +
+        throw Error("The team memory \"" + shownUrl(impl.url) +
                     "\" cannot be changed: no transaction is "
                     "open.");
     std::unique_ptr<pqxx::work> transaction = std::move(impl.open);

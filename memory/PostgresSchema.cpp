@@ -3,6 +3,7 @@
 
 #include "document/Error.h"
 #include "document/Utf8.h"
+#include "memory/PostgresConnection.h"
 #include "memory/SearchFold.h"
 
 #include <pqxx/pqxx>
@@ -84,7 +85,7 @@ int schemaVersion(pqxx::transaction_base &transaction)
 void refuseNewer(int version, const std::string &url)
 {
     if (version > PostgresSchemaVersion)
-        throw Error("The team memory \"" + url +
+        throw Error("The team memory \"" + shownUrl(url) +
                     "\" was made by a newer version of Verbalis and cannot be used.");
 }
 
@@ -173,8 +174,8 @@ void preparePostgresSchema(pqxx::connection_base &connection, const std::string 
         const std::string encoding =
             look.exec("SELECT current_setting('server_encoding')")[0][0].as<std::string>();
         if (encoding != "UTF8")
-            throw Error("The team memory \"" + url + "\" cannot be used: its database is in " +
-                        encoding + ", not UTF8.");
+            throw Error("The team memory \"" + shownUrl(url) +
+                        "\" cannot be used: its database is in " + encoding + ", not UTF8.");
         const int version = schemaVersion(look);
         refuseNewer(version, url);
         if (version == PostgresSchemaVersion)

@@ -9,7 +9,10 @@
 #include "memory/MemoryTokens.h"
 #include "memory/SearchFold.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -404,6 +407,25 @@ void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments
     }
 }
 
+// SQLite makes the -wal and -shm files with the memory file's permissions, but finds older
+// ones as they are: a -shm left read-only while the file was would refuse every write once it
+// is writable again, and one left readable by others would stay so. Those of the user's own
+// are given the file's permissions before SQLite opens them.
+void matchCompanionModes(const std::string &path)
+{
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0)
+        return;
+    const mode_t mode = file.st_mode & 07777;
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const std::string companion = path + suffix;
+        struct stat found;
+        if (::lstat(companion.c_str(), &found) == 0 && S_ISREG(found.st_mode) &&
+            found.st_uid == ::geteuid() && (found.st_mode & 07777) != mode)
+            ::fchmodat(AT_FDCWD, companion.c_str(), mode, AT_SYMLINK_NOFOLLOW);
+    }
+}
+
 int schemaVersion(Impl &impl)
 {
     Query query(impl, "PRAGMA user_version");
@@ -420,6 +442,7 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
         impl.fail("opened", rc);
+    matchCompanionModes(path);
     sqlite3_extended_result_codes(impl.db, 1);
     sqlite3_busy_timeout(impl.db, BusyTimeoutMs);
     impl.exec("PRAGMA journal_mode = WAL", "opened");

@@ -192,8 +192,17 @@ int runCommandLine(int argc, char **argv, std::span<const Command> commands)
     // First the words: options with their values, and operands, in the order given.
     std::vector<std::pair<const OptionSpec *, std::string>> given;
     CommandArgs args;
+    bool optionsEnded = false; // by "--": what follows are operands, whatever they look like
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (optionsEnded) {
+            args.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             std::cout << KvlUsage;
             return 0;

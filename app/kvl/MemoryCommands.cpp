@@ -83,18 +83,46 @@ std::string addCountsText(const AddCounts &counts)
            ", updated: " + std::to_string(counts.updated);
 }
 
-// The memory a command works on: the one --memory names, else the user's.
-std::unique_ptr<MemoryStore> memoryOf(const CommandArgs &args)
+// The memory file that option names when it is not there yet, which the command makes by opening
+// it: removed again (with SQLite's files beside it) unless the command keeps it, saying so.
+// Declared before the store, so that the store is closed first.
+class MadeMemoryFile
 {
-    return args.has(Option::Memory) ? openMemory(args.value(Option::Memory)) : openUserMemory();
-}
+public:
+    MadeMemoryFile(const CommandArgs &args, Option option)
+    {
+        const std::string &named = args.value(option);
+        if (args.has(option) && !isTeamMemory(named) && !std::filesystem::exists(named))
+            m_path = named;
+    }
+    ~MadeMemoryFile()
+    {
+        if (m_path.empty() || m_kept)
+            return;
+        std::error_code ignored;
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            std::filesystem::remove(m_path + suffix, ignored);
+    }
+    MadeMemoryFile(const MadeMemoryFile &) = delete;
+    MadeMemoryFile &operator=(const MadeMemoryFile &) = delete;
 
-// The memory named by a file's path or a team memory's URL; a file must be there already.
-std::unique_ptr<MemoryStore> openExistingMemory(const std::string &urlOrPath)
+    void keep()
+    {
+        if (!m_path.empty() && !m_kept)
+            std::cerr << "kvl: created memory file " << m_path << "\n";
+        m_kept = true;
+    }
+
+private:
+    std::string m_path;
+    bool m_kept = false;
+};
+
+// The memory a command works on: the one --memory names, else the user's.
+std::unique_ptr<MemoryStore> memoryOf(const CommandArgs &args, MissingMemory missing)
 {
-    if (!isTeamMemory(urlOrPath) && !std::filesystem::exists(urlOrPath))
-        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
-    return openMemory(urlOrPath);
+    return args.has(Option::Memory) ? openNamedMemory(args.value(Option::Memory), missing)
+                                    : openUserMemory();
 }
 
 // A language option in the one spelling the memory compares.
@@ -122,10 +150,17 @@ std::optional<std::u16string> lookupText(const CommandArgs &args)
 
 } // namespace
 
+std::unique_ptr<MemoryStore> openNamedMemory(const std::string &urlOrPath, MissingMemory missing)
+{
+    if (isTeamMemory(urlOrPath) || std::filesystem::exists(urlOrPath))
+        return openMemory(urlOrPath);
+    if (missing == MissingMemory::Refuse)
+        throw Error("The translation memory \"" + urlOrPath + "\" does not exist.");
+    return openMemory(urlOrPath);
+}
+
 int memoryAdd(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
-    MemoryStore &store = *opened;
     const int codePage = args.codePage;
     const std::string &sourcePath = args.operands[0];
     const std::string &destPath = args.operands[1];
@@ -143,6 +178,9 @@ int memoryAdd(const CommandArgs &args)
         return failure("the target language is not known: neither header line 2 of " + destPath +
                        " nor its name tells it; give it with --target-lang");
 
+    MadeMemoryFile made(args, Option::Memory);
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
+    MemoryStore &store = *opened;
     const UnitOrigin origin{languages, unitFileName(destPath), now()};
     const AddCounts counts = inTransaction(store, [&] {
         UnitBatches batches(store);
@@ -153,13 +191,15 @@ int memoryAdd(const CommandArgs &args)
                 batches.add(unit);
         return batches.finish();
     });
+    made.keep();
     print(addCountsText(counts) + "\n");
     return 0;
 }
 
 int memoryImport(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    MadeMemoryFile made(args, Option::Memory);
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
     MemoryStore &store = *opened;
     // A transaction that loses a conflict with another program's reads the file again.
     TmxCounts read;
@@ -173,6 +213,7 @@ int memoryImport(const CommandArgs &args)
         });
         return batches.finish();
     });
+    made.keep();
 
     std::string out =
         "imported: " + std::to_string(read.units) + " units (" + addCountsText(counts) + ")\n";
@@ -187,7 +228,7 @@ int memoryImport(const CommandArgs &args)
 
 int memoryExport(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> opened = memoryOf(args);
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Refuse);
     MemoryStore &store = *opened;
     const std::optional<std::string> sourceLanguage = languageOption(args, Option::SourceLang);
     const std::optional<std::string> targetLanguage = languageOption(args, Option::TargetLang);
@@ -224,7 +265,7 @@ int memoryExport(const CommandArgs &args)
 
 int memorySuggest(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     const std::optional<std::u16string> text = lookupText(args);
     if (!text)
         return failure("the text to look up is not UTF-8");
@@ -245,7 +286,7 @@ int memorySuggest(const CommandArgs &args)
 
 int memorySearch(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     const std::optional<std::u16string> text = lookupText(args);
     if (!text)
         return failure("the text to look up is not UTF-8");
@@ -265,7 +306,7 @@ int memorySearch(const CommandArgs &args)
 
 int memoryStats(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     std::string out;
     std::size_t total = 0;
     for (const PairCount &pair : store->stats()) {
@@ -280,7 +321,7 @@ int memoryStats(const CommandArgs &args)
 
 int memoryDelete(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args);
+    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
     const std::size_t removed = store->remove(languagePair(args), args.optional(Option::File));
     print("deleted: " + std::to_string(removed) + "\n");
     return 0;
@@ -297,9 +338,13 @@ int memoryCopy(const CommandArgs &args)
     const std::optional<std::string> sourceLanguage = languageOption(args, Option::SourceLang);
     const std::optional<std::string> targetLanguage = languageOption(args, Option::TargetLang);
     // A failure leaves the memories as they were, but for the batches committed.
-    const std::unique_ptr<MemoryStore> to = openMemory(args.value(Option::To));
+    // The memory copied from first, so that a missing one creates no target.
+    const std::unique_ptr<MemoryStore> from =
+        openNamedMemory(args.value(Option::From), MissingMemory::Refuse);
+    MadeMemoryFile made(args, Option::To);
+    const std::unique_ptr<MemoryStore> to =
+        openNamedMemory(args.value(Option::To), MissingMemory::Create);
     MemoryStore &store = *to;
-    const std::unique_ptr<MemoryStore> from = openExistingMemory(args.value(Option::From));
     std::size_t total = 0;
     for (const PairCount &pair : from->stats())
         if ((!sourceLanguage || pair.languages.source == *sourceLanguage) &&
@@ -314,6 +359,7 @@ int memoryCopy(const CommandArgs &args)
         if (batch.empty())
             return;
         counts += addCommitted(store, batch, ExistingUnits::Keep);
+        made.keep(); // the batches committed stay, whatever fails later
         copied += batch.size();
         batch.clear();
         std::cerr << "kvl: copied " << copied << " of " << total << " units\n";
@@ -324,6 +370,7 @@ int memoryCopy(const CommandArgs &args)
             flush();
     });
     flush();
+    made.keep();
     print("copied: " + std::to_string(copied) + " units (added: " + std::to_string(counts.added) +
           ", already there: " + std::to_string(counts.updated) + ")\n");
     return 0;

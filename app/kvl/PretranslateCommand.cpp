@@ -4,6 +4,7 @@
 
 #include "app/kvl/KvlCommandLine.h"
 #include "app/kvl/KvlFiles.h"
+#include "app/kvl/MemoryCommands.h"
 #include "document/Error.h"
 #include "document/IntegerText.h"
 #include "document/LineList.h"
@@ -43,7 +44,9 @@ int pretranslateCommand(const CommandArgs &args)
         return usageError("the destination file does not tell its language; give --target-lang");
 
     const std::unique_ptr<MemoryStore> store =
-        args.has(Option::Memory) ? openMemory(args.value(Option::Memory)) : openUserMemory();
+        args.has(Option::Memory)
+            ? openNamedMemory(args.value(Option::Memory), MissingMemory::Refuse)
+            : openUserMemory();
     const PretranslationResult result = pretranslate(source, dest, *store, languages, minScore);
     dest.padTo(source.count());
     const std::size_t lossyBefore = dest.unmappableCount();

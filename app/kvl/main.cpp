@@ -66,7 +66,9 @@ const char *const verbalis::KvlUsage =
     "                           from the translation memory: a match of 100 as translated,\n"
     "                           one of N (default 100) or more as needing review\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
-    "                           (default: from the locale)\n";
+    "                           (default: from the locale)\n"
+    "  --                       end the options: what follows is a text or a file, even one\n"
+    "                           that begins with -\n";
 
 namespace
 {

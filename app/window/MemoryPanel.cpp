@@ -78,6 +78,28 @@ public:
     }
 };
 
+// A unit's text as one line of a cell: each line break (CR LF as one) shown as U+21B5.
+QString cellText(QString text)
+{
+    const QChar shown(0x21B5);
+    text.replace(QStringLiteral("\r\n"), shown);
+    for (const char16_t lineBreak : {u'\r', u'\n', u'\u0085', u'\u2028', u'\u2029'})
+        text.replace(QChar(lineBreak), shown);
+    return text;
+}
+
+// A tooltip that shows text as it is, with its line breaks; Qt would take text that looks like
+// HTML for rich text and hide its tags.
+QString plainToolTip(QString text)
+{
+    if (text.isEmpty())
+        return text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
+}
+
 QString dateText(std::int64_t seconds)
 {
     if (seconds <= 0)
@@ -161,13 +183,14 @@ QString highlightedSource(std::u16string_view memorySource, std::u16string_view 
     for (std::size_t i = 0; i < n; ++i) {
         if (!differs[i])
             continue;
-        html += toQString(memorySource.substr(done, a[i].start - done)).toHtmlEscaped();
+        html += cellText(toQString(memorySource.substr(done, a[i].start - done))).toHtmlEscaped();
         html += QStringLiteral("<span style=\"%1\">").arg(QLatin1String(HighlightStyle));
-        html += toQString(memorySource.substr(a[i].start, a[i].end - a[i].start)).toHtmlEscaped();
+        html += cellText(toQString(memorySource.substr(a[i].start, a[i].end - a[i].start)))
+                    .toHtmlEscaped();
         html += QStringLiteral("</span>");
         done = a[i].end;
     }
-    html += toQString(memorySource.substr(done)).toHtmlEscaped();
+    html += cellText(toQString(memorySource.substr(done))).toHtmlEscaped();
     return html;
 }
 
@@ -269,12 +292,12 @@ void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
         item->setText(ScoreColumn, suggestion.adapted
                                        ? QStringLiteral("%1 adapted").arg(suggestion.score)
                                        : QString::number(suggestion.score));
-        item->setText(MemorySourceColumn, toQString(suggestion.unit.source));
+        item->setText(MemorySourceColumn, cellText(toQString(suggestion.unit.source)));
         item->setData(MemorySourceColumn, RichTextRole,
                       highlightedSource(suggestion.unit.source, current));
-        item->setToolTip(MemorySourceColumn, toQString(suggestion.unit.source));
-        item->setText(TranslationColumn, toQString(suggestion.text));
-        item->setToolTip(TranslationColumn, toQString(suggestion.text));
+        item->setToolTip(MemorySourceColumn, plainToolTip(toQString(suggestion.unit.source)));
+        item->setText(TranslationColumn, cellText(toQString(suggestion.text)));
+        item->setToolTip(TranslationColumn, plainToolTip(toQString(suggestion.text)));
         item->setText(FromColumn, originText(suggestion.unit));
     }
 }
@@ -293,12 +316,12 @@ void MemoryPanel::showConcordance(const std::vector<MemoryUnit> &units)
                                                : QStringLiteral("%1 found.").arg(units.size()));
     for (const MemoryUnit &unit : units) {
         auto *item = new QTreeWidgetItem(lstConcordance);
-        item->setText(UnitSourceColumn, toQString(unit.source));
-        item->setText(UnitTranslationColumn, toQString(unit.translation));
+        item->setText(UnitSourceColumn, cellText(toQString(unit.source)));
+        item->setText(UnitTranslationColumn, cellText(toQString(unit.translation)));
         item->setText(UnitFileColumn, QString::fromStdString(unit.file));
         item->setText(UnitDateColumn, dateText(unit.added));
-        for (int column : {UnitSourceColumn, UnitTranslationColumn})
-            item->setToolTip(column, item->text(column));
+        item->setToolTip(UnitSourceColumn, plainToolTip(toQString(unit.source)));
+        item->setToolTip(UnitTranslationColumn, plainToolTip(toQString(unit.translation)));
     }
 }
 

@@ -177,8 +177,105 @@ TEST(KvlMemory, UsageAndErrors)
             EXPECT_NE(run.err.find("  kvl memory delete "), std::string::npos);
         }
     }
-    // Nothing was added by any of them.
+    // Nothing was added by any of them, nor a memory made.
+    EXPECT_FALSE(std::filesystem::exists(home.dir.file("b.sqlite")));
     EXPECT_EQ(home.ok("memory stats"), "total: 0\n");
+}
+
+// A memory file named that is not there is a typo for every command but those that fill a
+// memory, which make it and say so.
+TEST(KvlMemory, AMissingMemoryFileIsAnErrorButForTheCommandsThatFillOne)
+{
+    MemoryHome home;
+    const std::string files = writeDocument(home.dir);
+    writeFile(home.dir.file("in.tmx"), tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")));
+    writeFile(home.dir.file("broken.tmx"),
+              tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen")) + "<tu>");
+    const std::string existing = home.dir.file("existing.sqlite");
+    SqliteMemoryStore(existing).add({{"en", "de", u"Open", u"Auf", "", -1, 1000, 1000}});
+    const std::string pair = " --source-lang en --target-lang de ";
+    const std::string missing = home.dir.file("missing.sqlite");
+    const std::string notThere = "The translation memory \"" + missing + "\" does not exist.\n";
+    const struct {
+        std::string arguments; // MISSING stands for the memory file that is not there
+        int status;
+        std::string text; // the start of the output, or of standard error for an error
+    } cases[] = {
+        {"memory stats --memory MISSING", 1, notThere},
+        {"memory suggest --memory MISSING" + pair + "Open", 1, notThere},
+        {"memory search --memory MISSING" + pair + "Open", 1, notThere},
+        {"memory delete --memory MISSING" + pair, 1, notThere},
+        {"memory export --memory MISSING " + home.dir.file("out.tmx"), 1, notThere},
+        {"memory copy --from MISSING --to " + existing, 1, notThere},
+        {"memory copy --to MISSING --from " + existing, 0, "copied: 1 units"},
+        {"memory add --memory MISSING " + files, 0, "added: 4, updated: 0\n"},
+        {"memory import --memory MISSING " + home.dir.file("in.tmx"), 0, "imported: 1 units"},
+        // A command that would make it and fails leaves none behind.
+        {"memory import --memory MISSING " + home.dir.file("broken.tmx"), 1,
+         home.dir.file("broken.tmx") + ":"},
+        {"memory add --memory MISSING " + files + "-missing.kvl", 1,
+         home.dir.file("German.kvl-missing.kvl") + ": "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::string arguments = c.arguments;
+        arguments.replace(arguments.find("MISSING"), 7, missing);
+        const KvlRun run = home.kvl(arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status != 0) {
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err.substr(0, c.text.size()), c.text);
+            EXPECT_EQ(run.err.find("created"), std::string::npos) << run.err;
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                EXPECT_FALSE(std::filesystem::exists(missing + suffix)) << suffix;
+        } else {
+            EXPECT_EQ(run.out.substr(0, c.text.size()), c.text);
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+                      "kvl: created memory file " + missing + "\n");
+            EXPECT_EQ(MemoryHome::unitsOf(missing).size(), 1u + 3 * (c.text[0] == 'a'));
+            std::filesystem::remove(missing);
+        }
+        EXPECT_FALSE(std::filesystem::exists(home.dir.file("out.tmx")));
+    }
+    // The file that was there is as it was, and so is the user's own memory.
+    EXPECT_EQ(MemoryHome::unitsOf(existing).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(home.memoryPath()));
+}
+
+// "--" ends the options: what follows is a text or a file however it begins.
+TEST(KvlMemory, DoubleDashEndsTheOptions)
+{
+    MemoryHome home;
+    const std::string memory = home.dir.file("m.sqlite");
+    writeFile(home.dir.file("-units.tmx"),
+              tmx("srclang=\"en\"",
+                  tu("-v shows more", "-v zeigt mehr") + tu("--all files", "--alle Dateien")));
+    const std::string options = "--memory " + memory + " --source-lang en --target-lang de ";
+    const struct {
+        std::string arguments;
+        int status;
+        std::string out; // the output, or the start of standard error for an error
+    } cases[] = {
+        {"memory import --memory " + memory + " -- " + home.dir.file("-units.tmx"), 0,
+         "imported: 2 units (added: 2, updated: 0)\n"},
+        {"memory suggest " + options + "-- '-v shows more'", 0,
+         "100\t-v shows more\t-v zeigt mehr\nsuggestions: 1\n"},
+        {"memory search " + options + "-- --all", 0, "--all files\t--alle Dateien\nfound: 1\n"},
+        {"memory search " + options + "-- --help", 0, "found: 0\n"},
+        {"memory search " + options + "-- --", 0, "--all files\t--alle Dateien\nfound: 1\n"},
+        {"memory search " + options + "--all", 2, "kvl: unknown option --all"},
+        {"memory search --memory " + memory + " -- --source-lang en --target-lang de all", 2,
+         "kvl: memory search takes one text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const KvlRun run = home.kvl(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.status == 0)
+            EXPECT_EQ(run.out, c.out);
+        else
+            EXPECT_EQ(run.err.substr(0, c.out.size()), c.out);
+    }
 }
 
 TEST(KvlMemory, AddedEntriesAreSuggested)

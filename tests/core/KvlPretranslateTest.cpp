@@ -101,6 +101,8 @@ TEST(KvlPretranslate, ErrorsWriteNothing)
         {"--format po", "English.kvl", "German.kvl", 2, "takes no --format"},
         {"--source-lang en", "English.kvl", "b.kvl", 2, "give --target-lang"},
         {"", "English.kvl", "missing.kvl", 1, "missing.kvl"},
+        {"--memory typo.sqlite", "English.kvl", "German.kvl", 1,
+         "The translation memory \"typo.sqlite\" does not exist."},
     };
     PretranslateFiles f;
     std::filesystem::copy_file(f.dir.file("German.kvl"), f.dir.file("b.kvl"));
@@ -111,6 +113,7 @@ TEST(KvlPretranslate, ErrorsWriteNothing)
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
         EXPECT_FALSE(std::filesystem::exists(f.dir.file("out.kvl")));
     }
+    EXPECT_FALSE(std::filesystem::exists(f.dir.file("typo.sqlite")));
 
     // What an ANSI destination cannot hold is written only when asked to.
     SqliteMemoryStore({f.dir.file("data/Verbalis/memory.sqlite")})

@@ -7,6 +7,7 @@
 #include "memory/CandidatePlan.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/OpenMemory.h"
+#include "memory/PostgresConnection.h"
 #include "memory/PostgresMemoryStore.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -345,25 +346,37 @@ TEST(PostgresMemoryStore, AddressesThatCannotBeUsedAreRefusedWithAMessage)
     }
     const struct {
         std::string url;
+        std::string shown;   // as the message names it; empty: as it is
         std::string message; // after "The team memory \"URL\" "
     } cases[] = {
         {"postgresql://translator:secret@localhost/memory",
+         "postgresql://translator:***@localhost/memory",
          "holds a password. Leave it out of the address and keep it in ~/.pgpass (or "
          "PGPASSWORD, or a service file) instead."},
-        {"postgresql:///memory?host=/tmp&password=secret",
+        {"postgresql:///memory?host=/tmp&password=secret&sslmode=disable",
+         "postgresql:///memory?host=/tmp&password=***&sslmode=disable",
          "holds a password. Leave it out of the address and keep it in ~/.pgpass (or "
          "PGPASSWORD, or a service file) instead."},
-        {"postgresql:///memory?sslmode", "is not a valid address: "},
-        {missingDatabase, "cannot be opened: "},
+        {"postgres://me:s%40cret@[::1]:5432/memory?password=two&password=",
+         "postgres://me:***@[::1]:5432/memory?password=***&password=***", "holds a password."},
+        {"postgresql://me:secret@/memory?sslmode", "postgresql://me:***@/memory?sslmode",
+         "is not a valid address: "},
+        {"postgresql:///memory?sslmode", "", "is not a valid address: "},
+        {missingDatabase, "", "cannot be opened: "},
     };
     for (const auto &c : cases) {
         if (c.url.empty())
             continue; // needs the server
         const std::string error = errorOf<Error>([&] { PostgresMemoryStore store(c.url); });
-        EXPECT_EQ(error.rfind("The team memory \"" + c.url + "\" " + c.message, 0), 0u) << error;
-        EXPECT_EQ(error.find("secret"),
-                  c.url.find("secret") == c.url.npos ? error.npos : error.find("secret"));
+        const std::string shown = c.shown.empty() ? c.url : c.shown;
+        EXPECT_EQ(error.rfind("The team memory \"" + shown + "\" " + c.message, 0), 0u) << error;
+        EXPECT_EQ(error.find("secret"), error.npos) << error;
+        EXPECT_EQ(shownUrl(c.url), shown);
     }
+    // Names of users, hosts and folders stay as they are.
+    for (const char *url : {"postgresql://tm.example.org/team?sslmode=verify-full",
+                            "postgresql://user@host:5432/db", "postgresql:///team?host=/run/a:b"})
+        EXPECT_EQ(shownUrl(url), url);
 }
 
 TEST(PostgresMemoryStore, OpenMemoryTakesAUrlOrAPath)

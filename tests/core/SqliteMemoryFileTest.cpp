@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace verbalis;
 using verbalis::test::TempDir;
@@ -18,6 +21,13 @@ namespace
 {
 
 const LanguagePair EnDe{"en", "de"};
+
+// The permission bits of a file; -1 when it is not there.
+int modeOf(const std::string &path)
+{
+    struct stat found;
+    return ::stat(path.c_str(), &found) == 0 ? int(found.st_mode & 07777) : -1;
+}
 
 MemoryUnit unit(std::u16string source, std::u16string translation, std::int64_t time,
                 std::string file = "de.kvl")
@@ -199,4 +209,65 @@ TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARol
     SqliteMemoryStore other(path);
     EXPECT_EQ(sources(candidates(other, EnDe, u"Open the file", 60)),
               (std::vector<std::string>{"Open the file", "Open the file now"}));
+}
+
+// The -wal and -shm files have the memory file's permissions, also when they were left behind
+// with others.
+TEST(SqliteMemoryFile, TheWalAndShmFilesHaveTheFilesPermissions)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore(path).add({unit(u"Open", u"\u00d6ffnen", 1000)});
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    SqliteMemoryStore before(path);
+    before.add({unit(u"Close", u"Schlie\u00dfen", 1000)});
+    EXPECT_EQ(modeOf(path + "-shm"), 0644);
+    // Made private while another store holds the -wal and -shm open: the next store to open
+    // the file makes them private too.
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    SqliteMemoryStore after(path);
+    after.add({unit(u"Quit", u"Beenden", 1000)});
+    EXPECT_EQ(modeOf(path + "-wal"), 0600);
+    EXPECT_EQ(modeOf(path + "-shm"), 0600);
+    EXPECT_EQ(after.stats(), (std::vector<PairCount>{{EnDe, 3}}));
+}
+
+// A memory file made read-only leaves a read-only -shm behind; once the file is writable again,
+// so is the memory. Root may write to any file, so the test runs as another user then.
+TEST(SqliteMemoryFile, AFileMadeReadOnlyAndWritableAgainCanBeWritten)
+{
+    TempDir dir;
+    const std::string folder = dir.file("own");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/memory.sqlite";
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(10);
+        try {
+            SqliteMemoryStore(path).add({unit(u"Open", u"\u00d6ffnen", 1000)});
+            ::chmod(path.c_str(), 0444);
+            {
+                SqliteMemoryStore readOnly(path);
+                if (readOnly.stats() != std::vector<PairCount>{{EnDe, 1}})
+                    ::_exit(11);
+                if (modeOf(path + "-shm") != 0444)
+                    ::_exit(12); // the -shm this test is about was not left
+                ::chmod(path.c_str(), 0644);
+            }
+            SqliteMemoryStore writable(path);
+            writable.add({unit(u"Close", u"Schlie\u00dfen", 1000)});
+            ::_exit(writable.stats() == std::vector<PairCount>{{EnDe, 2}} ? 0 : 13);
+        } catch (...) {
+            ::_exit(14);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -383,6 +383,86 @@ TEST(Tmx, MalformedOrForeignDocumentsAreErrorsNamingTheirLine)
     EXPECT_EQ(readError(good), "");
 }
 
+// A file cut short says so, with the innermost element still open, however the bytes arrive;
+// what is not cut short keeps the parser's own message.
+TEST(Tmx, ATruncatedFileEndsTooEarlyInsideItsInnermostElement)
+{
+    const std::string good =
+        document("srclang=\"en\"", "<tu>\n<tuv xml:lang=\"en\"><seg>a</seg></tuv>\n"
+                                   "<tuv xml:lang=\"de\"><seg>b</seg></tuv></tu>");
+    const auto cut = [&](const std::string &after) {
+        return good.substr(0, good.find(after) + after.size());
+    };
+    const struct {
+        std::string file;
+        std::string error; // the whole message; empty: any but "ends too early"
+    } cases[] = {
+        {cut("<seg>a"), "m.tmx:6: the file ends too early, inside <seg> (opened on line 6)"},
+        {cut("<tuv xml:lang=\"d"),
+         "m.tmx:7: the file ends too early, inside <tu> (opened on line 5)"},
+        {cut("</tu>"), "m.tmx:7: the file ends too early, inside <body> (opened on line 4)"},
+        {cut("</body>\n"), "m.tmx:8: the file ends too early, inside <tmx> (opened on line 2)"},
+        {"<tmx version=\"1.4\"><header/><body><tu>",
+         "m.tmx:1: the file ends too early, inside <tu> (opened on line 1)"},
+        {"<tmx>\n<x:a xmlns:x=\"urn:x\">",
+         "m.tmx:2: the file ends too early, inside <x:a> (opened on line 2)"},
+        {good + "<tu>", ""},
+        {cut("<tu>\n<tuv xml:lang=\"en\"><seg>a</tuv>"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string whole = readError(c.file);
+        if (c.error.empty()) {
+            EXPECT_NE(whole, "");
+            EXPECT_EQ(whole.find("ends too early"), whole.npos) << whole;
+            continue;
+        }
+        EXPECT_EQ(whole, c.error);
+        // A byte at a time, as a pipe may bring it.
+        std::string error;
+        try {
+            TmxReader reader("m.tmx", [](const MemoryUnit &) {});
+            for (const char byte : c.file)
+                reader.feed(std::string_view(&byte, 1));
+            reader.finish();
+        } catch (const Error &e) {
+            error = e.text();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Elements nested without end are refused at the first one too deep, naming its line.
+TEST(Tmx, ElementsNestedTooDeepAreRefusedWithTheirLine)
+{
+    const auto nested = [](const std::string &inner, int depth, const std::string &tail) {
+        std::string file = "<tmx version=\"1.4\">\n<body>\n<tu><tuv><seg>";
+        for (int i = 0; i < depth; ++i)
+            file += inner;
+        return file + tail;
+    };
+    // 100,000 levels, the rest of the file missing; and 64 levels in all, which is allowed.
+    EXPECT_EQ(readError(nested("<hi>", 100000, "")),
+              "m.tmx:3: elements nest deeper than 64 levels");
+    EXPECT_EQ(readError(nested("\n<x>", 100000, "")),
+              "m.tmx:63: elements nest deeper than 64 levels");
+    std::string closing;
+    for (int i = 0; i < 59; ++i)
+        closing += "</hi>";
+    EXPECT_EQ(readError(nested("<hi>", 59, "a" + closing + "</seg></tuv></tu></body></tmx>")), "");
+
+    // The same from a file, with more after the deepest element than a read takes at once.
+    verbalis::test::TempDir dir;
+    verbalis::test::writeFile(dir.file("deep.tmx"),
+                              nested("<hi>", 100000, std::string(1 << 22, ' ')));
+    try {
+        readTmxFile(dir.file("deep.tmx"), [](const MemoryUnit &) {});
+        ADD_FAILURE() << "no error";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.text(), dir.file("deep.tmx") + ":3: elements nest deeper than 64 levels");
+    }
+}
+
 TEST(Tmx, AFailingSinkStopsTheRead)
 {
     std::string body;

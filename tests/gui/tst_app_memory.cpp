@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -84,6 +85,7 @@ class TestMemory : public MainFormFixture
 private slots:
     void sourceHighlightsTheTokensThatDiffer_data();
     void sourceHighlightsTheTokensThatDiffer();
+    void cellsShowLineBreaksAsArrowsAndTooltipsThePlainText();
     void currentRowShowsSuggestionsAndCtrl1IsOneUndoableEdit();
     void doubleClickUsesASuggestionAndAnAdaptedOneIsSaidSo();
     void onlyTheLatestRowsAnswerIsShown();
@@ -164,6 +166,9 @@ void TestMemory::sourceHighlightsTheTokensThatDiffer_data()
     QTest::newRow("marks escaped") << "A < B"
                                    << "A B"
                                    << "A " + on + "&lt;" + off + " B";
+    QTest::newRow("line breaks shown") << "Open\r\nthe\nnew\u2028file"
+                                       << "Open the file"
+                                       << "Open\u21b5the\u21b5" + on + "new" + off + "\u21b5file";
 }
 
 void TestMemory::sourceHighlightsTheTokensThatDiffer()
@@ -172,6 +177,46 @@ void TestMemory::sourceHighlightsTheTokensThatDiffer()
     QFETCH(QString, current);
     QFETCH(QString, html);
     QCOMPARE(highlightedSource(u16View(memory), u16View(current)), html);
+}
+
+// A unit's texts stay on one line in the cells, each line break an arrow; the tooltips show the
+// texts as they are, markup included.
+void TestMemory::cellsShowLineBreaksAsArrowsAndTooltipsThePlainText()
+{
+    const MemoryUnit memory =
+        unit(u"Open <b>the</b>\nfile", u"<i>Datei</i>\r\n\u00f6ffnen &amp;  mehr", 1000);
+    Suggestion suggestion;
+    suggestion.score = 80;
+    suggestion.unit = memory;
+    suggestion.text = memory.translation;
+    MemoryPanel panel;
+    panel.showSuggestions({suggestion}, u"Open the file");
+    panel.showConcordance({memory});
+    const QString source = QStringLiteral("Open <b>the</b>\u21b5file");
+    const QString translation = QStringLiteral("<i>Datei</i>\u21b5\u00f6ffnen &amp;  mehr");
+    const struct {
+        QTreeWidgetItem *item;
+        int column;
+        QString cell;
+        QString tip; // the tooltip's text as it shows
+    } cases[] = {
+        {panel.lstSuggestions->topLevelItem(0), 2, source, "Open <b>the</b>\nfile"},
+        {panel.lstSuggestions->topLevelItem(0), 3, translation,
+         "<i>Datei</i>\n\u00f6ffnen &amp;  mehr"},
+        {panel.lstConcordance->topLevelItem(0), 0, source, "Open <b>the</b>\nfile"},
+        {panel.lstConcordance->topLevelItem(0), 1, translation,
+         "<i>Datei</i>\n\u00f6ffnen &amp;  mehr"},
+    };
+    for (const auto &c : cases) {
+        QVERIFY(c.item);
+        QCOMPARE(c.item->text(c.column), c.cell);
+        // A tooltip is shown as rich text when it looks like it, as these do.
+        const QString tip = c.item->toolTip(c.column);
+        QVERIFY(Qt::mightBeRichText(tip));
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), c.tip);
+    }
 }
 
 void TestMemory::currentRowShowsSuggestionsAndCtrl1IsOneUndoableEdit()
