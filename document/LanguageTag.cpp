@@ -273,4 +273,32 @@ bool sameLanguage(std::string_view a, std::string_view b)
     return true;
 }
 
+namespace
+{
+
+// A canonical tag's script subtag (four letters right after the language), or empty.
+std::string_view scriptOf(std::string_view canonical)
+{
+    const std::size_t dash = canonical.find('-');
+    if (dash == std::string_view::npos)
+        return {};
+    const std::string_view rest = canonical.substr(dash + 1);
+    const std::string_view part = rest.substr(0, rest.find('-'));
+    return part.size() == 4 && isAsciiLetter(part[0]) ? part : std::string_view();
+}
+
+} // namespace
+
+bool sameLanguageAnyRegion(std::string_view a, std::string_view b)
+{
+    if (sameLanguage(a, b))
+        return true;
+    const std::string first = canonicalLanguage(a), second = canonicalLanguage(b);
+    if (!isLanguageTag(first) || !isLanguageTag(second) ||
+        primaryLanguage(first) != primaryLanguage(second))
+        return false;
+    const std::string_view firstScript = scriptOf(first), secondScript = scriptOf(second);
+    return firstScript.empty() || secondScript.empty() || firstScript == secondScript;
+}
+
 } // namespace verbalis

@@ -49,4 +49,9 @@ std::string primaryLanguage(std::string_view tag);
 // (text that is no tag compared without regard to case and to "_" or "-").
 bool sameLanguage(std::string_view a, std::string_view b);
 
+// Whether two tags name one language whatever their regions: the same language subtag and the
+// same script, a tag without a region or script taking any ("de", "de-DE", "DE_at" are one;
+// "sr-Latn" and "sr-Cyrl" are not). Text that is no tag is compared as sameLanguage does.
+bool sameLanguageAnyRegion(std::string_view a, std::string_view b);
+
 } // namespace verbalis

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verbalis
 {
@@ -22,8 +23,17 @@ struct TmxCounts {
     long skippedInlineCodes = 0;
     // <tu> with no segment in its source language, or one with an empty text.
     long skippedIncomplete = 0;
+    // The languages of the segments read, as written, at most MaxLanguagesSeen of them: what a
+    // reader that kept nothing can tell the user it found.
+    std::vector<std::string> languagesSeen;
+    static constexpr std::size_t MaxLanguagesSeen = 16;
 
-    bool operator==(const TmxCounts &) const = default;
+    // The counts alike; the languages seen are what the counts came from.
+    bool operator==(const TmxCounts &other) const
+    {
+        return units == other.units && skippedInlineCodes == other.skippedInlineCodes &&
+               skippedIncomplete == other.skippedIncomplete;
+    }
 };
 
 // Gets each unit read; the unit is only valid during the call, as the reader reuses it.

@@ -10,6 +10,7 @@
 #include "document/LanguageTag.h"
 #include "document/Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -212,6 +213,14 @@ private:
             if (anySource || sameLanguage(m_variants[i].language, m_unitSource))
                 source = &m_variants[i];
         }
+        // A segment written with another case or region than srclang ("en-US", "EN-us" under
+        // "en") is the source when none is written the same.
+        for (std::size_t i = 0; i < m_variantCount && !source; ++i) {
+            if (sameLanguageAnyRegion(m_variants[i].language, m_unitSource))
+                source = &m_variants[i];
+        }
+        for (std::size_t i = 0; i < m_variantCount; ++i)
+            noteLanguage(m_variants[i].language);
         long handed = 0;
         if (source && !source->text.empty() && !source->language.empty()) {
             m_unit.sourceLanguage = source->language;
@@ -230,6 +239,15 @@ private:
         if (handed == 0)
             ++m_counts.skippedIncomplete;
         m_counts.units += handed;
+    }
+
+    void noteLanguage(const std::string &language)
+    {
+        std::vector<std::string> &seen = m_counts.languagesSeen;
+        if (language.empty() || seen.size() == TmxCounts::MaxLanguagesSeen ||
+            std::find(seen.begin(), seen.end(), language) != seen.end())
+            return;
+        seen.push_back(language);
     }
 
     void characters(const xmlChar *text, int length)

@@ -213,7 +213,6 @@ int memoryImport(const CommandArgs &args)
         });
         return batches.finish();
     });
-    made.keep();
 
     std::string out =
         "imported: " + std::to_string(read.units) + " units (" + addCountsText(counts) + ")\n";
@@ -223,6 +222,17 @@ int memoryImport(const CommandArgs &args)
         out += "skipped: " + std::to_string(read.skippedIncomplete) +
                " units without a source text or a translation\n";
     print(out);
+    if (read.units == 0 && read.skippedIncomplete > 0) {
+        // Every unit skipped is a file read wrongly, not an empty one: say what it holds.
+        std::string languages;
+        for (const std::string &language : read.languagesSeen)
+            languages += (languages.empty() ? "" : ", ") + language;
+        // A memory file made for this import goes again with the failure.
+        return failure(args.operands[0] + ": no unit imported: its segments are in " +
+                       (languages.empty() ? std::string("no language the file names") : languages) +
+                       ", and no unit had a segment in its source language and a translation");
+    }
+    made.keep();
     return 0;
 }
 

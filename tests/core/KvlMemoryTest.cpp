@@ -402,6 +402,25 @@ TEST(KvlMemory, ImportCountsWhatItSkips)
               "100\tBold text\tFett\nsuggestions: 1\n");
 }
 
+// A file whose every unit is skipped was read wrongly, not empty: the import fails, names the
+// languages it found, and leaves no memory file made for it.
+TEST(KvlMemory, AnImportThatKeepsNoUnitFailsAndNamesTheLanguagesFound)
+{
+    MemoryHome home;
+    writeFile(home.dir.file("other.tmx"), tmx("srclang=\"fr\"", tu("Open", "\u00D6ffnen", "de-DE") +
+                                                                    tu("Close", "Schlie\u00dfen")));
+    const std::string memory = home.dir.file("new.sqlite");
+    const KvlRun run =
+        home.kvl("memory import --memory " + memory + " " + home.dir.file("other.tmx"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "imported: 0 units (added: 0, updated: 0)\n"
+                       "skipped: 2 units without a source text or a translation\n");
+    EXPECT_NE(run.err.find("no unit imported: its segments are in en, de-DE, de"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(memory));
+}
+
 TEST(KvlMemory, AFileThatIsNotWellFormedChangesNothing)
 {
     MemoryHome home;

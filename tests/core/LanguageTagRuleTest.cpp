@@ -139,3 +139,21 @@ TEST(LanguageTagRule, KvlTakesAndSpellsTagsAsTheCoreDoes)
                   "en\t" + std::string(c.canonical) + "\t1\ntotal: 1\n");
     }
 }
+
+TEST(LanguageTagRule, OneLanguageWhateverTheRegion)
+{
+    const struct {
+        const char *a, *b;
+        bool same;
+    } cases[] = {
+        {"de", "de-DE", true},         {"de-DE", "de-AT", true},        {"de_CH", "DE", true},
+        {"en-US", "EN-us", true},      {"sr-Latn", "sr-Cyrl", false},   {"sr", "sr-Latn-RS", true},
+        {"zh-Hans", "zh-Hant", false}, {"zh-Hans-CN", "zh-Hans", true}, {"de", "en", false},
+        {"deu", "de", false},          {"German", "german", true},      {"German", "de", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(sameLanguageAnyRegion(c.a, c.b), c.same);
+        EXPECT_EQ(sameLanguageAnyRegion(c.b, c.a), c.same);
+    }
+}

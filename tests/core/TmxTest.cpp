@@ -285,6 +285,19 @@ TEST(Tmx, UnitsOfOtherToolsAndVersions)
                   "<tu><tuv xml:lang=\"en\"><seg>only</seg></tuv></tu>"),
          {},
          {0, 0, 5}},
+        {"a segment of srclang's language in another case or region is the source",
+         document("srclang=\"en\"", "<tu><tuv xml:lang=\"de-DE\"><seg>Datei</seg></tuv>"
+                                    "<tuv xml:lang=\"en-US\"><seg>File</seg></tuv></tu>"
+                                    "<tu><tuv xml:lang=\"EN-us\"><seg>Open</seg></tuv>"
+                                    "<tuv xml:lang=\"de\"><seg>\u00d6ffnen</seg></tuv></tu>"),
+         {pair("en-US", "de-DE", u"File", u"Datei"), pair("EN-us", "de", u"Open", u"\u00d6ffnen")},
+         {2, 0, 0}},
+        {"another script is another language",
+         document("srclang=\"sr-Latn\"",
+                  "<tu><tuv xml:lang=\"sr-Cyrl\"><seg>\u0414\u0430</seg></tuv>"
+                  "<tuv xml:lang=\"de\"><seg>Ja</seg></tuv></tu>"),
+         {},
+         {0, 0, 1}},
         {"whitespace and references in segments are text",
          document("srclang=\"en\"",
                   "<tu><tuv xml:lang=\"en\"><seg> a &amp; &#x1F600;\n b </seg></tuv>"
