@@ -44,7 +44,7 @@ std::string scoreProblem(const std::string &value)
 
 const char *const SpellingOnly = "--spelling and --dictionary go with check only";
 
-struct OptionSpec {
+struct OptionRule {
     Option option;
     const char *name;
     const char *valueText; // what its value is, as "needs ..." says it; null for a switch
@@ -54,7 +54,7 @@ struct OptionSpec {
     std::string (*problem)(const std::string &value); // why a value will not do, if it may not
 };
 
-const OptionSpec Options[] = {
+const OptionRule Options[] = {
     {Option::CodePage, "--code-page", "a number", nullptr, nullptr, nullptr, codePageProblem},
     {Option::Spelling, "--spelling", nullptr, nullptr, SpellingOnly, nullptr, nullptr},
     {Option::Dictionary, "--dictionary", "a dictionary such as de_DE", nullptr, SpellingOnly,
@@ -77,11 +77,11 @@ const OptionSpec Options[] = {
 };
 static_assert(std::size(Options) == OptionCount);
 
-const OptionSpec *optionNamed(std::string_view name)
+const OptionRule *optionNamed(std::string_view name)
 {
-    for (const OptionSpec &spec : Options)
-        if (name == spec.name)
-            return &spec;
+    for (const OptionRule &rule : Options)
+        if (name == rule.name)
+            return &rule;
     return nullptr;
 }
 
@@ -137,29 +137,29 @@ const Command *findCommand(std::span<const Command> commands, std::vector<std::s
 
 // What a command that does not take the option says of it.
 std::string refusal(std::span<const Command> commands, const Command &command,
-                    const OptionSpec &spec)
+                    const OptionRule &rule)
 {
-    if (spec.refusal)
-        return spec.refusal;
+    if (rule.refusal)
+        return rule.refusal;
     const std::string_view group = groupOf(command);
     if (!group.empty() && std::none_of(commands.begin(), commands.end(), [&](const Command &c) {
-            return groupOf(c) == group && c.takes.contains(spec.option);
+            return groupOf(c) == group && c.takes.contains(rule.option);
         }))
-        return "kvl " + std::string(group) + " takes no option " + spec.name;
-    return std::string(command.name) + " takes no " + (spec.refusedAs ? spec.refusedAs : spec.name);
+        return "kvl " + std::string(group) + " takes no option " + rule.name;
+    return std::string(command.name) + " takes no " + (rule.refusedAs ? rule.refusedAs : rule.name);
 }
 
 // The usage error of options the command needs and was not given; empty when it has them all.
 std::string missingOptions(const Command &command, const CommandArgs &args)
 {
     std::string needed;
-    const OptionSpec *missing = nullptr;
-    for (const OptionSpec &spec : Options) {
-        if (!command.needs.contains(spec.option))
+    const OptionRule *missing = nullptr;
+    for (const OptionRule &rule : Options) {
+        if (!command.needs.contains(rule.option))
             continue;
-        needed += (needed.empty() ? "" : " and ") + std::string(spec.name);
-        if (!missing && !args.has(spec.option))
-            missing = &spec;
+        needed += (needed.empty() ? "" : " and ") + std::string(rule.name);
+        if (!missing && !args.has(rule.option))
+            missing = &rule;
     }
     if (!missing)
         return {};
@@ -190,7 +190,7 @@ int failure(const std::string &message)
 int runCommandLine(int argc, char **argv, std::span<const Command> commands)
 {
     // First the words: options with their values, and operands, in the order given.
-    std::vector<std::pair<const OptionSpec *, std::string>> given;
+    std::vector<std::pair<const OptionRule *, std::string>> given;
     CommandArgs args;
     bool optionsEnded = false; // by "--": what follows are operands, whatever they look like
     for (int i = 1; i < argc; ++i) {
@@ -212,22 +212,22 @@ int runCommandLine(int argc, char **argv, std::span<const Command> commands)
             continue;
         }
         const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : arg.npos;
-        const OptionSpec *spec = optionNamed(std::string_view(arg).substr(0, equals));
-        if (!spec)
+        const OptionRule *rule = optionNamed(std::string_view(arg).substr(0, equals));
+        if (!rule)
             return usageError("unknown option " + arg);
         std::optional<std::string> value;
         if (equals != arg.npos)
             value = arg.substr(equals + 1);
-        if (!spec->valueText) {
+        if (!rule->valueText) {
             if (value)
-                return usageError(std::string(spec->name) + " takes no value");
+                return usageError(std::string(rule->name) + " takes no value");
             value.emplace();
         } else if (!value && i + 1 < argc) {
             value = argv[++i];
         }
-        if (spec->valueText && (!value || value->empty()))
-            return usageError(std::string(spec->name) + " needs " + spec->valueText);
-        given.emplace_back(spec, std::move(*value));
+        if (rule->valueText && (!value || value->empty()))
+            return usageError(std::string(rule->name) + " needs " + rule->valueText);
+        given.emplace_back(rule, std::move(*value));
     }
 
     // Then the command, and what it takes of them.
@@ -235,13 +235,13 @@ int runCommandLine(int argc, char **argv, std::span<const Command> commands)
     const Command *command = findCommand(commands, args.operands, error);
     if (!command)
         return usageError(error);
-    for (auto &[spec, value] : given) {
-        if (spec->option != Option::CodePage && !command->takes.contains(spec->option))
-            return usageError(refusal(commands, *command, *spec));
-        if (spec->problem)
-            if (std::string problem = spec->problem(value); !problem.empty())
+    for (auto &[rule, value] : given) {
+        if (rule->option != Option::CodePage && !command->takes.contains(rule->option))
+            return usageError(refusal(commands, *command, *rule));
+        if (rule->problem)
+            if (std::string problem = rule->problem(value); !problem.empty())
                 return usageError(problem);
-        args.set(spec->option, std::move(value));
+        args.set(rule->option, std::move(value));
     }
     if (args.operands.size() != command->operands)
         return usageError(std::string(command->name) + " takes " + command->operandsText);
