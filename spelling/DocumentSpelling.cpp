@@ -72,6 +72,31 @@ struct ReadEntries {
     }
 };
 
+// The words of text the dictionary is asked about (checkedWords), until visit(span, shown,
+// checked) returns false: shown is the word without an accelerator's "&", checked that word as
+// the checker gets it (normalised). Reads text and nothing else, so it runs on any thread.
+template <typename Visit>
+void forEachCheckedWord(std::u16string_view text, std::u16string_view sourceText,
+                        std::vector<WordSpan> &spans, Visit visit)
+{
+    checkedWords(text, sourceText, spans);
+    std::u16string plain, normal;
+    for (const WordSpan span : spans) {
+        std::u16string_view shown = text.substr(span.start, span.length);
+        if (shown.find(u'&') != std::u16string_view::npos) {
+            plain = wordOf(text, span);
+            shown = plain;
+        }
+        std::u16string_view checked = shown;
+        if (!isNormalized(checked)) {
+            normal = normalized(checked);
+            checked = normal;
+        }
+        if (!visit(span, shown, checked))
+            return;
+    }
+}
+
 // The words that decide an entry's spelling: none for a header line, nor without source or
 // destination text. Calls visit(key, span, word) for each word, the word as the checker gets it
 // (without an accelerator's "&", normalised), until visit returns false. Reads the lines and
@@ -84,22 +109,10 @@ void readEntry(int index, const LineList &source, const LineList &dest,
     const std::u16string_view destLine = dest.line(index);
     if (isHeaderLine(index) || !hasText(sourceLine) || !hasText(destLine))
         return;
-    const std::u16string_view text = visibleText(destLine);
-    checkedWords(text, visibleText(sourceLine), spans);
-    std::u16string plain, normal;
-    for (const WordSpan span : spans) {
-        std::u16string_view word = text.substr(span.start, span.length);
-        if (word.find(u'&') != std::u16string_view::npos) {
-            plain = wordOf(text, span);
-            word = plain;
-        }
-        if (!isNormalized(word)) {
-            normal = normalized(word);
-            word = normal;
-        }
-        if (!visit(WordVerdicts::keyOf(word), span, word))
-            return;
-    }
+    forEachCheckedWord(visibleText(destLine), visibleText(sourceLine), spans,
+                       [&visit](WordSpan span, std::u16string_view, std::u16string_view word) {
+                           return visit(WordVerdicts::keyOf(word), span, word);
+                       });
 }
 
 // Reads entry index's words into into.
@@ -119,7 +132,7 @@ void readEntryInto(int index, const LineList &source, const LineList &dest, Read
 // The word of a read word as the checker gets it: without an accelerator's "&", normalised.
 std::u16string checkedWord(std::u16string_view destLine, const ReadWord &word)
 {
-    std::u16string plain = wordOf(visibleText(destLine), {word.start, word.length});
+    const std::u16string plain = wordOf(visibleText(destLine), {word.start, word.length});
     return isNormalized(plain) ? plain : normalized(plain);
 }
 
@@ -309,8 +322,9 @@ struct DocumentSpelling::Impl {
     void run();
     void send(WordBatch &&batch, bool urgent);
     void applyAnswers();
-    // The verdict on a word now; an unknown word is queued into batch.
-    Verdict verdictOf(std::u16string_view word, WordBatch &batch);
+    // The verdict on a word (as the checker gets it, with its key) now; an unknown word is
+    // queued into batch.
+    Verdict verdictOf(std::uint64_t key, std::u16string_view word, WordBatch &batch);
     // Walks the words of a text with their verdicts, queueing unknown ones; stops when visit
     // returns false.
     template <typename Visit>
@@ -398,14 +412,9 @@ void DocumentSpelling::Impl::applyAnswers()
     waiting -= got.size();
 }
 
-Verdict DocumentSpelling::Impl::verdictOf(std::u16string_view word, WordBatch &batch)
+Verdict DocumentSpelling::Impl::verdictOf(std::uint64_t key, std::u16string_view word,
+                                          WordBatch &batch)
 {
-    std::u16string normal;
-    if (!isNormalized(word)) {
-        normal = normalized(word);
-        word = normal;
-    }
-    const std::uint64_t key = WordVerdicts::keyOf(word);
     const Verdict verdict = verdicts.findOrAddPending(key);
     if (verdict == Verdict::Unknown) {
         batch.add(word, key);
@@ -419,17 +428,11 @@ void DocumentSpelling::Impl::forEachWord(std::u16string_view destText,
                                          std::u16string_view sourceText, WordBatch &batch,
                                          Visit visit)
 {
-    std::u16string withoutAccelerator;
-    checkedWords(destText, sourceText, spans);
-    for (const WordSpan span : spans) {
-        std::u16string_view word = destText.substr(span.start, span.length);
-        if (word.find(u'&') != std::u16string_view::npos) {
-            withoutAccelerator = wordOf(destText, span);
-            word = withoutAccelerator;
-        }
-        if (!visit(span, word, verdictOf(word, batch)))
-            return;
-    }
+    forEachCheckedWord(destText, sourceText, spans,
+                       [&](WordSpan span, std::u16string_view shown, std::u16string_view checked) {
+                           return visit(span, shown,
+                                        verdictOf(WordVerdicts::keyOf(checked), checked, batch));
+                       });
 }
 
 bool DocumentSpelling::Impl::misspelledIn(std::u16string_view destText,
@@ -476,11 +479,7 @@ void DocumentSpelling::Impl::judge(int index, const LineList &source, const Line
     bool wrong = false, pending = false;
     readEntry(index, source, dest, passSpans,
               [&](std::uint64_t key, WordSpan, std::u16string_view word) {
-                  Verdict verdict = verdicts.findOrAddPending(key);
-                  if (verdict == Verdict::Unknown) {
-                      background.add(word, key);
-                      verdict = Verdict::Pending;
-                  }
+                  const Verdict verdict = verdictOf(key, word, background);
                   pending = pending || verdict == Verdict::Pending;
                   wrong = verdict == Verdict::Wrong;
                   return !wrong;
