@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,24 +26,22 @@ namespace verbalis
 namespace
 {
 
-constexpr int SchemaVersion = 3;
+constexpr int SchemaVersion = 4;
 constexpr int BusyTimeoutMs = 5000;
 // A posting is read from a page already at hand; a candidate is a lookup of its row and a score
 // (bench_memory).
 constexpr std::int64_t PostingsPerCandidate = 50;
+// Candidates are read this many rows to a statement.
+constexpr int FetchBatch = 64;
 
-// The concordance's index over the folded texts, which it keeps itself: a unit's row stays as
-// small as before, so that a lookup reading many candidates reads no more pages (a row holding
-// its folded texts too made the variations' lookups 15% slower at 1,000,000 units). The texts
-// are folded already, so the trigram tokenizer leaves their case alone.
-#define FOLDED_TEXT_INDEX                                                                          \
-    "CREATE VIRTUAL TABLE units_text USING fts5(source_folded, translation_folded, "               \
-    "tokenize='trigram case_sensitive 1');"                                                        \
-    "CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN "                                \
-    "DELETE FROM units_text WHERE rowid = old.id; END;"
-
+// A unit's row holds its small columns first, so that reading its pair, dates and token count
+// does not reach the pages of long texts. The unique and key indexes hold 64-bit hashes of the
+// texts (unitHash, keyHash) instead of the texts themselves; what a hash finds is compared with
+// the texts. The concordance's index is contentless and keeps no positions: it gives the units
+// that hold every trigram of the folded text searched for, and the store checks each against
+// its texts folded.
 constexpr const char *Schema = R"sql(
-CREATE TABLE language_pairs(
+CREATE TABLE IF NOT EXISTS language_pairs(
     id INTEGER PRIMARY KEY,
     source TEXT NOT NULL,
     target TEXT NOT NULL,
@@ -50,17 +49,19 @@ CREATE TABLE language_pairs(
 CREATE TABLE units(
     id INTEGER PRIMARY KEY,
     pair INTEGER NOT NULL,
-    source TEXT NOT NULL,
-    translation TEXT NOT NULL,
-    file TEXT NOT NULL,
-    entry INTEGER NOT NULL,
     added INTEGER NOT NULL,
     used INTEGER NOT NULL,
     tokens INTEGER NOT NULL,
-    source_key TEXT NOT NULL,
-    UNIQUE(pair, source, translation));
-CREATE INDEX units_by_key ON units(pair, source_key);
+    entry INTEGER NOT NULL,
+    text_hash INTEGER NOT NULL,
+    key_hash INTEGER NOT NULL,
+    source TEXT NOT NULL,
+    translation TEXT NOT NULL,
+    file TEXT NOT NULL);
+CREATE INDEX units_by_text ON units(text_hash);
+CREATE INDEX units_by_key ON units(key_hash);
 CREATE INDEX units_by_file ON units(pair, file);
+CREATE INDEX units_dates ON units(id, pair, added);
 CREATE TABLE postings(
     pair INTEGER NOT NULL,
     token INTEGER NOT NULL,
@@ -71,27 +72,33 @@ CREATE TABLE token_units(
     token INTEGER NOT NULL,
     units INTEGER NOT NULL,
     PRIMARY KEY(pair, token)) WITHOUT ROWID;
-CREATE INDEX units_dates ON units(id, pair, added);
-)sql" FOLDED_TEXT_INDEX "PRAGMA user_version = 3;";
-
-// Version 1 filled the concordance's index by a trigger, a unit at a time, and had no index
-// that tells a unit's date without reading the unit.
-constexpr const char *UpgradeFrom1 = R"sql(
-DROP TRIGGER units_text_insert;
-CREATE INDEX units_dates ON units(id, pair, added);
-PRAGMA user_version = 2;
+CREATE VIRTUAL TABLE units_text USING fts5(
+    folded, content='', detail=none, tokenize='trigram case_sensitive 1');
 )sql";
 
-// Version 2 indexed the texts themselves, with SQLite's own case folding (ASCII only for
-// searches of one or two characters). The folded texts are made by search_fold, which the
-// store defines on its connection.
-constexpr const char *UpgradeFrom2 = R"sql(
-DROP TRIGGER units_text_delete;
-DROP TABLE units_text;
-)sql" FOLDED_TEXT_INDEX "INSERT INTO units_text(rowid, source_folded, translation_folded) "
-                                     "SELECT id, search_fold(source), search_fold(translation) "
-                                     "FROM units;"
-                                     "PRAGMA user_version = 3;";
+// Versions 1 to 3 kept the texts whole in their unique and key indexes and a trigram index with
+// positions (version 1 and 2 over the texts as they are). Their units are copied into the new
+// table, ids and all; the postings and the text index are made again from the texts.
+constexpr const char *UpgradeFromOld = R"sql(
+DROP TRIGGER IF EXISTS units_text_insert;
+DROP TRIGGER IF EXISTS units_text_delete;
+DROP TABLE IF EXISTS units_text;
+DROP TABLE IF EXISTS postings;
+DROP TABLE IF EXISTS token_units;
+DROP INDEX IF EXISTS units_by_key;
+DROP INDEX IF EXISTS units_by_file;
+DROP INDEX IF EXISTS units_dates;
+ALTER TABLE units RENAME TO units_old;
+)sql";
+
+constexpr const char *CopyOldUnits = R"sql(
+INSERT INTO units(id, pair, added, used, tokens, entry, text_hash, key_hash, source, translation,
+                  file)
+    SELECT id, pair, added, used, token_count(source), entry, unit_hash(pair, source, translation),
+           key_hash(pair, source), source, translation, file
+    FROM units_old ORDER BY id;
+DROP TABLE units_old;
+)sql";
 
 // One unit's token, as the postings hold it.
 struct Posting {
@@ -104,19 +111,96 @@ struct Posting {
 // about 24 MB.
 constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
 
-// A unit inserted, or one there already with its dates merged or left as they are.
-#define INSERT_UNIT                                                                                \
-    "INSERT INTO units(pair, source, translation, file, entry, added, used, tokens, source_key) "  \
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "                                                 \
-    "ON CONFLICT(pair, source, translation) "
-constexpr const char *AddUnitMerging =
-    INSERT_UNIT "DO UPDATE SET "
-                "added = CASE WHEN ?6 > 0 AND (added = 0 OR ?6 < added) THEN ?6 ELSE added END, "
-                "used = max(used, ?7)";
-constexpr const char *AddUnitKeeping = INSERT_UNIT "DO NOTHING";
-
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
+
+// 64-bit FNV-1a over the code units, each text ended by a value no code unit has, and mixed at
+// the end (the finaliser of splitmix64) so that every bit of the key depends on every unit.
+class TextHasher
+{
+public:
+    explicit TextHasher(std::int64_t pair) { add(static_cast<std::uint64_t>(pair)); }
+    TextHasher &text(std::u16string_view text)
+    {
+        for (char16_t c : text)
+            add(c);
+        add(0x10000);
+        return *this;
+    }
+    std::int64_t value() const
+    {
+        std::uint64_t h = m_hash;
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+        return static_cast<std::int64_t>(h ^ (h >> 31));
+    }
+
+private:
+    void add(std::uint64_t value)
+    {
+        m_hash ^= value;
+        m_hash *= 0x100000001b3ULL;
+    }
+
+    std::uint64_t m_hash = 0xcbf29ce484222325ULL;
+};
+
+// The unique index's key: the pair, the source text and the translation.
+std::int64_t unitHash(std::int64_t pair, std::u16string_view source,
+                      std::u16string_view translation)
+{
+    return TextHasher(pair).text(source).text(translation).value();
+}
+
+// The key index's: the pair and the source text's folded key (foldedKey, MemoryTokens.h).
+std::int64_t keyHash(std::int64_t pair, std::u16string_view key)
+{
+    return TextHasher(pair).text(key).value();
+}
+
+// What the text index holds of a unit: its texts folded, a line break between them (a trigram
+// across it finds no more than is checked anyway).
+std::u16string indexedText(std::u16string_view sourceFolded, std::u16string_view translationFolded)
+{
+    std::u16string text;
+    text.reserve(sourceFolded.size() + 1 + translationFolded.size());
+    text.append(sourceFolded);
+    text += u'\n';
+    text.append(translationFolded);
+    return text;
+}
+
+// The query of the text index for the folded text searched for: every distinct trigram of its
+// characters, as the trigram tokenizer cuts them, each a string of its own (the index keeps no
+// positions to match a phrase with).
+std::u16string trigramQuery(std::u16string_view folded)
+{
+    std::vector<std::size_t> starts; // of each character
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        const bool trailing =
+            i > 0 && (folded[i] & 0xFC00) == 0xDC00 && (folded[i - 1] & 0xFC00) == 0xD800;
+        if (!trailing)
+            starts.push_back(i);
+    }
+    starts.push_back(folded.size());
+    std::unordered_set<std::u16string> seen;
+    std::u16string query;
+    for (std::size_t c = 0; c + 3 < starts.size(); ++c) {
+        std::u16string trigram(folded.substr(starts[c], starts[c + 3] - starts[c]));
+        if (!seen.insert(trigram).second)
+            continue;
+        if (!query.empty())
+            query += u" AND ";
+        query += u'"';
+        for (char16_t unit : trigram) {
+            query += unit;
+            if (unit == u'"')
+                query += u'"';
+        }
+        query += u'"';
+    }
+    return query;
+}
 
 } // namespace
 
@@ -337,6 +421,58 @@ std::int64_t makePair(Impl &impl, const LanguagePair &languages)
     return sqlite3_last_insert_rowid(impl.db);
 }
 
+// The id of the unit of the pair with these texts, found through its hash.
+std::optional<std::int64_t> findUnit(Impl &impl, std::int64_t hash, std::int64_t pair,
+                                     std::u16string_view source, std::u16string_view translation)
+{
+    Query query(impl, "SELECT id, pair, source, translation FROM units WHERE text_hash = ?");
+    query.integer(1, hash);
+    while (query.step())
+        if (query.integer(1) == pair && query.text16(2) == source && query.text16(3) == translation)
+            return query.integer(0);
+    return std::nullopt;
+}
+
+// A statement reading the units of up to FetchBatch ids (?1 to ?FetchBatch) whose token count
+// lies between ?FetchBatch+1 and ?FetchBatch+2.
+const char *fetchUnitsSql()
+{
+    static const std::string sql = [] {
+        std::string text = "SELECT " UNIT_COLUMNS " FROM units u WHERE u.id IN (";
+        for (int i = 1; i <= FetchBatch; ++i)
+            text += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        text += ") AND u.tokens BETWEEN ?" + std::to_string(FetchBatch + 1) + " AND ?" +
+                std::to_string(FetchBatch + 2);
+        return text;
+    }();
+    return sql.c_str();
+}
+
+// Reads the units of the ids (FetchBatch to a statement, never one a unit) within the token
+// counts, handing each to take, with its id, in the order of ids, while take returns true.
+template <class Take>
+void fetchUnits(Impl &impl, const LanguagePair &languages, const std::vector<std::int64_t> &ids,
+                std::int64_t leastTokens, std::int64_t mostTokens, Take &&take)
+{
+    std::vector<std::pair<std::int64_t, MemoryUnit>> batch;
+    for (std::size_t from = 0; from < ids.size(); from += FetchBatch) {
+        const std::size_t to = std::min(ids.size(), from + FetchBatch);
+        Query query(impl, fetchUnitsSql());
+        for (int i = 0; i < FetchBatch; ++i)
+            query.integer(i + 1, ids[std::min(from + std::size_t(i), to - 1)]);
+        query.integer(FetchBatch + 1, leastTokens).integer(FetchBatch + 2, mostTokens);
+        batch.clear();
+        while (query.step())
+            batch.emplace_back(query.integer(0), query.unit(languages));
+        for (std::size_t i = from; i < to; ++i) {
+            const auto row = std::find_if(batch.begin(), batch.end(),
+                                          [&](const auto &read) { return read.first == ids[i]; });
+            if (row != batch.end() && !take(row->first, std::move(row->second)))
+                return;
+        }
+    }
+}
+
 // Writes the postings, sorting them first, and adds them to the counts of units per token.
 void writePostings(Impl &impl, std::vector<Posting> &postings)
 {
@@ -390,21 +526,63 @@ void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
     }
 }
 
-// search_fold(text): the search's fold of text, for the upgrade that adds the folded texts.
-void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+// A text argument of a function the store defines, as the units the store wrote.
+std::u16string argumentText(sqlite3_value *value)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
-    const std::size_t length = static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]));
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const std::size_t length = static_cast<std::size_t>(sqlite3_value_bytes(value));
+    return exactUtf16(std::string_view(text ? text : "", text ? length : 0));
+}
+
+// Runs body, turning what it throws into the function's error.
+template <class Body> void functionResult(sqlite3_context *context, Body &&body)
+{
     try {
-        const std::string folded = exactUtf8(
-            searchFolded(exactUtf16(std::string_view(text ? text : "", text ? length : 0))));
-        sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()),
-                            SQLITE_TRANSIENT);
+        body();
     } catch (const std::bad_alloc &) {
         sqlite3_result_error_nomem(context);
     } catch (const std::exception &error) {
         sqlite3_result_error(context, error.what(), -1);
     }
+}
+
+// The functions the upgrade computes the new columns with, the texts taken as they are stored
+// (in Normalization Form C). search_fold(text): the search's fold of text.
+void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    functionResult(context, [&] {
+        const std::string folded = exactUtf8(searchFolded(argumentText(arguments[0])));
+        sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()),
+                            SQLITE_TRANSIENT);
+    });
+}
+
+// unit_hash(pair, source, translation)
+void unitHashFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    functionResult(context, [&] {
+        sqlite3_result_int64(context,
+                             unitHash(sqlite3_value_int64(arguments[0]), argumentText(arguments[1]),
+                                      argumentText(arguments[2])));
+    });
+}
+
+// key_hash(pair, source)
+void keyHashFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    functionResult(context, [&] {
+        sqlite3_result_int64(context, keyHash(sqlite3_value_int64(arguments[0]),
+                                              foldedKey(argumentText(arguments[1]))));
+    });
+}
+
+// token_count(source)
+void tokenCountFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    functionResult(context, [&] {
+        sqlite3_result_int64(
+            context, static_cast<std::int64_t>(memoryTokens(argumentText(arguments[0])).size()));
+    });
 }
 
 // SQLite makes the -wal and -shm files with the memory file's permissions, but finds older
@@ -432,6 +610,43 @@ int schemaVersion(Impl &impl)
     return query.step() ? static_cast<int>(query.integer(0)) : 0;
 }
 
+// Fills the postings and the text index of a file's units again, from their texts: what the
+// upgrade does once the units are copied.
+void indexEveryUnit(Impl &impl)
+{
+    std::vector<Posting> postings;
+    Query query(impl, "SELECT id, pair, source, translation FROM units ORDER BY id");
+    while (query.step()) {
+        const std::int64_t id = query.integer(0);
+        const std::int64_t pair = query.integer(1);
+        const std::u16string source = query.text16(2);
+        for (std::int64_t hash : distinctTokenHashes(memoryTokens(source)))
+            postings.push_back({pair, hash, id});
+        Query(impl, "INSERT INTO units_text(rowid, folded) VALUES (?, ?)")
+            .integer(1, id)
+            .text(2, indexedText(searchFolded(source), searchFolded(query.text16(3))))
+            .step();
+        if (postings.size() >= PendingPostingsLimit) {
+            writePostings(impl, postings);
+            postings.clear();
+        }
+    }
+    writePostings(impl, postings);
+}
+
+void defineFunctions(sqlite3 *db)
+{
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
+    sqlite3_create_function_v2(db, "search_fold", 1, flags, nullptr, searchFoldFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "unit_hash", 3, flags, nullptr, unitHashFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "key_hash", 2, flags, nullptr, keyHashFunction, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "token_count", 1, flags, nullptr, tokenCountFunction, nullptr,
+                               nullptr, nullptr);
+}
+
 } // namespace
 
 SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make_unique<Impl>())
@@ -448,23 +663,26 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     impl.exec("PRAGMA journal_mode = WAL", "opened");
     impl.exec("PRAGMA synchronous = NORMAL", "opened");
     impl.exec("PRAGMA cache_size = -65536", "opened");
-    sqlite3_create_function_v2(impl.db, "search_fold", 1,
-                               SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
-                               searchFoldFunction, nullptr, nullptr, nullptr);
+    defineFunctions(impl.db);
     const int version = schemaVersion(impl);
     if (version > SchemaVersion)
         throw Error("The translation memory \"" + path +
                     "\" was made by a newer version of Verbalis and cannot be used.");
     if (version < SchemaVersion) {
+        // One transaction: an upgrade that fails leaves the file as it was.
         WriteScope write(impl);
         // Read again inside the write lock: another program may have done it meanwhile.
         const int current = schemaVersion(impl);
-        if (current == 0)
-            impl.exec(Schema, "created");
-        if (current == 1)
-            impl.exec(UpgradeFrom1, "upgraded");
-        if (current == 1 || current == 2)
-            impl.exec(UpgradeFrom2, "upgraded");
+        if (current > 0 && current < SchemaVersion)
+            impl.exec(UpgradeFromOld, "upgraded");
+        if (current < SchemaVersion) {
+            impl.exec(Schema, current == 0 ? "created" : "upgraded");
+            if (current > 0) {
+                impl.exec(CopyOldUnits, "upgraded");
+                indexEveryUnit(impl);
+            }
+            impl.exec("PRAGMA user_version = 4", current == 0 ? "created" : "upgraded");
+        }
         write.done();
     }
 }
@@ -490,37 +708,42 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
         const std::int64_t pair = found->second;
         const std::u16string source = normalized(unit.source);
         const std::u16string translation = normalized(unit.translation);
-        const std::vector<Token> tokens = memoryTokens(source);
-        const std::u16string sourceFolded = searchFolded(source);
-        const std::u16string translationFolded = searchFolded(translation);
-        // One statement finds the unit through the unique index and either inserts it or
-        // merges its dates (or leaves it); only an insert sets the last rowid (ids are
-        // positive).
-        sqlite3_set_last_insert_rowid(impl.db, 0);
-        Query(impl, existing == ExistingUnits::Keep ? AddUnitKeeping : AddUnitMerging)
-            .integer(1, pair)
-            .text(2, source)
-            .text(3, translation)
-            .text(4, unit.file)
-            .integer(5, unit.index)
-            .integer(6, unit.added)
-            .integer(7, unit.lastUsed)
-            .integer(8, static_cast<std::int64_t>(tokens.size()))
-            .text(9, foldedKey(source))
-            .step();
-        const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
-        if (id == 0) {
+        const std::int64_t hash = unitHash(pair, source, translation);
+        if (const std::optional<std::int64_t> id =
+                findUnit(impl, hash, pair, source, translation)) {
+            if (existing == ExistingUnits::MergeDates)
+                Query(impl, "UPDATE units SET "
+                            "added = CASE WHEN ?2 > 0 AND (added = 0 OR ?2 < added) "
+                            "THEN ?2 ELSE added END, "
+                            "used = max(used, ?3) WHERE id = ?1")
+                    .integer(1, *id)
+                    .integer(2, unit.added)
+                    .integer(3, unit.lastUsed)
+                    .step();
             ++counts.updated;
             continue;
         }
-        Query(impl, "INSERT INTO units_text(rowid, source_folded, translation_folded) "
-                    "VALUES (?, ?, ?)")
-            .integer(1, id)
-            .text(2, sourceFolded)
-            .text(3, translationFolded)
+        const std::vector<Token> tokens = memoryTokens(source);
+        Query(impl, "INSERT INTO units(pair, added, used, tokens, entry, text_hash, key_hash, "
+                    "source, translation, file) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .integer(1, pair)
+            .integer(2, unit.added)
+            .integer(3, unit.lastUsed)
+            .integer(4, static_cast<std::int64_t>(tokens.size()))
+            .integer(5, unit.index)
+            .integer(6, hash)
+            .integer(7, keyHash(pair, foldedKey(source)))
+            .text(8, source)
+            .text(9, translation)
+            .text(10, unit.file)
             .step();
-        for (std::int64_t hash : distinctTokenHashes(tokens))
-            postings.push_back({pair, hash, id});
+        const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
+        Query(impl, "INSERT INTO units_text(rowid, folded) VALUES (?, ?)")
+            .integer(1, id)
+            .text(2, indexedText(searchFolded(source), searchFolded(translation)))
+            .step();
+        for (std::int64_t token : distinctTokenHashes(tokens))
+            postings.push_back({pair, token, id});
         ++counts.added;
     }
     if (impl.inTransaction &&
@@ -544,13 +767,14 @@ void SqliteMemoryStore::markUsed(const MemoryUnit &unit, std::int64_t when)
     WriteScope write(impl);
     if (const std::optional<std::int64_t> pair =
             findPair(impl, {unit.sourceLanguage, unit.targetLanguage})) {
-        Query(impl, "UPDATE units SET used = max(used, ?) "
-                    "WHERE pair = ? AND source = ? AND translation = ?")
-            .integer(1, when)
-            .integer(2, *pair)
-            .text(3, normalized(unit.source))
-            .text(4, normalized(unit.translation))
-            .step();
+        const std::u16string source = normalized(unit.source);
+        const std::u16string translation = normalized(unit.translation);
+        if (const std::optional<std::int64_t> id =
+                findUnit(impl, unitHash(*pair, source, translation), *pair, source, translation))
+            Query(impl, "UPDATE units SET used = max(used, ?) WHERE id = ?")
+                .integer(1, when)
+                .integer(2, *id)
+                .step();
     }
     write.done();
 }
@@ -593,12 +817,17 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
         return found;
     std::unordered_set<std::int64_t> seen;
     {
-        Query query(impl,
-                    "SELECT " UNIT_COLUMNS " FROM units u WHERE u.pair = ? AND u.source_key = ?");
-        query.integer(1, *pair).text(2, asked.key);
-        while (query.step())
-            if (seen.insert(query.integer(0)).second)
-                found.push_back(query.unit(languages));
+        Query query(impl, "SELECT " UNIT_COLUMNS ", u.pair FROM units u WHERE u.key_hash = ?");
+        query.integer(1, keyHash(*pair, asked.key));
+        while (query.step()) {
+            if (query.integer(7) != *pair || seen.count(query.integer(0)))
+                continue;
+            MemoryUnit unit = query.unit(languages);
+            if (foldedKey(unit.source) != asked.key)
+                continue;
+            seen.insert(query.integer(0));
+            found.push_back(std::move(unit));
+        }
     }
 
     // The ids of the units holding a first token come from the postings alone (each token's in
@@ -654,17 +883,16 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
     }
 
     // The units that may share enough, in the order they were stored, within the window.
-    for (const Bound &bound : bounds) {
-        if (seen.count(bound.unit))
-            continue;
-        Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u "
-                          "WHERE u.id = ? AND u.tokens BETWEEN ? AND ?");
-        query.integer(1, bound.unit)
-            .integer(2, static_cast<std::int64_t>(asked.leastTokens))
-            .integer(3, static_cast<std::int64_t>(asked.mostTokens));
-        if (query.step())
-            found.push_back(query.unit(languages));
-    }
+    std::vector<std::int64_t> ids;
+    ids.reserve(bounds.size());
+    for (const Bound &bound : bounds)
+        if (!seen.count(bound.unit))
+            ids.push_back(bound.unit);
+    fetchUnits(impl, languages, ids, static_cast<std::int64_t>(asked.leastTokens),
+               static_cast<std::int64_t>(asked.mostTokens), [&](std::int64_t, MemoryUnit unit) {
+                   found.push_back(std::move(unit));
+                   return true;
+               });
     return found;
 }
 
@@ -677,49 +905,54 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
     const std::u16string wanted = searchFolded(normalized(text));
     if (!pair || wanted.empty() || limit == 0)
         return found;
+    const ReadScope read(impl);
+    // The ids and dates of the units that may hold the text: those holding each of its
+    // trigrams, or for one or two characters, too short for the index, every unit of the pair.
+    // They come from the indexes alone; the units are read the newest first until enough hold
+    // the text.
+    struct Dated {
+        std::int64_t added, id;
+    };
+    std::vector<Dated> hits;
     if (characterCount(wanted) >= 3) {
-        // The trigram index finds any substring of three characters or more of the folded texts.
-        std::u16string phrase = u"\"";
-        for (char16_t c : wanted)
-            phrase += c == u'"' ? std::u16string(u"\"\"") : std::u16string(1, c);
-        phrase += u'"';
-        // Every match's id and date come from the index and the small dates index; only the
-        // newest are read whole.
-        struct Dated {
-            std::int64_t added, id;
-        };
-        std::vector<Dated> hits;
-        {
-            Query query(impl, "SELECT u.id, u.added FROM units_text "
-                              "JOIN units u INDEXED BY units_dates ON u.id = units_text.rowid "
-                              "WHERE units_text MATCH ? AND u.pair = ?");
-            query.text(1, phrase).integer(2, *pair);
-            while (query.step())
-                hits.push_back({query.integer(1), query.integer(0)});
-        }
-        const std::size_t kept = std::min(limit, hits.size());
-        std::partial_sort(hits.begin(), hits.begin() + kept, hits.end(),
-                          [](const Dated &a, const Dated &b) {
-                              return a.added != b.added ? a.added > b.added : a.id > b.id;
-                          });
-        for (std::size_t i = 0; i < kept; ++i) {
-            Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u WHERE u.id = ?");
-            query.integer(1, hits[i].id);
-            if (query.step())
-                found.push_back(query.unit(languages));
-        }
-        return found;
+        Query query(impl, "SELECT u.id, u.added FROM units_text "
+                          "JOIN units u INDEXED BY units_dates ON u.id = units_text.rowid "
+                          "WHERE units_text MATCH ? AND u.pair = ?");
+        query.text(1, trigramQuery(wanted)).integer(2, *pair);
+        while (query.step())
+            hits.push_back({query.integer(1), query.integer(0)});
+    } else {
+        Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates WHERE pair = ?");
+        query.integer(1, *pair);
+        while (query.step())
+            hits.push_back({query.integer(1), query.integer(0)});
     }
-    // One or two characters are too short for the trigram index: the pair's folded texts are
-    // searched one by one.
-    Query query(impl, "SELECT " UNIT_COLUMNS " FROM units u JOIN units_text t ON t.rowid = u.id "
-                      "WHERE u.pair = ?1 AND "
-                      "(instr(t.source_folded, ?2) > 0 OR instr(t.translation_folded, ?2) > 0) "
-                      "ORDER BY u.added DESC, u.id DESC LIMIT ?3");
-    query.integer(1, *pair).text(2, wanted).integer(3, static_cast<std::int64_t>(limit));
-    while (query.step())
-        found.push_back(query.unit(languages));
+    std::sort(hits.begin(), hits.end(), [](const Dated &a, const Dated &b) {
+        return a.added != b.added ? a.added > b.added : a.id > b.id;
+    });
+    std::vector<std::int64_t> ids;
+    ids.reserve(hits.size());
+    for (const Dated &hit : hits)
+        ids.push_back(hit.id);
+    fetchUnits(impl, languages, ids, 0, std::numeric_limits<std::int64_t>::max(),
+               [&](std::int64_t, MemoryUnit unit) {
+                   if (searchFolded(unit.source).find(wanted) != std::u16string::npos ||
+                       searchFolded(unit.translation).find(wanted) != std::u16string::npos)
+                       found.push_back(std::move(unit));
+                   return found.size() < limit;
+               });
     return found;
+}
+
+// Takes a unit's texts out of the text index: the index keeps no texts, so it is told the ones
+// it was given.
+void removeIndexedText(Impl &impl, std::int64_t id, std::u16string_view source,
+                       std::u16string_view translation)
+{
+    Query(impl, "INSERT INTO units_text(units_text, rowid, folded) VALUES ('delete', ?, ?)")
+        .integer(1, id)
+        .text(2, indexedText(searchFolded(source), searchFolded(translation)))
+        .step();
 }
 
 std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
@@ -731,21 +964,38 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
     const std::optional<std::int64_t> pair = findPair(impl, languages);
     std::size_t removed = 0;
     if (pair && !file) {
+        Query others(impl, "SELECT 1 FROM language_pairs p WHERE p.id != ? AND "
+                           "EXISTS (SELECT 1 FROM units WHERE pair = p.id)");
+        others.integer(1, *pair);
+        if (!others.step()) {
+            Query(impl, "INSERT INTO units_text(units_text) VALUES ('delete-all')").step();
+        } else {
+            Query query(impl, "SELECT id, source, translation FROM units WHERE pair = ?");
+            query.integer(1, *pair);
+            while (query.step())
+                removeIndexedText(impl, query.integer(0), query.text16(1), query.text16(2));
+        }
         Query(impl, "DELETE FROM postings WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM token_units WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM units WHERE pair = ?").integer(1, *pair).step();
         removed = static_cast<std::size_t>(sqlite3_changes(impl.db));
     } else if (pair) {
-        std::vector<std::pair<std::int64_t, std::u16string>> units;
+        struct Removed {
+            std::int64_t id;
+            std::u16string source, translation;
+        };
+        std::vector<Removed> units;
         {
-            Query query(impl, "SELECT id, source FROM units WHERE pair = ? AND file = ?");
+            Query query(impl,
+                        "SELECT id, source, translation FROM units WHERE pair = ? AND file = ?");
             query.integer(1, *pair).text(2, *file);
             while (query.step())
-                units.emplace_back(query.integer(0), query.text16(1));
+                units.push_back({query.integer(0), query.text16(1), query.text16(2)});
         }
-        for (const auto &[id, source] : units) {
-            removePostings(impl, *pair, id, distinctTokenHashes(memoryTokens(source)));
-            Query(impl, "DELETE FROM units WHERE id = ?").integer(1, id).step();
+        for (const Removed &unit : units) {
+            removePostings(impl, *pair, unit.id, distinctTokenHashes(memoryTokens(unit.source)));
+            removeIndexedText(impl, unit.id, unit.source, unit.translation);
+            Query(impl, "DELETE FROM units WHERE id = ?").integer(1, unit.id).step();
         }
         Query(impl, "DELETE FROM token_units WHERE pair = ? AND units <= 0")
             .integer(1, *pair)

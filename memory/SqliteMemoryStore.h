@@ -1,26 +1,30 @@
 // The translation memory in one SQLite database file, in WAL mode so that several editors and
 // kvl can use it at once (a writer waits up to five seconds for another's transaction).
 //
-// The schema (PRAGMA user_version 3; a file of version 1 or 2 is upgraded when opened):
+// The schema (PRAGMA user_version 4; a file of version 1 to 3 is upgraded when opened, in one
+// transaction):
 //   language_pairs(id, source, target)      one row per pair of language tags, unique
-//   units(id, pair, source, translation,    one row per pair, source text and translation
-//         file, entry, added, used,         (unique); times in seconds since the epoch
-//         tokens, source_key)               token count and folded key (MemoryTokens.h)
-//     index units_by_key(pair, source_key)  the exact and case-only matches
+//   units(id, pair, added, used, tokens,    one row per pair, source text and translation;
+//         entry, text_hash, key_hash,       times in seconds since the epoch; token count
+//         source, translation, file)        (MemoryTokens.h); the small columns first
+//     index units_by_text(text_hash)        a hash of the pair and both texts: the unit's
+//                                           identity, checked against the texts
+//     index units_by_key(key_hash)          a hash of the pair and the folded key: the exact and
+//                                           case-only matches, checked against the key
 //     index units_by_file(pair, file)       kvl memory delete --file
 //     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
 //   postings(pair, token, unit)             each distinct token hash of a unit's source text
 //   token_units(pair, token, units)         how many units of the pair hold the token
-//   units_text(source_folded,               FTS5 with the trigram tokenizer, case sensitive,
-//              translation_folded)          over each unit's texts folded for the search
-//                                           (SearchFold.h), kept in its own table so that units'
-//                                           rows stay small; add fills it, a trigger empties it;
-//                                           for the concordance, whose searches of one or two
-//                                           characters read the folded texts themselves
+//   units_text(folded)                      FTS5, contentless, without positions (detail=none),
+//                                           trigram tokenizer, case sensitive, over each unit's
+//                                           texts folded for the search (SearchFold.h): for
+//                                           the concordance, which checks the units it names
+//                                           against their folded texts; searches of one or two
+//                                           characters fold the pair's units themselves
 //
 // A lookup reads the postings its plan names (CandidatePlan.h): those of the first tokens give
 // the ids; the other tokens' postings rule out the ids that cannot share enough, and only the
-// units left are read.
+// units left are read, many to a statement.
 #pragma once
 
 #include "memory/MemoryStore.h"

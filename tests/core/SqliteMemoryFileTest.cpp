@@ -5,6 +5,7 @@
 #include "document/Error.h"
 #include "document/Utf8.h"
 #include "memory/CandidatePlan.h"
+#include "memory/ExactText.h"
 #include "memory/MemoryTokens.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -115,7 +116,7 @@ TEST(SqliteMemoryFile, AFileOfTheFirstVersionIsUpgradedAndKeepsItsUnits)
     execute(path, postings.c_str());
 
     SqliteMemoryStore store(path);
-    EXPECT_EQ(userVersion(path), 3);
+    EXPECT_EQ(userVersion(path), 4);
     store.add({unit(u"Save file", u"Datei speichern", 200)});
     EXPECT_EQ(sources(store.concordance(EnDe, u"DATEI", 50)),
               (std::vector<std::string>{"Save file", "Open file"}));
@@ -143,7 +144,7 @@ PRAGMA user_version = 2;
 
     {
         SqliteMemoryStore store(path);
-        EXPECT_EQ(userVersion(path), 3);
+        EXPECT_EQ(userVersion(path), 4);
         const struct {
             const char16_t *text;
             std::vector<std::string> sources;
@@ -164,6 +165,100 @@ PRAGMA user_version = 2;
     execute(path, "INSERT INTO units_text(units_text) VALUES ('integrity-check')");
 }
 
+// A memory as the third version wrote it: the texts whole in the unique and key indexes, the
+// concordance's trigram index with positions over the folded texts. Its postings are left out
+// here: the upgrade makes them again from the texts with the tokens of today.
+constexpr const char *ThirdVersion = R"sql(
+PRAGMA journal_mode = WAL;
+CREATE TABLE language_pairs(id INTEGER PRIMARY KEY, source TEXT NOT NULL, target TEXT NOT NULL,
+    UNIQUE(source, target));
+CREATE TABLE units(id INTEGER PRIMARY KEY, pair INTEGER NOT NULL, source TEXT NOT NULL,
+    translation TEXT NOT NULL, file TEXT NOT NULL, entry INTEGER NOT NULL,
+    added INTEGER NOT NULL, used INTEGER NOT NULL, tokens INTEGER NOT NULL,
+    source_key TEXT NOT NULL, UNIQUE(pair, source, translation));
+CREATE INDEX units_by_key ON units(pair, source_key);
+CREATE INDEX units_by_file ON units(pair, file);
+CREATE TABLE postings(pair INTEGER NOT NULL, token INTEGER NOT NULL, unit INTEGER NOT NULL,
+    PRIMARY KEY(pair, token, unit)) WITHOUT ROWID;
+CREATE TABLE token_units(pair INTEGER NOT NULL, token INTEGER NOT NULL, units INTEGER NOT NULL,
+    PRIMARY KEY(pair, token)) WITHOUT ROWID;
+CREATE INDEX units_dates ON units(id, pair, added);
+CREATE VIRTUAL TABLE units_text USING fts5(source_folded, translation_folded,
+    tokenize='trigram case_sensitive 1');
+CREATE TRIGGER units_text_delete AFTER DELETE ON units BEGIN
+    DELETE FROM units_text WHERE rowid = old.id; END;
+PRAGMA user_version = 3;
+INSERT INTO language_pairs VALUES (1, 'en', 'de'), (2, 'en', 'fr');
+INSERT INTO units VALUES (4, 1, 'Open the file', 'Datei öffnen', '/home/a/de.kvl', 12, 100, 150,
+    3, 'openthefile');
+INSERT INTO units VALUES (9, 1, 'Open the File', 'Die Datei öffnen', '/home/b/de.kvl', 3, 300, 300,
+    3, 'openthefile');
+INSERT INTO units VALUES (11, 2, 'Open the file', 'Ouvrir le fichier', 'fr.kvl', 7, 200, 200, 3,
+    'openthefile');
+INSERT INTO units_text(rowid, source_folded, translation_folded) VALUES
+    (4, 'open the file', 'datei öffnen'), (9, 'open the file', 'die datei öffnen'),
+    (11, 'open the file', 'ouvrir le fichier');
+)sql";
+
+// Every unit of the third version comes through the upgrade as it was, its id, file and dates
+// kept; the postings, the key and the text index work on it as on a unit added today, and the
+// upgrade is one transaction that another program sees whole.
+TEST(SqliteMemoryFile, AFileOfTheThirdVersionIsUpgradedWithNothingLost)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    execute(path, ThirdVersion);
+    // Texts that SQLite's own conversions would change, stored as the third version wrote them.
+    const std::u16string odd = u"Odd \xd800 text \xffff";
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                                     "INSERT INTO units VALUES (12, 1, ?1, ?1, 'odd.kvl', 1, 50, "
+                                     "50, 3, 'oddtext')",
+                                     -1, &statement, nullptr),
+                  SQLITE_OK);
+        const std::string bytes = exactUtf8(odd);
+        sqlite3_bind_text(statement, 1, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+
+    std::vector<MemoryUnit> before;
+    SqliteMemoryStore store(path);
+    EXPECT_EQ(userVersion(path), 4);
+    store.forEachUnit(std::nullopt, std::nullopt,
+                      [&](const MemoryUnit &unit) { before.push_back(unit); });
+    const std::vector<MemoryUnit> expected{
+        {"en", "de", u"Open the file", u"Datei öffnen", "/home/a/de.kvl", 12, 100, 150},
+        {"en", "de", u"Open the File", u"Die Datei öffnen", "/home/b/de.kvl", 3, 300, 300},
+        {"en", "fr", u"Open the file", u"Ouvrir le fichier", "fr.kvl", 7, 200, 200},
+        {"en", "de", odd, odd, "odd.kvl", 1, 50, 50},
+    };
+    EXPECT_EQ(before, expected);
+
+    EXPECT_EQ(sources(candidates(store, EnDe, u"Open the file now", 60)),
+              (std::vector<std::string>{"Open the file", "Open the File"}));
+    EXPECT_EQ(sources(candidates(store, EnDe, u"OPEN THE FILE", 100)),
+              (std::vector<std::string>{"Open the file", "Open the File"}));
+    EXPECT_EQ(sources(store.concordance(EnDe, u"DATEI ÖFF", 50)),
+              (std::vector<std::string>{"Open the File", "Open the file"}));
+    EXPECT_EQ(sources(store.concordance({"en", "fr"}, u"fichier", 50)),
+              (std::vector<std::string>{"Open the file"}));
+    EXPECT_EQ(store.concordance(EnDe, u"\xd800 text", 50).size(), 1u);
+    // The units' identity holds: adding one there already merges its dates.
+    EXPECT_EQ(store.add({unit(u"Open the file", u"Datei öffnen", 80),
+                         {"en", "de", odd, odd, "x", 1, 60, 60}}),
+              (AddCounts{0, 2}));
+    EXPECT_EQ(store.remove(EnDe, std::string("/home/a/de.kvl")), 1u);
+    EXPECT_EQ(sources(store.concordance(EnDe, u"datei", 50)),
+              (std::vector<std::string>{"Open the File"}));
+    EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 2}, {{"en", "fr"}, 1}}));
+    execute(path, "INSERT INTO units_text(units_text) VALUES ('integrity-check')");
+}
+
 TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
 {
     TempDir dir;
@@ -171,7 +266,7 @@ TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
     {
         SqliteMemoryStore store(path);
     }
-    execute(path, "PRAGMA user_version = 4");
+    execute(path, "PRAGMA user_version = 5");
     try {
         SqliteMemoryStore store(path);
         ADD_FAILURE() << "opened";
