@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -120,28 +122,64 @@ long importTmx(const std::string &tmx, const std::string &database)
     return counts.units;
 }
 
-// The database of the large corpus, imported once for every fingerprint of the corpus.
+// The memory file's format (its user_version) as this build makes it: a cached database made by
+// another format is kept apart, so that builds of different formats never change each other's.
+int storeFormat()
+{
+    static const int format = [] {
+        const std::string path = bench::runPath("format.sqlite");
+        {
+            SqliteMemoryStore made(path);
+        }
+        sqlite3 *db = nullptr;
+        int version = 0;
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            version = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        removeDatabase(path);
+        return version;
+    }();
+    return format;
+}
+
+// The database of the corpus of count units, imported once for every fingerprint of the corpus
+// and format of the file. Format 3 keeps the name it always had.
+std::string databasePath(std::size_t count)
+{
+    prepareCorpus();
+    const int format = storeFormat();
+    const std::string database = corpusFolder() + "/memory-" + std::to_string(count) +
+                                 (format == 3 ? "" : "-v" + std::to_string(format)) + ".sqlite";
+    const std::string stampPath = database + ".fingerprint";
+    const std::string stamp = readFile(corpusFolder() + "/corpus.fingerprint");
+    if (readFile(stampPath) != stamp || access(database.c_str(), F_OK) != 0) {
+        std::cerr << "bench_memory: importing " << tmxPath(count) << "\n";
+        importTmx(tmxPath(count), database);
+        std::ofstream(stampPath) << stamp << "\n";
+    }
+    return database;
+}
+
 const std::string &databasePath()
 {
-    static const std::string path = [] {
-        prepareCorpus();
-        const std::string database =
-            corpusFolder() + "/memory-" + std::to_string(largeCount()) + ".sqlite";
-        const std::string stampPath = database + ".fingerprint";
-        const std::string stamp = readFile(corpusFolder() + "/corpus.fingerprint");
-        if (readFile(stampPath) != stamp || access(database.c_str(), F_OK) != 0) {
-            std::cerr << "bench_memory: importing " << tmxPath(largeCount()) << "\n";
-            importTmx(tmxPath(largeCount()), database);
-            std::ofstream(stampPath) << stamp << "\n";
-        }
-        return database;
-    }();
+    static const std::string path = databasePath(largeCount());
     return path;
 }
 
 SqliteMemoryStore &store()
 {
     static SqliteMemoryStore opened(databasePath());
+    return opened;
+}
+
+// The memory of the small corpus (a tenth), for what grows with the memory.
+SqliteMemoryStore &smallStore()
+{
+    static SqliteMemoryStore opened(databasePath(smallCount()));
     return opened;
 }
 
@@ -417,6 +455,93 @@ void PretranslationAgainstLookups(benchmark::State &state)
 }
 BENCHMARK(PretranslationAgainstLookups)->Arg(100)->Arg(75)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The texts of real entries for the benchmarks of lookups in bulk: the sources of units spread
+// over the corpus's real texts (those it begins with), every other one with a word added, so
+// that half are exact matches and half fuzzy ones in a memory of any size.
+std::vector<std::u16string> realEntryTexts(std::size_t count)
+{
+    const std::vector<MemoryUnit> &units = allUnits();
+    const std::size_t real = std::min(units.size(), smallCount() / 2);
+    const std::size_t step = std::max<std::size_t>(1, real / count);
+    std::vector<std::u16string> texts;
+    for (std::size_t i = 0; i < real && texts.size() < count; i += step)
+        texts.push_back(texts.size() % 2 ? units[i].source + u" now" : units[i].source);
+    return texts;
+}
+
+// The tail of the top-5 lookup at 1,000,000 units: each of 2,000 real entries and the sample's
+// queries looked up once, timed one by one; the 50th, 90th and 99th percentile and the slowest.
+void LookupTail(benchmark::State &state)
+{
+    std::vector<std::u16string> texts = realEntryTexts(2000);
+    for (const Query &query : queries())
+        texts.push_back(query.text);
+    SqliteMemoryStore &memory = store();
+    for (const std::u16string &text : texts) // once untimed, for the pages
+        benchmark::DoNotOptimize(suggestions(memory, Languages, text));
+    std::vector<double> times;
+    std::size_t slowest = 0;
+    for (auto _ : state) {
+        times.clear();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(suggestions(memory, Languages, texts[i]));
+            times.push_back(secondsSince(start));
+            if (times.back() >= times[slowest])
+                slowest = i;
+        }
+    }
+    const std::string slowText = utf8Of(texts[slowest]);
+    std::sort(times.begin(), times.end());
+    const auto percentile = [&](double p) {
+        return 1e3 * times[std::min(times.size() - 1, std::size_t(p * double(times.size())))];
+    };
+    state.counters["lookups"] = double(times.size());
+    state.counters["p50_ms"] = percentile(0.50);
+    state.counters["p90_ms"] = percentile(0.90);
+    state.counters["p99_ms"] = percentile(0.99);
+    state.counters["max_ms"] = 1e3 * times.back();
+    state.SetLabel("slowest: " + slowText.substr(0, 40));
+}
+BENCHMARK(LookupTail)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Pre-translation of the same 10,000 real entries against the memory of 1,000,000 units and
+// against that of 100,000 (its first tenth), at the minimum score: the cost that grows with the
+// memory, as the ratio of the two.
+void PretranslationGrowth(benchmark::State &state)
+{
+    const int minScore = int(state.range(0));
+    const std::vector<std::u16string> texts = realEntryTexts(10000);
+    std::vector<PretranslationEntry> entries;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entries.push_back({int(i) + 10, u"A" + texts[i]});
+    SqliteMemoryStore &large = store();
+    SqliteMemoryStore &small = smallStore();
+    pretranslate(entries, nullptr, large, Languages, minScore);
+    pretranslate(entries, nullptr, small, Languages, minScore);
+    double largeSeconds = 0, smallSeconds = 0;
+    std::size_t largeFilled = 0, smallFilled = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        smallFilled = pretranslate(entries, nullptr, small, Languages, minScore).lines.size();
+        smallSeconds += secondsSince(start);
+        start = Clock::now();
+        largeFilled = pretranslate(entries, nullptr, large, Languages, minScore).lines.size();
+        largeSeconds += secondsSince(start);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["entries"] = double(entries.size());
+    state.counters["small_units"] = double(smallCount());
+    state.counters["small_s"] = smallSeconds / iterations;
+    state.counters["small_filled"] = double(smallFilled);
+    state.counters["large_units"] = double(largeCount());
+    state.counters["large_s"] = largeSeconds / iterations;
+    state.counters["large_filled"] = double(largeFilled);
+    state.counters["large_ms_per_entry"] = 1e3 * largeSeconds / iterations / double(entries.size());
+    state.counters["ratio"] = largeSeconds / smallSeconds;
+}
+BENCHMARK(PretranslationGrowth)->Arg(100)->Arg(75)->Unit(benchmark::kSecond)->Iterations(1);
+
 // One new unit added to the 1,000,000 in a transaction of its own, as a save adds the entry
 // that changed; the units are taken out again at the end.
 void AddOneUnit(benchmark::State &state)
@@ -497,9 +622,18 @@ void TmxImport(benchmark::State &state)
         bench::runCommand(xmllint);
         baseline += secondsSince(start);
     }
+    struct stat tmxFile {
+    };
+    struct stat databaseFile {
+    };
+    ::stat(tmx.c_str(), &tmxFile);
+    ::stat(database.c_str(), &databaseFile);
     removeDatabase(database);
     const double iterations = double(state.iterations());
     state.counters["units"] = double(units);
+    state.counters["tmx_MB"] = double(tmxFile.st_size) / 1e6;
+    state.counters["file_MB"] = double(databaseFile.st_size) / 1e6;
+    state.counters["file_ratio"] = double(databaseFile.st_size) / double(tmxFile.st_size);
     state.counters["import_s"] = ours / iterations;
     state.counters["xmllint_s"] = baseline / iterations;
     state.counters["ratio"] = ours / baseline;

@@ -34,7 +34,9 @@ CandidateQuery planCandidates(const MatchText &text, const LookupTokens &tokens,
     CandidateQuery query;
     query.key = text.key;
     const std::size_t n = text.tokens.size();
-    if (n == 0)
+    // Only a unit with the very text scores 100; it has the same folded key, which the key alone
+    // finds.
+    if (n == 0 || minScore >= 100)
         return query;
     query.needed = sharedTokensNeeded(n, minScore);
     const TokenWindow window = tokenWindow(n, minScore);

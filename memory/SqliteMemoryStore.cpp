@@ -73,7 +73,7 @@ CREATE TABLE token_units(
     units INTEGER NOT NULL,
     PRIMARY KEY(pair, token)) WITHOUT ROWID;
 CREATE VIRTUAL TABLE units_text USING fts5(
-    folded, content='', detail=none, tokenize='trigram case_sensitive 1');
+    folded, content='', detail=none, columnsize=0, tokenize='trigram case_sensitive 1');
 )sql";
 
 // Versions 1 to 3 kept the texts whole in their unique and key indexes and a trigram index with
