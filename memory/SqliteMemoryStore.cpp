@@ -65,8 +65,9 @@ CREATE INDEX units_dates ON units(id, pair, added);
 CREATE TABLE postings(
     pair INTEGER NOT NULL,
     token INTEGER NOT NULL,
-    unit INTEGER NOT NULL,
-    PRIMARY KEY(pair, token, unit)) WITHOUT ROWID;
+    first INTEGER NOT NULL,
+    units BLOB NOT NULL,
+    PRIMARY KEY(pair, token, first)) WITHOUT ROWID;
 CREATE TABLE token_units(
     pair INTEGER NOT NULL,
     token INTEGER NOT NULL,
@@ -303,6 +304,13 @@ public:
         return *this;
     }
 
+    Query &blob(int index, std::string_view bytes)
+    {
+        check(sqlite3_bind_blob(m_statement, index, bytes.data(), static_cast<int>(bytes.size()),
+                                SQLITE_TRANSIENT));
+        return *this;
+    }
+
     // True for a row, false at the end.
     bool step()
     {
@@ -319,6 +327,12 @@ public:
     {
         const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
         return data ? std::string(data, sqlite3_column_bytes(m_statement, column)) : std::string();
+    }
+    std::string_view blob(int column) const
+    {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+        return data ? std::string_view(data, sqlite3_column_bytes(m_statement, column))
+                    : std::string_view();
     }
     std::u16string text16(int column) const
     {
@@ -473,30 +487,149 @@ void fetchUnits(Impl &impl, const LanguagePair &languages, const std::vector<std
     }
 }
 
+// A token's postings are kept in blocks: a row holds the first unit's id and the ids after it,
+// ascending, as the differences between them in variable-length integers (seven bits a byte),
+// at most BlockBytes of them so that a row stays on its page. An import writes a block for each
+// token of a batch at once; a few units added join the token's last block.
+constexpr std::size_t BlockBytes = 900;
+
+void appendVarint(std::string &bytes, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        bytes += static_cast<char>((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    bytes += static_cast<char>(value);
+}
+
+// The ids of a block, appended to ids.
+void decodeBlock(std::int64_t first, std::string_view bytes, std::vector<std::int64_t> &ids)
+{
+    ids.push_back(first);
+    std::uint64_t value = 0;
+    int shift = 0;
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if (byte & 0x80) {
+            shift += 7;
+            continue;
+        }
+        ids.push_back(ids.back() + static_cast<std::int64_t>(value));
+        value = 0;
+        shift = 0;
+    }
+}
+
+std::string encodeBlock(const std::int64_t *ids, std::size_t count)
+{
+    std::string bytes;
+    for (std::size_t i = 1; i < count; ++i)
+        appendVarint(bytes, static_cast<std::uint64_t>(ids[i] - ids[i - 1]));
+    return bytes;
+}
+
+void insertBlock(Impl &impl, std::int64_t pair, std::int64_t token, const std::int64_t *ids,
+                 std::size_t count)
+{
+    Query(impl, "INSERT INTO postings(pair, token, first, units) VALUES (?, ?, ?, ?)")
+        .integer(1, pair)
+        .integer(2, token)
+        .integer(3, ids[0])
+        .blob(4, encodeBlock(ids, count))
+        .step();
+}
+
+// Writes the ids (ascending) of a token as blocks; with join, the first of them go into the
+// token's last block when they come after it and it has room.
+void writeBlocks(Impl &impl, std::int64_t pair, std::int64_t token, std::vector<std::int64_t> &ids,
+                 bool join)
+{
+    std::size_t from = 0;
+    if (join) {
+        Query last(impl, "SELECT first, units FROM postings WHERE pair = ? AND token = ? "
+                         "ORDER BY first DESC LIMIT 1");
+        last.integer(1, pair).integer(2, token);
+        if (last.step() && last.blob(1).size() < BlockBytes) {
+            std::vector<std::int64_t> held;
+            decodeBlock(last.integer(0), last.blob(1), held);
+            if (held.back() < ids.front()) {
+                held.insert(held.end(), ids.begin(), ids.end());
+                std::string bytes = encodeBlock(held.data(), held.size());
+                if (bytes.size() <= BlockBytes) {
+                    Query(impl, "UPDATE postings SET units = ? "
+                                "WHERE pair = ? AND token = ? AND first = ?")
+                        .blob(1, bytes)
+                        .integer(2, pair)
+                        .integer(3, token)
+                        .integer(4, held.front())
+                        .step();
+                    return;
+                }
+            }
+        }
+    }
+    // Blocks of as many ids as fit.
+    while (from < ids.size()) {
+        std::size_t to = from + 1, bytes = 0;
+        while (to < ids.size()) {
+            std::uint64_t delta = static_cast<std::uint64_t>(ids[to] - ids[to - 1]);
+            std::size_t length = 1;
+            while (delta >= 0x80) {
+                delta >>= 7;
+                ++length;
+            }
+            if (bytes + length > BlockBytes)
+                break;
+            bytes += length;
+            ++to;
+        }
+        insertBlock(impl, pair, token, ids.data() + from, to - from);
+        from = to;
+    }
+}
+
+// The ids of the units of the pair holding the token, ascending.
+std::vector<std::int64_t> readPostings(Impl &impl, std::int64_t pair, std::int64_t token)
+{
+    std::vector<std::int64_t> ids;
+    Query query(impl, "SELECT first, units FROM postings WHERE pair = ? AND token = ?");
+    query.integer(1, pair).integer(2, token);
+    while (query.step())
+        decodeBlock(query.integer(0), query.blob(1), ids);
+    if (!std::is_sorted(ids.begin(), ids.end())) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+    return ids;
+}
+
 // Writes the postings, sorting them first, and adds them to the counts of units per token.
 void writePostings(Impl &impl, std::vector<Posting> &postings)
 {
     std::sort(postings.begin(), postings.end());
-    std::vector<Posting> tokenCounts; // the units holding each token, in the unit field
-    for (const Posting &posting : postings) {
-        Query(impl, "INSERT INTO postings(pair, token, unit) VALUES (?, ?, ?)")
-            .integer(1, posting.pair)
-            .integer(2, posting.token)
-            .integer(3, posting.unit)
-            .step();
-        if (!tokenCounts.empty() && tokenCounts.back().pair == posting.pair &&
-            tokenCounts.back().token == posting.token)
-            ++tokenCounts.back().unit;
-        else
-            tokenCounts.push_back({posting.pair, posting.token, 1});
-    }
-    for (const Posting &count : tokenCounts)
+    postings.erase(std::unique(postings.begin(), postings.end()), postings.end());
+    // A few postings (a save's units) join their tokens' last blocks; a batch of an import
+    // makes blocks of its own.
+    const bool join = postings.size() < 4096;
+    std::vector<std::int64_t> ids;
+    for (std::size_t from = 0; from < postings.size();) {
+        const Posting &head = postings[from];
+        ids.clear();
+        std::size_t to = from;
+        for (; to < postings.size() && postings[to].pair == head.pair &&
+               postings[to].token == head.token;
+             ++to)
+            ids.push_back(postings[to].unit);
+        writeBlocks(impl, head.pair, head.token, ids, join);
         Query(impl, "INSERT INTO token_units(pair, token, units) VALUES (?1, ?2, ?3) "
                     "ON CONFLICT(pair, token) DO UPDATE SET units = units + ?3")
-            .integer(1, count.pair)
-            .integer(2, count.token)
-            .integer(3, count.unit)
+            .integer(1, head.pair)
+            .integer(2, head.token)
+            .integer(3, static_cast<std::int64_t>(ids.size()))
             .step();
+        from = to;
+    }
 }
 
 // Writes what the open transaction holds back, before anything reads the postings.
@@ -514,11 +647,29 @@ void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
                     const std::vector<std::int64_t> &hashes)
 {
     for (std::int64_t hash : hashes) {
-        Query(impl, "DELETE FROM postings WHERE pair = ? AND token = ? AND unit = ?")
+        std::int64_t first = 0;
+        std::vector<std::int64_t> ids;
+        {
+            Query block(impl, "SELECT first, units FROM postings "
+                              "WHERE pair = ? AND token = ? AND first <= ? "
+                              "ORDER BY first DESC LIMIT 1");
+            block.integer(1, pair).integer(2, hash).integer(3, unit);
+            if (!block.step())
+                continue;
+            first = block.integer(0);
+            decodeBlock(first, block.blob(1), ids);
+        }
+        const auto found = std::find(ids.begin(), ids.end(), unit);
+        if (found == ids.end())
+            continue;
+        ids.erase(found);
+        Query(impl, "DELETE FROM postings WHERE pair = ? AND token = ? AND first = ?")
             .integer(1, pair)
             .integer(2, hash)
-            .integer(3, unit)
+            .integer(3, first)
             .step();
+        if (!ids.empty())
+            insertBlock(impl, pair, hash, ids.data(), ids.size());
         Query(impl, "UPDATE token_units SET units = units - 1 WHERE pair = ? AND token = ?")
             .integer(1, pair)
             .integer(2, hash)
@@ -844,10 +995,8 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
             others += token.repeats;
             continue;
         }
-        Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ?");
-        query.integer(1, *pair).integer(2, token.hash);
-        while (query.step())
-            bounds.push_back({query.integer(0), token.repeats});
+        for (std::int64_t unit : readPostings(impl, *pair, token.hash))
+            bounds.push_back({unit, token.repeats});
     }
     std::sort(bounds.begin(), bounds.end(),
               [](const Bound &a, const Bound &b) { return a.unit < b.unit; });
@@ -869,15 +1018,12 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
         if (!worthReading(token.units, static_cast<std::int64_t>(bounds.size()),
                           PostingsPerCandidate))
             break;
-        Query query(impl, "SELECT unit FROM postings WHERE pair = ? AND token = ? ORDER BY unit");
-        query.integer(1, *pair).integer(2, token.hash);
-        auto next = bounds.begin();
-        bool more = query.step();
-        for (; next != bounds.end(); ++next) {
-            while (more && query.integer(0) < next->unit)
-                more = query.step();
-            if (!more || query.integer(0) != next->unit)
-                next->shared -= token.repeats;
+        const std::vector<std::int64_t> held = readPostings(impl, *pair, token.hash);
+        auto unit = held.begin();
+        for (Bound &bound : bounds) {
+            unit = std::lower_bound(unit, held.end(), bound.unit);
+            if (unit == held.end() || *unit != bound.unit)
+                bound.shared -= token.repeats;
         }
         bounds.erase(std::remove_if(bounds.begin(), bounds.end(), tooFew), bounds.end());
     }
