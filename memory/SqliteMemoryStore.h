@@ -13,9 +13,12 @@
 //                                           case-only matches, checked against the key
 //     index units_by_file(pair, file)       kvl memory delete --file
 //     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
-//   postings(pair, token, unit)             each distinct token hash of a unit's source text
+//   postings(pair, token, first, units)     the units holding each distinct token hash of their
+//                                           source text, in blocks of ascending ids (the first,
+//                                           then the differences as variable-length integers)
 //   token_units(pair, token, units)         how many units of the pair hold the token
-//   units_text(folded)                      FTS5, contentless, without positions (detail=none),
+//   units_text(folded)                      FTS5, contentless, without positions (detail=none,
+//                                           columnsize=0),
 //                                           trigram tokenizer, case sensitive, over each unit's
 //                                           texts folded for the search (SearchFold.h): for
 //                                           the concordance, which checks the units it names
