@@ -213,6 +213,20 @@ struct SqliteMemoryStore::Impl {
     // The postings of units added in the open transaction and not yet written: a token's page
     // is then visited once for many units instead of once a unit.
     std::vector<Posting> pendingPostings;
+    // Tokens' postings read lately, by pair and token, while the file is as it was when they
+    // were read: a lookup asks again at lower scores, and the texts of a pre-translation share
+    // many tokens. Emptied by every change, this program's (a write) or another's (the file's
+    // data_version), and when it holds too many.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::int64_t>> postingsCache;
+    std::size_t cachedPostings = 0;
+    std::int64_t cacheVersion = -1;
+
+    void forgetPostings()
+    {
+        postingsCache.clear();
+        cachedPostings = 0;
+        cacheVersion = -1;
+    }
 
     ~Impl()
     {
@@ -368,6 +382,7 @@ class WriteScope
 public:
     explicit WriteScope(Impl &impl) : m_impl(impl), m_nested(impl.inTransaction)
     {
+        m_impl.forgetPostings();
         m_impl.exec(m_nested ? "SAVEPOINT memory_write" : "BEGIN IMMEDIATE", "changed");
     }
     ~WriteScope()
@@ -602,6 +617,31 @@ std::vector<std::int64_t> readPostings(Impl &impl, std::int64_t pair, std::int64
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     }
     return ids;
+}
+
+// The most postings kept read (8 bytes each).
+constexpr std::size_t CachedPostingsLimit = std::size_t(4) << 20;
+
+// The postings of the token, read again only when the file has changed since (inside a read
+// transaction, which keeps the data_version it began with).
+const std::vector<std::int64_t> &tokenPostings(Impl &impl, std::int64_t pair, std::int64_t token)
+{
+    Query version(impl, "PRAGMA data_version");
+    const std::int64_t current = version.step() ? version.integer(0) : -1;
+    if (current != impl.cacheVersion) {
+        impl.forgetPostings();
+        impl.cacheVersion = current;
+    }
+    const auto found = impl.postingsCache.find({pair, token});
+    if (found != impl.postingsCache.end())
+        return found->second;
+    std::vector<std::int64_t> ids = readPostings(impl, pair, token);
+    if (impl.cachedPostings + ids.size() > CachedPostingsLimit) {
+        impl.postingsCache.clear();
+        impl.cachedPostings = 0;
+    }
+    impl.cachedPostings += ids.size();
+    return impl.postingsCache.emplace(std::pair(pair, token), std::move(ids)).first->second;
 }
 
 // Writes the postings, sorting them first, and adds them to the counts of units per token.
@@ -995,11 +1035,13 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
             others += token.repeats;
             continue;
         }
-        for (std::int64_t unit : readPostings(impl, *pair, token.hash))
+        // Each token's postings are in the order of the ids: merged with those before.
+        const std::size_t before = bounds.size();
+        for (std::int64_t unit : tokenPostings(impl, *pair, token.hash))
             bounds.push_back({unit, token.repeats});
+        std::inplace_merge(bounds.begin(), bounds.begin() + std::ptrdiff_t(before), bounds.end(),
+                           [](const Bound &a, const Bound &b) { return a.unit < b.unit; });
     }
-    std::sort(bounds.begin(), bounds.end(),
-              [](const Bound &a, const Bound &b) { return a.unit < b.unit; });
     std::size_t kept = 0;
     for (const Bound &bound : bounds) {
         if (kept > 0 && bounds[kept - 1].unit == bound.unit)
@@ -1018,7 +1060,7 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
         if (!worthReading(token.units, static_cast<std::int64_t>(bounds.size()),
                           PostingsPerCandidate))
             break;
-        const std::vector<std::int64_t> held = readPostings(impl, *pair, token.hash);
+        const std::vector<std::int64_t> &held = tokenPostings(impl, *pair, token.hash);
         auto unit = held.begin();
         for (Bound &bound : bounds) {
             unit = std::lower_bound(unit, held.end(), bound.unit);
@@ -1211,6 +1253,7 @@ void SqliteMemoryStore::commit()
 
 void SqliteMemoryStore::rollback()
 {
+    m_impl->forgetPostings();
     m_impl->inTransaction = false;
     m_impl->pendingPostings.clear();
     m_impl->exec("ROLLBACK", "changed");

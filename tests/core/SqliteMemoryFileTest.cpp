@@ -10,6 +10,7 @@
 #include "memory/SqliteMemoryStore.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -304,6 +305,61 @@ TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARol
     SqliteMemoryStore other(path);
     EXPECT_EQ(sources(candidates(other, EnDe, u"Open the file", 60)),
               (std::vector<std::string>{"Open the file", "Open the file now"}));
+}
+
+// A token held by thousands of units keeps its postings in several blocks: units taken out of
+// the middle of them, and units added one at a time after an import, are found as they should.
+TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore store(path);
+    std::vector<MemoryUnit> units;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string number = std::to_string(i);
+        units.push_back(unit(u"Common word " + std::u16string(number.begin(), number.end()),
+                             u"Wort", 100, i % 3 == 0 ? "odd.kvl" : "kept.kvl"));
+    }
+    {
+        MemoryTransaction transaction(store);
+        store.add(units);
+        transaction.commit();
+    }
+    EXPECT_EQ(store.remove(EnDe, std::string("odd.kvl")), 1000u);
+    store.add({unit(u"Common word again", u"Wort", 200)});
+    store.add({unit(u"Common word once more", u"Wort", 300)});
+
+    std::set<std::string> expected;
+    for (int i = 0; i < 3000; ++i)
+        if (i % 3 != 0)
+            expected.insert("Common word " + std::to_string(i));
+    expected.insert("Common word again");
+    expected.insert("Common word once more");
+    const std::vector<std::string> found = sources(candidates(store, EnDe, u"Common word 7", 60));
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
+    EXPECT_EQ(found.size(), expected.size());
+    // The counts the plan orders the tokens by.
+    const std::vector<std::int64_t> counts =
+        store.tokenCounts(EnDe, {static_cast<std::int64_t>(tokenHash(u"common")),
+                                 static_cast<std::int64_t>(tokenHash(u"0"))});
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{2002, 0}));
+}
+
+// A store that has looked a text up sees the units another program added since.
+TEST(SqliteMemoryFile, ALookupSeesWhatAnotherProgramAddedSinceTheLast)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore reader(path);
+    SqliteMemoryStore writer(path);
+    writer.add({unit(u"Open the file", u"Datei öffnen", 100)});
+    EXPECT_EQ(sources(candidates(reader, EnDe, u"Open the file now", 60)),
+              (std::vector<std::string>{"Open the file"}));
+    writer.add({unit(u"Open the file later", u"Datei später öffnen", 200)});
+    EXPECT_EQ(sources(candidates(reader, EnDe, u"Open the file now", 60)),
+              (std::vector<std::string>{"Open the file", "Open the file later"}));
+    EXPECT_EQ(writer.remove(EnDe, std::string("de.kvl")), 2u);
+    EXPECT_TRUE(candidates(reader, EnDe, u"Open the file now", 60).empty());
 }
 
 // The -wal and -shm files have the memory file's permissions, also when they were left behind
