@@ -15,10 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <future>
 #include <limits>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace verbalis
 {
@@ -73,8 +75,12 @@ CREATE TABLE token_units(
     token INTEGER NOT NULL,
     units INTEGER NOT NULL,
     PRIMARY KEY(pair, token)) WITHOUT ROWID;
-CREATE VIRTUAL TABLE units_text USING fts5(
-    folded, content='', detail=none, columnsize=0, tokenize='trigram case_sensitive 1');
+CREATE TABLE text_grams(
+    pair INTEGER NOT NULL,
+    gram INTEGER NOT NULL,
+    first INTEGER NOT NULL,
+    units BLOB NOT NULL,
+    PRIMARY KEY(pair, gram, first)) WITHOUT ROWID;
 )sql";
 
 // Versions 1 to 3 kept the texts whole in their unique and key indexes and a trigram index with
@@ -86,6 +92,7 @@ DROP TRIGGER IF EXISTS units_text_delete;
 DROP TABLE IF EXISTS units_text;
 DROP TABLE IF EXISTS postings;
 DROP TABLE IF EXISTS token_units;
+DROP TABLE IF EXISTS text_grams;
 DROP INDEX IF EXISTS units_by_key;
 DROP INDEX IF EXISTS units_by_file;
 DROP INDEX IF EXISTS units_dates;
@@ -108,9 +115,26 @@ struct Posting {
     auto operator<=>(const Posting &) const = default;
 };
 
+// A trigram's posting, smaller: an import holds millions of them.
+struct GramPosting {
+    std::int64_t token; // the trigram
+    std::uint32_t pair, unit;
+
+    auto operator<=>(const GramPosting &) const = default;
+};
+
+// A unit's id as a trigram's posting holds it; the file's ids come one after the other from 1.
+std::uint32_t gramUnit(std::int64_t id)
+{
+    if (id <= 0 || id > std::int64_t(UINT32_MAX))
+        throw Error("The translation memory holds more units than it can index.");
+    return static_cast<std::uint32_t>(id);
+}
+
 // Postings held back inside an open transaction before they are written, sorted, at once:
-// about 24 MB.
+// about 24 MB of tokens' and 16 MB of trigrams' (and as many sorted beside).
 constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
+constexpr std::size_t PendingGramsLimit = std::size_t(1) << 20;
 
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
@@ -159,50 +183,6 @@ std::int64_t keyHash(std::int64_t pair, std::u16string_view key)
     return TextHasher(pair).text(key).value();
 }
 
-// What the text index holds of a unit: its texts folded, a line break between them (a trigram
-// across it finds no more than is checked anyway).
-std::u16string indexedText(std::u16string_view sourceFolded, std::u16string_view translationFolded)
-{
-    std::u16string text;
-    text.reserve(sourceFolded.size() + 1 + translationFolded.size());
-    text.append(sourceFolded);
-    text += u'\n';
-    text.append(translationFolded);
-    return text;
-}
-
-// The query of the text index for the folded text searched for: every distinct trigram of its
-// characters, as the trigram tokenizer cuts them, each a string of its own (the index keeps no
-// positions to match a phrase with).
-std::u16string trigramQuery(std::u16string_view folded)
-{
-    std::vector<std::size_t> starts; // of each character
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-        const bool trailing =
-            i > 0 && (folded[i] & 0xFC00) == 0xDC00 && (folded[i - 1] & 0xFC00) == 0xD800;
-        if (!trailing)
-            starts.push_back(i);
-    }
-    starts.push_back(folded.size());
-    std::unordered_set<std::u16string> seen;
-    std::u16string query;
-    for (std::size_t c = 0; c + 3 < starts.size(); ++c) {
-        std::u16string trigram(folded.substr(starts[c], starts[c + 3] - starts[c]));
-        if (!seen.insert(trigram).second)
-            continue;
-        if (!query.empty())
-            query += u" AND ";
-        query += u'"';
-        for (char16_t unit : trigram) {
-            query += unit;
-            if (unit == u'"')
-                query += u'"';
-        }
-        query += u'"';
-    }
-    return query;
-}
-
 } // namespace
 
 struct SqliteMemoryStore::Impl {
@@ -213,6 +193,10 @@ struct SqliteMemoryStore::Impl {
     // The postings of units added in the open transaction and not yet written: a token's page
     // is then visited once for many units instead of once a unit.
     std::vector<Posting> pendingPostings;
+    std::vector<GramPosting> pendingGrams; // the text index's
+    // The trigrams' postings of an import's batch before, sorted on another thread while the
+    // units after them are added.
+    std::future<std::vector<GramPosting>> sortedGrams;
     // Tokens' postings read lately, by pair and token, while the file is as it was when they
     // were read: a lookup asks again at lower scores, and the texts of a pre-translation share
     // many tokens. Emptied by every change, this program's (a write) or another's (the file's
@@ -477,6 +461,18 @@ const char *fetchUnitsSql()
     return sql.c_str();
 }
 
+// The dates of up to FetchBatch ids (?1 to ?FetchBatch).
+const char *datesSql()
+{
+    static const std::string sql = [] {
+        std::string text = "SELECT id, added FROM units INDEXED BY units_dates WHERE id IN (";
+        for (int i = 1; i <= FetchBatch; ++i)
+            text += (i > 1 ? ", ?" : "?") + std::to_string(i);
+        return text + ")";
+    }();
+    return sql.c_str();
+}
+
 // Reads the units of the ids (FetchBatch to a statement, never one a unit) within the token
 // counts, handing each to take, with its id, in the order of ids, while take returns true.
 template <class Take>
@@ -544,10 +540,30 @@ std::string encodeBlock(const std::int64_t *ids, std::size_t count)
     return bytes;
 }
 
-void insertBlock(Impl &impl, std::int64_t pair, std::int64_t token, const std::int64_t *ids,
-                 std::size_t count)
+// The statements of a table of blocks: the token postings, or the text index's trigrams.
+struct BlockTable {
+    const char *insert, *last, *update, *read, *find, *remove;
+};
+
+#define BLOCK_TABLE(table, key)                                                                    \
+    BlockTable                                                                                     \
+    {                                                                                              \
+        "INSERT INTO " table "(pair, " key ", first, units) VALUES (?, ?, ?, ?)",                  \
+            "SELECT first, units FROM " table " WHERE pair = ? AND " key " = ? "                   \
+            "ORDER BY first DESC LIMIT 1",                                                         \
+            "UPDATE " table " SET units = ? WHERE pair = ? AND " key " = ? AND first = ?",         \
+            "SELECT first, units FROM " table " WHERE pair = ? AND " key " = ?",                   \
+            "SELECT first, units FROM " table " WHERE pair = ? AND " key " = ? AND first <= ? "    \
+            "ORDER BY first DESC LIMIT 1",                                                         \
+            "DELETE FROM " table " WHERE pair = ? AND " key " = ? AND first = ?"                   \
+    }
+const BlockTable PostingBlocks = BLOCK_TABLE("postings", "token");
+const BlockTable GramBlocks = BLOCK_TABLE("text_grams", "gram");
+
+void insertBlock(Impl &impl, const BlockTable &table, std::int64_t pair, std::int64_t token,
+                 const std::int64_t *ids, std::size_t count)
 {
-    Query(impl, "INSERT INTO postings(pair, token, first, units) VALUES (?, ?, ?, ?)")
+    Query(impl, table.insert)
         .integer(1, pair)
         .integer(2, token)
         .integer(3, ids[0])
@@ -557,13 +573,12 @@ void insertBlock(Impl &impl, std::int64_t pair, std::int64_t token, const std::i
 
 // Writes the ids (ascending) of a token as blocks; with join, the first of them go into the
 // token's last block when they come after it and it has room.
-void writeBlocks(Impl &impl, std::int64_t pair, std::int64_t token, std::vector<std::int64_t> &ids,
-                 bool join)
+void writeBlocks(Impl &impl, const BlockTable &table, std::int64_t pair, std::int64_t token,
+                 std::vector<std::int64_t> &ids, bool join)
 {
     std::size_t from = 0;
     if (join) {
-        Query last(impl, "SELECT first, units FROM postings WHERE pair = ? AND token = ? "
-                         "ORDER BY first DESC LIMIT 1");
+        Query last(impl, table.last);
         last.integer(1, pair).integer(2, token);
         if (last.step() && last.blob(1).size() < BlockBytes) {
             std::vector<std::int64_t> held;
@@ -572,8 +587,7 @@ void writeBlocks(Impl &impl, std::int64_t pair, std::int64_t token, std::vector<
                 held.insert(held.end(), ids.begin(), ids.end());
                 std::string bytes = encodeBlock(held.data(), held.size());
                 if (bytes.size() <= BlockBytes) {
-                    Query(impl, "UPDATE postings SET units = ? "
-                                "WHERE pair = ? AND token = ? AND first = ?")
+                    Query(impl, table.update)
                         .blob(1, bytes)
                         .integer(2, pair)
                         .integer(3, token)
@@ -599,16 +613,17 @@ void writeBlocks(Impl &impl, std::int64_t pair, std::int64_t token, std::vector<
             bytes += length;
             ++to;
         }
-        insertBlock(impl, pair, token, ids.data() + from, to - from);
+        insertBlock(impl, table, pair, token, ids.data() + from, to - from);
         from = to;
     }
 }
 
 // The ids of the units of the pair holding the token, ascending.
-std::vector<std::int64_t> readPostings(Impl &impl, std::int64_t pair, std::int64_t token)
+std::vector<std::int64_t> readBlocks(Impl &impl, const BlockTable &table, std::int64_t pair,
+                                     std::int64_t token)
 {
     std::vector<std::int64_t> ids;
-    Query query(impl, "SELECT first, units FROM postings WHERE pair = ? AND token = ?");
+    Query query(impl, table.read);
     query.integer(1, pair).integer(2, token);
     while (query.step())
         decodeBlock(query.integer(0), query.blob(1), ids);
@@ -635,7 +650,7 @@ const std::vector<std::int64_t> &tokenPostings(Impl &impl, std::int64_t pair, st
     const auto found = impl.postingsCache.find({pair, token});
     if (found != impl.postingsCache.end())
         return found->second;
-    std::vector<std::int64_t> ids = readPostings(impl, pair, token);
+    std::vector<std::int64_t> ids = readBlocks(impl, PostingBlocks, pair, token);
     if (impl.cachedPostings + ids.size() > CachedPostingsLimit) {
         impl.postingsCache.clear();
         impl.cachedPostings = 0;
@@ -644,56 +659,81 @@ const std::vector<std::int64_t> &tokenPostings(Impl &impl, std::int64_t pair, st
     return impl.postingsCache.emplace(std::pair(pair, token), std::move(ids)).first->second;
 }
 
-// Writes the postings, sorting them first, and adds them to the counts of units per token.
-void writePostings(Impl &impl, std::vector<Posting> &postings)
+template <class P> void sortPostings(std::vector<P> &postings)
 {
-    std::sort(postings.begin(), postings.end());
+    std::sort(postings.begin(), postings.end(), [](const P &a, const P &b) {
+        if (a.pair != b.pair)
+            return a.pair < b.pair;
+        return a.token != b.token ? a.token < b.token : a.unit < b.unit;
+    });
+}
+
+// Writes the postings of a table of blocks, sorting them first; for the token postings, adds
+// them to the counts of units per token.
+template <class P>
+void writePostings(Impl &impl, const BlockTable &table, std::vector<P> &postings,
+                   bool sorted = false)
+{
+    if (!sorted)
+        sortPostings(postings);
     postings.erase(std::unique(postings.begin(), postings.end()), postings.end());
-    // A few postings (a save's units) join their tokens' last blocks; a batch of an import
-    // makes blocks of its own.
+    // A few postings (a save's units) join their keys' last blocks; a batch of an import makes
+    // blocks of its own.
     const bool join = postings.size() < 4096;
     std::vector<std::int64_t> ids;
     for (std::size_t from = 0; from < postings.size();) {
-        const Posting &head = postings[from];
+        const P &head = postings[from];
         ids.clear();
         std::size_t to = from;
         for (; to < postings.size() && postings[to].pair == head.pair &&
                postings[to].token == head.token;
              ++to)
             ids.push_back(postings[to].unit);
-        writeBlocks(impl, head.pair, head.token, ids, join);
-        Query(impl, "INSERT INTO token_units(pair, token, units) VALUES (?1, ?2, ?3) "
-                    "ON CONFLICT(pair, token) DO UPDATE SET units = units + ?3")
-            .integer(1, head.pair)
-            .integer(2, head.token)
-            .integer(3, static_cast<std::int64_t>(ids.size()))
-            .step();
+        writeBlocks(impl, table, head.pair, head.token, ids, join);
+        if (&table == &PostingBlocks)
+            Query(impl, "INSERT INTO token_units(pair, token, units) VALUES (?1, ?2, ?3) "
+                        "ON CONFLICT(pair, token) DO UPDATE SET units = units + ?3")
+                .integer(1, head.pair)
+                .integer(2, head.token)
+                .integer(3, static_cast<std::int64_t>(ids.size()))
+                .step();
         from = to;
     }
+}
+
+// Writes the trigrams' postings sorted on the side, if there are any.
+void writeSortedGrams(Impl &impl)
+{
+    if (!impl.sortedGrams.valid())
+        return;
+    std::vector<GramPosting> grams = impl.sortedGrams.get();
+    writePostings(impl, GramBlocks, grams, true);
 }
 
 // Writes what the open transaction holds back, before anything reads the postings.
 void writePendingPostings(Impl &impl)
 {
-    if (impl.pendingPostings.empty())
+    if (impl.pendingPostings.empty() && impl.pendingGrams.empty() && !impl.sortedGrams.valid())
         return;
     WriteScope write(impl);
-    writePostings(impl, impl.pendingPostings);
+    writeSortedGrams(impl);
+    writePostings(impl, PostingBlocks, impl.pendingPostings);
+    writePostings(impl, GramBlocks, impl.pendingGrams);
     write.done();
     impl.pendingPostings.clear();
+    impl.pendingGrams.clear();
 }
 
-void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
-                    const std::vector<std::int64_t> &hashes)
+// Takes the unit out of the blocks of the keys.
+void removeFromBlocks(Impl &impl, const BlockTable &table, std::int64_t pair, std::int64_t unit,
+                      const std::vector<std::int64_t> &keys)
 {
-    for (std::int64_t hash : hashes) {
+    for (std::int64_t key : keys) {
         std::int64_t first = 0;
         std::vector<std::int64_t> ids;
         {
-            Query block(impl, "SELECT first, units FROM postings "
-                              "WHERE pair = ? AND token = ? AND first <= ? "
-                              "ORDER BY first DESC LIMIT 1");
-            block.integer(1, pair).integer(2, hash).integer(3, unit);
+            Query block(impl, table.find);
+            block.integer(1, pair).integer(2, key).integer(3, unit);
             if (!block.step())
                 continue;
             first = block.integer(0);
@@ -703,18 +743,45 @@ void removePostings(Impl &impl, std::int64_t pair, std::int64_t unit,
         if (found == ids.end())
             continue;
         ids.erase(found);
-        Query(impl, "DELETE FROM postings WHERE pair = ? AND token = ? AND first = ?")
-            .integer(1, pair)
-            .integer(2, hash)
-            .integer(3, first)
-            .step();
+        Query(impl, table.remove).integer(1, pair).integer(2, key).integer(3, first).step();
         if (!ids.empty())
-            insertBlock(impl, pair, hash, ids.data(), ids.size());
-        Query(impl, "UPDATE token_units SET units = units - 1 WHERE pair = ? AND token = ?")
-            .integer(1, pair)
-            .integer(2, hash)
-            .step();
+            insertBlock(impl, table, pair, key, ids.data(), ids.size());
+        if (&table == &PostingBlocks)
+            Query(impl, "UPDATE token_units SET units = units - 1 WHERE pair = ? AND token = ?")
+                .integer(1, pair)
+                .integer(2, key)
+                .step();
     }
+}
+
+// The trigrams of a folded text, each its three characters (code points, a lone surrogate as
+// its unit) in one integer of 21 bits a character, distinct and sorted.
+std::vector<std::int64_t> textGrams(std::u16string_view folded)
+{
+    std::vector<std::int64_t> characters;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        std::int64_t c = folded[i];
+        if ((c & 0xFC00) == 0xD800 && i + 1 < folded.size() && (folded[i + 1] & 0xFC00) == 0xDC00)
+            c = 0x10000 + ((c - 0xD800) << 10) + (folded[++i] - 0xDC00);
+        characters.push_back(c);
+    }
+    std::vector<std::int64_t> grams;
+    for (std::size_t i = 0; i + 2 < characters.size(); ++i)
+        grams.push_back(characters[i] << 42 | characters[i + 1] << 21 | characters[i + 2]);
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
+// The trigrams of a unit's texts, folded, for the text index.
+std::vector<std::int64_t> unitGrams(std::u16string_view source, std::u16string_view translation)
+{
+    std::vector<std::int64_t> grams = textGrams(searchFolded(source));
+    const std::vector<std::int64_t> more = textGrams(searchFolded(translation));
+    grams.insert(grams.end(), more.begin(), more.end());
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
 }
 
 // A text argument of a function the store defines, as the units the store wrote.
@@ -806,6 +873,7 @@ int schemaVersion(Impl &impl)
 void indexEveryUnit(Impl &impl)
 {
     std::vector<Posting> postings;
+    std::vector<GramPosting> grams;
     Query query(impl, "SELECT id, pair, source, translation FROM units ORDER BY id");
     while (query.step()) {
         const std::int64_t id = query.integer(0);
@@ -813,16 +881,19 @@ void indexEveryUnit(Impl &impl)
         const std::u16string source = query.text16(2);
         for (std::int64_t hash : distinctTokenHashes(memoryTokens(source)))
             postings.push_back({pair, hash, id});
-        Query(impl, "INSERT INTO units_text(rowid, folded) VALUES (?, ?)")
-            .integer(1, id)
-            .text(2, indexedText(searchFolded(source), searchFolded(query.text16(3))))
-            .step();
+        for (std::int64_t gram : unitGrams(source, query.text16(3)))
+            grams.push_back({gram, static_cast<std::uint32_t>(pair), gramUnit(id)});
         if (postings.size() >= PendingPostingsLimit) {
-            writePostings(impl, postings);
+            writePostings(impl, PostingBlocks, postings);
             postings.clear();
         }
+        if (grams.size() >= PendingGramsLimit) {
+            writePostings(impl, GramBlocks, grams);
+            grams.clear();
+        }
     }
-    writePostings(impl, postings);
+    writePostings(impl, PostingBlocks, postings);
+    writePostings(impl, GramBlocks, grams);
 }
 
 void defineFunctions(sqlite3 *db)
@@ -892,6 +963,7 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
     WriteScope write(impl);
     std::map<std::pair<std::string, std::string>, std::int64_t> pairs;
     std::vector<Posting> postings; // the new units'
+    std::vector<GramPosting> grams;
     for (const MemoryUnit &unit : units) {
         auto [found, isNew] = pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
         if (isNew)
@@ -929,26 +1001,47 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .text(10, unit.file)
             .step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
-        Query(impl, "INSERT INTO units_text(rowid, folded) VALUES (?, ?)")
-            .integer(1, id)
-            .text(2, indexedText(searchFolded(source), searchFolded(translation)))
-            .step();
+        for (std::int64_t gram : unitGrams(source, translation))
+            grams.push_back({gram, static_cast<std::uint32_t>(pair), gramUnit(id)});
         for (std::int64_t token : distinctTokenHashes(tokens))
             postings.push_back({pair, token, id});
         ++counts.added;
     }
-    if (impl.inTransaction &&
-        impl.pendingPostings.size() + postings.size() < PendingPostingsLimit) {
+    if (impl.inTransaction) {
         write.done();
         impl.pendingPostings.insert(impl.pendingPostings.end(), postings.begin(), postings.end());
+        impl.pendingGrams.insert(impl.pendingGrams.end(), grams.begin(), grams.end());
+        if (impl.pendingPostings.size() >= PendingPostingsLimit) {
+            WriteScope flush(impl);
+            writePostings(impl, PostingBlocks, impl.pendingPostings);
+            flush.done();
+            impl.pendingPostings.clear();
+        }
+        if (impl.pendingGrams.size() >= PendingGramsLimit) {
+            // The batch before is written, and this one sorted beside the next units' adds.
+            WriteScope flush(impl);
+            writeSortedGrams(impl);
+            flush.done();
+            impl.sortedGrams = std::async(std::launch::async,
+                                          [grams = std::move(impl.pendingGrams)]() mutable {
+                                              sortPostings(grams);
+                                              return std::move(grams);
+                                          });
+            impl.pendingGrams = {};
+            impl.pendingGrams.reserve(2 * PendingGramsLimit);
+        }
         return counts;
     }
     // Held back postings stay held until they are written for good: the savepoint may yet
     // take the rows back.
-    writePostings(impl, impl.pendingPostings);
-    writePostings(impl, postings);
+    writeSortedGrams(impl);
+    writePostings(impl, PostingBlocks, impl.pendingPostings);
+    writePostings(impl, PostingBlocks, postings);
+    writePostings(impl, GramBlocks, impl.pendingGrams);
+    writePostings(impl, GramBlocks, grams);
     write.done();
     impl.pendingPostings.clear();
+    impl.pendingGrams.clear();
     return counts;
 }
 
@@ -1084,6 +1177,37 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
     return found;
 }
 
+// Hands each unit of the ids (ascending) to take with its date, from the small dates index:
+// a run through its range of ids when the ids are many of it, else FetchBatch to a statement.
+template <class Take>
+void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
+{
+    if (ids.empty())
+        return;
+    if (static_cast<std::uint64_t>(ids.back() - ids.front()) / 16 < ids.size()) {
+        Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates "
+                          "WHERE id BETWEEN ? AND ?");
+        query.integer(1, ids.front()).integer(2, ids.back());
+        auto next = ids.begin();
+        while (query.step()) {
+            next = std::lower_bound(next, ids.end(), query.integer(0));
+            if (next == ids.end())
+                break;
+            if (*next == query.integer(0))
+                take(*next, query.integer(1));
+        }
+        return;
+    }
+    for (std::size_t from = 0; from < ids.size(); from += FetchBatch) {
+        const std::size_t to = std::min(ids.size(), from + FetchBatch);
+        Query query(impl, datesSql());
+        for (int i = 0; i < FetchBatch; ++i)
+            query.integer(i + 1, ids[std::min(from + std::size_t(i), to - 1)]);
+        while (query.step())
+            take(query.integer(0), query.integer(1));
+    }
+}
+
 std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &languages,
                                                        std::u16string_view text, std::size_t limit)
 {
@@ -1093,6 +1217,7 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
     const std::u16string wanted = searchFolded(normalized(text));
     if (!pair || wanted.empty() || limit == 0)
         return found;
+    writePendingPostings(impl);
     const ReadScope read(impl);
     // The ids and dates of the units that may hold the text: those holding each of its
     // trigrams, or for one or two characters, too short for the index, every unit of the pair.
@@ -1102,13 +1227,25 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
         std::int64_t added, id;
     };
     std::vector<Dated> hits;
-    if (characterCount(wanted) >= 3) {
-        Query query(impl, "SELECT u.id, u.added FROM units_text "
-                          "JOIN units u INDEXED BY units_dates ON u.id = units_text.rowid "
-                          "WHERE units_text MATCH ? AND u.pair = ?");
-        query.text(1, trigramQuery(wanted)).integer(2, *pair);
-        while (query.step())
-            hits.push_back({query.integer(1), query.integer(0)});
+    const std::vector<std::int64_t> grams = textGrams(wanted);
+    if (!grams.empty()) {
+        // The units holding every trigram: the shortest list first, cut down by the others.
+        std::vector<std::vector<std::int64_t>> lists;
+        for (std::int64_t gram : grams)
+            lists.push_back(readBlocks(impl, GramBlocks, *pair, gram));
+        std::sort(lists.begin(), lists.end(),
+                  [](const auto &a, const auto &b) { return a.size() < b.size(); });
+        std::vector<std::int64_t> ids = std::move(lists.front());
+        for (std::size_t i = 1; i < lists.size() && !ids.empty(); ++i) {
+            std::vector<std::int64_t> both;
+            std::set_intersection(ids.begin(), ids.end(), lists[i].begin(), lists[i].end(),
+                                  std::back_inserter(both));
+            ids = std::move(both);
+        }
+        hits.reserve(ids.size());
+        readDates(impl, ids, [&](std::int64_t id, std::int64_t added) {
+            hits.push_back({added, id});
+        });
     } else {
         Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates WHERE pair = ?");
         query.integer(1, *pair);
@@ -1132,17 +1269,6 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
     return found;
 }
 
-// Takes a unit's texts out of the text index: the index keeps no texts, so it is told the ones
-// it was given.
-void removeIndexedText(Impl &impl, std::int64_t id, std::u16string_view source,
-                       std::u16string_view translation)
-{
-    Query(impl, "INSERT INTO units_text(units_text, rowid, folded) VALUES ('delete', ?, ?)")
-        .integer(1, id)
-        .text(2, indexedText(searchFolded(source), searchFolded(translation)))
-        .step();
-}
-
 std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
                                       const std::optional<std::string> &file)
 {
@@ -1152,17 +1278,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
     const std::optional<std::int64_t> pair = findPair(impl, languages);
     std::size_t removed = 0;
     if (pair && !file) {
-        Query others(impl, "SELECT 1 FROM language_pairs p WHERE p.id != ? AND "
-                           "EXISTS (SELECT 1 FROM units WHERE pair = p.id)");
-        others.integer(1, *pair);
-        if (!others.step()) {
-            Query(impl, "INSERT INTO units_text(units_text) VALUES ('delete-all')").step();
-        } else {
-            Query query(impl, "SELECT id, source, translation FROM units WHERE pair = ?");
-            query.integer(1, *pair);
-            while (query.step())
-                removeIndexedText(impl, query.integer(0), query.text16(1), query.text16(2));
-        }
+        Query(impl, "DELETE FROM text_grams WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM postings WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM token_units WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM units WHERE pair = ?").integer(1, *pair).step();
@@ -1181,8 +1297,10 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
                 units.push_back({query.integer(0), query.text16(1), query.text16(2)});
         }
         for (const Removed &unit : units) {
-            removePostings(impl, *pair, unit.id, distinctTokenHashes(memoryTokens(unit.source)));
-            removeIndexedText(impl, unit.id, unit.source, unit.translation);
+            removeFromBlocks(impl, PostingBlocks, *pair, unit.id,
+                             distinctTokenHashes(memoryTokens(unit.source)));
+            removeFromBlocks(impl, GramBlocks, *pair, unit.id,
+                             unitGrams(unit.source, unit.translation));
             Query(impl, "DELETE FROM units WHERE id = ?").integer(1, unit.id).step();
         }
         Query(impl, "DELETE FROM token_units WHERE pair = ? AND units <= 0")
@@ -1253,9 +1371,17 @@ void SqliteMemoryStore::commit()
 
 void SqliteMemoryStore::rollback()
 {
+    if (m_impl->sortedGrams.valid()) {
+        try {
+            m_impl->sortedGrams.get();
+        } catch (...) {
+            // what was sorted is dropped with the transaction
+        }
+    }
     m_impl->forgetPostings();
     m_impl->inTransaction = false;
     m_impl->pendingPostings.clear();
+    m_impl->pendingGrams.clear();
     m_impl->exec("ROLLBACK", "changed");
 }
 

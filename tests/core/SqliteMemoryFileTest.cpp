@@ -69,6 +69,52 @@ int userVersion(const std::string &path)
     return version;
 }
 
+// The ids of the units the file holds.
+std::set<std::int64_t> storedUnits(const std::string &path)
+{
+    std::set<std::int64_t> ids;
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id FROM units", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ids.insert(sqlite3_column_int64(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ids;
+}
+
+// The ids of the units the text index names: each block's first and the differences after it,
+// seven bits a byte.
+std::set<std::int64_t> indexedUnits(const std::string &path)
+{
+    std::set<std::int64_t> ids;
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT first, units FROM text_grams", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        std::int64_t id = sqlite3_column_int64(statement, 0);
+        ids.insert(id);
+        const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(statement, 1));
+        std::uint64_t delta = 0;
+        int shift = 0;
+        for (int i = 0; i < sqlite3_column_bytes(statement, 1); ++i) {
+            delta |= std::uint64_t(bytes[i] & 0x7F) << shift;
+            shift += 7;
+            if (bytes[i] & 0x80)
+                continue;
+            id += std::int64_t(delta);
+            ids.insert(id);
+            delta = 0;
+            shift = 0;
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ids;
+}
+
 // A memory as the first version wrote it: its concordance index filled by a trigger, one unit
 // with its postings.
 constexpr const char *FirstVersion = R"sql(
@@ -163,7 +209,7 @@ PRAGMA user_version = 2;
                   (std::vector<std::string>{"Road"}));
     }
     // What the upgrade indexed and what the removal took out agree with the units.
-    execute(path, "INSERT INTO units_text(units_text) VALUES ('integrity-check')");
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
 }
 
 // A memory as the third version wrote it: the texts whole in the unique and key indexes, the
@@ -257,7 +303,7 @@ TEST(SqliteMemoryFile, AFileOfTheThirdVersionIsUpgradedWithNothingLost)
     EXPECT_EQ(sources(store.concordance(EnDe, u"datei", 50)),
               (std::vector<std::string>{"Open the File"}));
     EXPECT_EQ(store.stats(), (std::vector<PairCount>{{EnDe, 2}, {{"en", "fr"}, 1}}));
-    execute(path, "INSERT INTO units_text(units_text) VALUES ('integrity-check')");
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
 }
 
 TEST(SqliteMemoryFile, AFileOfANewerVersionIsRefused)
