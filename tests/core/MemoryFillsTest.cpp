@@ -27,8 +27,12 @@ protected:
         const std::string other = dir.file("other/German.kvl");
         const auto unit = [](std::u16string source, std::u16string translation, std::string file,
                              std::int64_t used) {
-            return MemoryUnit{"en", "de", std::move(source), std::move(translation),
-                              std::move(file), 10, 100, used};
+            MemoryUnit made{"en", "de", std::move(source), std::move(translation)};
+            made.file = std::move(file);
+            made.index = 10;
+            made.added = 100;
+            made.lastUsed = used;
+            return made;
         };
         store.add({
             unit(u"Configure Email...", u"E-Mail einrichten ...", other, 100),
@@ -64,8 +68,8 @@ protected:
         options.minScore = minScore;
         options.reviewExact = reviewExact;
         options.projectFolder = projectFolderOf(project);
-        const PretranslationResult result = pretranslate(
-            {{10, u"\x02" + std::u16string(text)}}, nullptr, store, EnDe, options);
+        const PretranslationResult result =
+            pretranslate({{10, u"\x02" + std::u16string(text)}}, nullptr, store, EnDe, options);
         if (result.lines.empty())
             return "";
         const std::u16string &line = result.lines.front().second;
