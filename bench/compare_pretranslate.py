@@ -364,17 +364,22 @@ def compare_real(args):
             folder = os.path.join(args.out, "%s-%d" % (name.replace(" ", "-"), size))
             os.makedirs(folder)
             results[name] = run(folder, texts)
-        everyone = set(texts)
-        for _, fills, _ in results.values():
+        # OmegaT fills exact matches only: the texts the others all filled tell their fuzzy fills.
+        everyone, fuzzy_tools = set(texts), set(texts)
+        for name, (_, fills, _) in results.items():
             everyone &= set(fills)
-        print("\n%d texts; filled by every tool: %d" % (size, len(everyone)))
+            if name != "OmegaT":
+                fuzzy_tools &= set(fills)
+        print("\n%d texts; filled by every tool: %d; by every tool but OmegaT: %d"
+              % (size, len(everyone), len(fuzzy_tools)))
         for name, (seconds, fills, note) in results.items():
             kinds = [kind for _, kind in fills.values()]
-            print("  %-18s %7.2f s  filled %5d (exact %5d, fuzzy %5d)  similarity: all-filled "
-                  "%.3f, own fills %.3f%s"
+            print("  %-18s %7.2f s  filled %5d (exact %5d, fuzzy %5d)  similarity: all filled "
+                  "%.3f, all but OmegaT filled %s, own fills %.3f%s"
                   % (name, seconds, len(fills), kinds.count("exact"), kinds.count("fuzzy"),
-                     similarity(fills, real, everyone), similarity(fills, real, list(fills)),
-                     "  (" + note + ")" if note else ""))
+                     similarity(fills, real, everyone),
+                     "-" if name == "OmegaT" else "%.3f" % similarity(fills, real, fuzzy_tools),
+                     similarity(fills, real, list(fills)), "  (" + note + ")" if note else ""))
     return 0
 
 

@@ -50,8 +50,16 @@ int matchScore(const MatchText &a, const MatchText &b)
     return std::min(99, static_cast<int>(100 * (longest - distance) / longest));
 }
 
-bool sharesWord(const MatchText &a, const MatchText &b)
+bool hasWord(const MatchText &text)
 {
+    return std::any_of(text.tokens.begin(), text.tokens.end(),
+                       [](const Token &token) { return token.kind == TokenKind::Word; });
+}
+
+bool maySuggest(const MatchText &a, const MatchText &b)
+{
+    if (a.key == b.key)
+        return true;
     for (const Token &x : a.tokens) {
         if (x.kind != TokenKind::Word)
             continue;

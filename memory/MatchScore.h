@@ -35,9 +35,13 @@ std::size_t tokenDistance(const std::vector<Token> &a, const std::vector<Token> 
 int matchScore(const MatchText &a, const MatchText &b);
 
 // Whether a memory unit whose source is a may be suggested for b at all: the two share a word
-// (case folded). Punctuation, numbers and placeholders alone never make a suggestion, however
-// high they score.
-bool sharesWord(const MatchText &a, const MatchText &b);
+// (case folded), or are the same but for case, accelerators or spaces (a score of 99 or 100).
+// Punctuation, numbers and placeholders alone never make a lesser match: "--- separator ---"
+// is nothing like "--- No Tip ---", "75%" nothing like "50%", however high they score.
+bool maySuggest(const MatchText &a, const MatchText &b);
+
+// Whether text holds a word: without one, only texts of the same key may be suggested for it.
+bool hasWord(const MatchText &text);
 
 // The least and the most tokens a text may have to score minScore or more against one of
 // tokenCount tokens (a score needs the shorter text to hold that share of the longer one's

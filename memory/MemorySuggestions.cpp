@@ -10,17 +10,6 @@
 namespace verbalis
 {
 
-namespace
-{
-
-bool hasWord(const MatchText &text)
-{
-    return std::any_of(text.tokens.begin(), text.tokens.end(),
-                       [](const Token &token) { return token.kind == TokenKind::Word; });
-}
-
-} // namespace
-
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
                                         const MatchText &current, int minScore, std::size_t limit,
                                         const std::string &projectFolder)
@@ -33,7 +22,7 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
     for (const MemoryUnit &unit : units) {
         const MatchText source = matchText(unit.source);
         const int score = matchScore(source, current);
-        if (score >= minScore && sharesWord(source, current))
+        if (score >= minScore && maySuggest(source, current))
             found.push_back({{score, unit, {}, false}, inProject(unit, projectFolder)});
     }
     const auto better = [](const Ranked &x, const Ranked &y) {
@@ -81,7 +70,7 @@ std::vector<Suggestion> lookUp(MemoryStore &store, const LanguagePair &languages
     // The text is prepared, and its tokens counted in the store, once for every minimum score.
     const MatchText current = matchText(text);
     if (!hasWord(current))
-        return {}; // nothing could share a word with it
+        minScore = std::max(minScore, 99); // nothing shares a word with it: only its own key
     const LookupTokens tokens = lookupTokens(current);
     const std::vector<std::int64_t> counts = store.tokenCounts(languages, tokens.hashes);
     const auto ranked = [&](int floor, std::size_t wanted) {

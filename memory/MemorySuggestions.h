@@ -22,7 +22,7 @@ struct Suggestion {
     bool adapted = false; // numbers or placeholders of the translation were replaced
 };
 
-// The units scoring minScore or more against text that share a word with it (sharesWord), at
+// The units scoring minScore or more against text that may be suggested for it (maySuggest), at
 // most limit: the highest score first, then the units of the document's project (projectFolder,
 // ProjectUnits.h), then the most recently used, then by translation. Several exact matches
 // with different translations are so all there, the one last used in the project first.

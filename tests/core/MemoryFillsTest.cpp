@@ -1,5 +1,6 @@
 // What the memory offers and what Pre-translate fills for texts that real user interfaces hold:
-// marks, numbers and placeholders that make no match on their own, "%1x%2" and its neighbours,
+// marks, numbers and placeholders that make no lesser match on their own, "%1x%2" and its
+// neighbours,
 // translations adapted only where nothing else changes, and exact matches that disagree.
 #include "TestFiles.h"
 
@@ -27,7 +28,11 @@ protected:
         const std::string other = dir.file("other/German.kvl");
         const auto unit = [](std::u16string source, std::u16string translation, std::string file,
                              std::int64_t used) {
-            MemoryUnit made{"en", "de", std::move(source), std::move(translation)};
+            MemoryUnit made;
+            made.sourceLanguage = "en";
+            made.targetLanguage = "de";
+            made.source = std::move(source);
+            made.translation = std::move(translation);
             made.file = std::move(file);
             made.index = 10;
             made.added = 100;
@@ -42,6 +47,7 @@ protected:
             unit(u"%1 x %2 pixels", u"%1 x %2 Pixel", other, 100),
             unit(u"Delete 3 files", u"3 Dateien löschen", other, 100),
             unit(u"50%", u"50 %", other, 100),
+            unit(u"(%s)", u"(%s)", other, 100),
             unit(u"Open file", u"Datei öffnen", other, 100),
             // Exact matches that disagree: one of this project, used long ago, and others.
             unit(u"Right", u"Rechts", project, 100),
@@ -95,8 +101,10 @@ TEST_F(MemoryFills, RealTextsGetOnlyTheFillsTheyShould)
         {u"&Browse...", 50, "", ""},
         {u"--- separator ---", 50, "", ""},
         {u"Sheet...", 50, "", ""},
-        // numbers and marks alone share no word
+        // numbers, placeholders and marks alone share no word: only the same text is a match
         {u"75%", 50, "", ""},
+        {u"(%d)", 50, "", ""},
+        {u"( %s )", 50, "99:(%s)", "review: (%s)"},
         // %1 paired with both %1 and %2: the translation as stored, never "Riesig (%2×%2)"
         {u"Huge (%1x%1)", 60, "83:Riesig (%1×%2)", "review: Riesig (%1×%2)"},
         {u"Huge (%3x%4)", 60, "66:Riesig (%3×%4)", "review: Riesig (%3×%4)"},
