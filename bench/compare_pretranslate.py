@@ -25,7 +25,7 @@ instead, which is kept.
 REAL (--real): the English->German catalogues installed under /usr/share/locale/de/LC_MESSAGES
 (read as tools/memory_corpus.py reads them) are shuffled by a fixed seed and split: the first
 ones give the texts to translate, --entries distinct sources with their real translations, and
-the others the memory (each distinct pair once, as a TMX). The texts are filled at --min by
+the others the memory (every unit of each catalogue, as a TMX of many catalogues holds them). The texts are filled at --min by
 kvl pretranslate (and by --kvl-before, another build, when given), by Translate Toolkit's
 pretranslate, and by OmegaT 3.6 in console mode (omegat --mode=console-translate, the TMX in
 the project's tm/auto/, which fills exact matches only) when it is installed. For each tool and
@@ -229,9 +229,11 @@ def real_split(count):
                     seen.add(source)
                     texts.append((source, translation))
             continue
+        # Every catalogue's units, as a TMX of many catalogues holds them: a translation many
+        # catalogues share is there many times, and the memory's dates tell it.
         for index, (source, translation) in enumerate(catalogue):
-            if (source, translation) not in pairs:
-                pairs.add((source, translation))
+            if (source, translation, path) not in pairs:
+                pairs.add((source, translation, path))
                 memory.append((source, translation, os.path.basename(path), index))
     return texts, memory
 
