@@ -243,6 +243,11 @@ void preparePostgresSchema(pqxx::connection_base &connection, const std::string 
         pqxx::work change(connection);
         const int version = schemaVersion(change);
         refuseNewer(version, url);
+        // An upgrade reads and writes every unit: however long that takes on a large memory,
+        // it is not cut short as a statement that waits too long would be (and then begun again
+        // by every program that opens the memory).
+        if (version != 0 && version < PostgresSchemaVersion)
+            change.exec("SET LOCAL statement_timeout = 0");
         if (version == 0)
             makeTables(change);
         // Upgrades from one version to the next, each ending with the new version.
