@@ -50,6 +50,28 @@ int matchScore(const MatchText &a, const MatchText &b)
     return std::min(99, static_cast<int>(100 * (longest - distance) / longest));
 }
 
+bool hasWord(const MatchText &text)
+{
+    return std::any_of(text.tokens.begin(), text.tokens.end(),
+                       [](const Token &token) { return token.kind == TokenKind::Word; });
+}
+
+bool maySuggest(const MatchText &a, const MatchText &b)
+{
+    if (a.key == b.key)
+        return true;
+    for (const Token &x : a.tokens) {
+        if (x.kind != TokenKind::Word)
+            continue;
+        const std::u16string folded = foldedToken(x.text);
+        for (const Token &y : b.tokens)
+            if (y.kind == TokenKind::Word && y.text.size() == x.text.size() &&
+                foldedToken(y.text) == folded)
+                return true;
+    }
+    return false;
+}
+
 std::size_t sharedTokensNeeded(std::size_t tokenCount, int minScore)
 {
     const std::size_t score = static_cast<std::size_t>(std::clamp(minScore, 1, 100));
@@ -77,6 +99,15 @@ std::vector<const Token *> adaptableTokens(const std::vector<Token> &tokens)
         if (adaptable(token))
             found.push_back(&token);
     return found;
+}
+
+std::vector<std::u16string> tokenTexts(const std::vector<Token> &tokens)
+{
+    std::vector<std::u16string> texts;
+    texts.reserve(tokens.size());
+    for (const Token &token : tokens)
+        texts.push_back(token.text);
+    return texts;
 }
 
 } // namespace
@@ -108,7 +139,10 @@ AdaptedTranslation adaptTranslation(const MatchText &memorySource, std::u16strin
             seen.emplace(old, 0);
     std::u16string adapted;
     std::size_t copied = 0;
-    for (const Token &token : memoryTokens(translation)) {
+    const std::vector<Token> tokens = memoryTokens(translation);
+    std::vector<std::u16string> expected = tokenTexts(tokens); // the tokens adapted must have
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const Token &token = tokens[i];
         if (!adaptable(token))
             continue;
         const auto found = seen.find(token.text);
@@ -117,12 +151,15 @@ AdaptedTranslation adaptTranslation(const MatchText &memorySource, std::u16strin
         ++found->second;
         adapted.append(translation.substr(copied, token.start - copied));
         adapted += forward.at(token.text);
+        expected[i] = forward.at(token.text);
         copied = token.end;
     }
     for (const auto &[old, count] : seen)
         if (count == 0)
             return result; // written some other way in the translation
     adapted.append(translation.substr(copied));
+    if (tokenTexts(memoryTokens(adapted)) != expected)
+        return result; // a value ran into the text beside it ("%d0" would become "%10")
     result.text = std::move(adapted);
     result.adapted = true;
     return result;

@@ -34,6 +34,15 @@ std::size_t tokenDistance(const std::vector<Token> &a, const std::vector<Token> 
 // The score of a against b, 0 to 100; symmetric.
 int matchScore(const MatchText &a, const MatchText &b);
 
+// Whether a memory unit whose source is a may be suggested for b at all: the two share a word
+// (case folded), or are the same but for case, accelerators or spaces (a score of 99 or 100).
+// Punctuation, numbers and placeholders alone never make a lesser match: "--- separator ---"
+// is nothing like "--- No Tip ---", "75%" nothing like "50%", however high they score.
+bool maySuggest(const MatchText &a, const MatchText &b);
+
+// Whether text holds a word: without one, only texts of the same key may be suggested for it.
+bool hasWord(const MatchText &text);
+
 // The least and the most tokens a text may have to score minScore or more against one of
 // tokenCount tokens (a score needs the shorter text to hold that share of the longer one's
 // tokens). minScore is taken as at least 1.
@@ -54,8 +63,10 @@ struct AdaptedTranslation {
 // The translation of memorySource for current: when the numbers and placeholders of the two
 // sources differ and pair off one to one (the same count, the same kinds in the same order, no
 // value paired with two others) and every changed value occurs in the translation, each
-// occurrence there is replaced by its partner, all at once (so "%1" and "%2" may swap).
-// Otherwise the translation as it is stored.
+// occurrence there is replaced by its partner, all at once (so "%1" and "%2" may swap). The
+// result must differ from the translation in those values alone, token for token: when a value
+// would run into the text beside it ("%d0" with %1 for %d reads "%10"), the translation as it
+// is stored. Otherwise, too, the translation as it is stored.
 AdaptedTranslation adaptTranslation(const MatchText &memorySource, std::u16string_view translation,
                                     const MatchText &current);
 

@@ -22,17 +22,31 @@ struct Suggestion {
     bool adapted = false; // numbers or placeholders of the translation were replaced
 };
 
-// The units scoring minScore or more against text, at most limit: the highest score first, then
-// the most recently used, then by translation.
+// The units scoring minScore or more against text that may be suggested for it (maySuggest), at
+// most limit: the highest score first, then the units of the document's project (projectFolder,
+// ProjectUnits.h), then the most recently used, then by translation. Several exact matches
+// with different translations are so all there, the one last used in the project first.
 std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &languages,
                                     std::u16string_view text, int minScore = DefaultMinScore,
-                                    std::size_t limit = DefaultSuggestionCount);
+                                    std::size_t limit = DefaultSuggestionCount,
+                                    const std::string &projectFolder = {});
+
+// The most exact matches pre-translation looks at to tell whether they agree.
+constexpr std::size_t ExactAlternatives = 5;
+
+// What pre-translation needs of text: every exact match (score 100, at most ExactAlternatives)
+// when there is one, else the best suggestion scoring minScore or more; in the same order.
+std::vector<Suggestion> bestSuggestions(MemoryStore &store, const LanguagePair &languages,
+                                        std::u16string_view text, int minScore,
+                                        const std::string &projectFolder = {});
 
 // The same order over units already at hand (what candidates returns, or a whole scan), against
 // text or the text prepared (MatchScore.h).
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        std::u16string_view text, int minScore, std::size_t limit);
+                                        std::u16string_view text, int minScore, std::size_t limit,
+                                        const std::string &projectFolder = {});
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        const MatchText &current, int minScore, std::size_t limit);
+                                        const MatchText &current, int minScore, std::size_t limit,
+                                        const std::string &projectFolder = {});
 
 } // namespace verbalis

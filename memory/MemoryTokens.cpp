@@ -84,6 +84,25 @@ private:
     std::optional<Ampersand> m_next;
 };
 
+// Where the placeholder of a "%" sequence at start ends: "%", one or two digits and letters only
+// ("%1x", "%2s") are a placeholder followed by a word, as in "%1x%2"; any other sequence
+// ("%5.2f", "%ld", "%%") is one token.
+std::size_t placeholderEnd(std::u16string_view text, std::size_t start, std::size_t end)
+{
+    std::size_t i = start + 1;
+    if (i >= end || text[i] < u'1' || text[i] > u'9')
+        return end;
+    ++i;
+    if (i < end && isDigit(text[i]))
+        ++i;
+    if (i == end)
+        return end;
+    for (std::size_t j = i; j < end; ++j)
+        if (!((text[j] >= u'a' && text[j] <= u'z') || (text[j] >= u'A' && text[j] <= u'Z')))
+            return end;
+    return i;
+}
+
 char16_t foldCase(char16_t c)
 {
     if (c < 0x80)
@@ -120,7 +139,7 @@ std::vector<Token> memoryTokens(std::u16string_view text)
         while (nextPercent < percents.size() && percents[nextPercent].start < i)
             ++nextPercent;
         if (nextPercent < percents.size() && percents[nextPercent].start == i) {
-            const std::size_t end = percents[nextPercent].end;
+            const std::size_t end = placeholderEnd(text, i, percents[nextPercent].end);
             tokens.push_back(
                 {TokenKind::Placeholder, i, end, std::u16string(text.substr(i, end - i))});
             i = end;
@@ -161,8 +180,12 @@ std::vector<Token> memoryTokens(std::u16string_view text)
             i += 2;
             continue;
         }
-        const std::size_t length = isSurrogatePair(text, i) ? 2 : 1;
+        std::size_t length = isSurrogatePair(text, i) ? 2 : 1;
         const TokenKind kind = isCjk(c) ? TokenKind::Word : TokenKind::Punctuation;
+        // A mark repeated ("...", "---") is one token, however many times it is written.
+        if (kind == TokenKind::Punctuation && length == 1 && c != u'&' && c != u'%')
+            while (i + length < text.size() && text[i + length] == c)
+                ++length;
         tokens.push_back({kind, i, i + length, std::u16string(text.substr(i, length))});
         i += length;
     }

@@ -1,5 +1,5 @@
-// The tokens a memory match is scored on: words, numbers, placeholders and single punctuation
-// marks of a text in Normalization Form C, with an accelerator's "&" taken out.
+// The tokens a memory match is scored on: words, numbers, placeholders and punctuation marks of
+// a text in Normalization Form C, with an accelerator's "&" taken out.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,9 @@ namespace verbalis
 enum class TokenKind : std::uint8_t {
     Word,        // letters and the digits after them ("mp3"); each CJK character on its own
     Number,      // digits, with "." or "," between digits ("1,000", "2.5")
-    Placeholder, // %1 … %99 or a printf conversion ("%s", "%-5.2f", "%%")
-    Punctuation  // any other single character that is not a space
+    Placeholder, // %1 … %99 or a printf conversion ("%s", "%-5.2f", "%%"); in "%1x%2" the
+                 // placeholders are %1 and %2, with the word "x" between them
+    Punctuation  // any other character that is not a space, a mark repeated ("...") as one
 };
 
 struct Token {

@@ -3,6 +3,8 @@
 
 #include "document/Error.h"
 #include "document/Utf8.h"
+#include "memory/ExactText.h"
+#include "memory/MemoryTokens.h"
 #include "memory/PostgresConnection.h"
 #include "memory/SearchFold.h"
 
@@ -59,7 +61,7 @@ CREATE TABLE verbalis.token_units(
     token bigint NOT NULL,
     units integer NOT NULL,
     PRIMARY KEY(pair, token));
-INSERT INTO verbalis.schema_version(version) VALUES (2);
+INSERT INTO verbalis.schema_version(version) VALUES (3);
 )sql";
 
 // The trigram indexes of the folded texts, for the concordance's LIKE.
@@ -69,7 +71,8 @@ CREATE INDEX units_translation_text
     ON verbalis.units USING gin (translation_folded @TRGM@.gin_trgm_ops);
 )sql";
 
-// Units whose texts are folded again by one statement of the upgrade from version 1.
+// Units whose texts are folded again, or whose tokens are found again, by one statement of an
+// upgrade.
 constexpr long long RefoldBatch = 10000;
 
 // The version of the tables there, 0 when there are none.
@@ -165,6 +168,58 @@ void upgradeFrom1(pqxx::transaction_base &transaction)
     transaction.exec("UPDATE verbalis.schema_version SET version = 2");
 }
 
+// Version 2 split its source texts into tokens by an older rule (each mark of "..." a token,
+// "%1x" one placeholder): every unit's token count and postings are made anew, a batch of units
+// at a time in the order of their ids, and the tokens' unit counts from the postings at the end.
+void upgradeFrom2(pqxx::transaction_base &transaction)
+{
+    transaction.exec("TRUNCATE verbalis.postings, verbalis.token_units");
+    transaction.exec("ALTER TABLE verbalis.postings DROP CONSTRAINT postings_pkey");
+    long long after = 0;
+    for (;;) {
+        const pqxx::result rows = transaction.exec_params(
+            "SELECT id, pair, source FROM verbalis.units WHERE id > $1 ORDER BY id LIMIT $2", after,
+            RefoldBatch);
+        if (rows.empty())
+            break;
+        std::string ids = "{", counts = "{", postingToken = "{", postingPair = "{",
+                    postingTokens = "{", postingUnit = "{";
+        const auto append = [](std::string &array, const std::string &value) {
+            if (array.size() > 1)
+                array += ',';
+            array += value;
+        };
+        for (const pqxx::row &row : rows) {
+            after = row[0].as<long long>();
+            const std::string id = row[0].as<std::string>(), pair = row[1].as<std::string>();
+            std::u16string source;
+            appendUtf16(source, std::string_view(row[2].c_str(), row[2].size()));
+            const std::vector<Token> tokens = memoryTokens(loneSurrogatesRestored(source));
+            const std::string count = std::to_string(tokens.size());
+            append(ids, id);
+            append(counts, count);
+            for (const std::int64_t hash : distinctTokenHashes(tokens)) {
+                append(postingToken, std::to_string(hash));
+                append(postingPair, pair);
+                append(postingTokens, count);
+                append(postingUnit, id);
+            }
+        }
+        transaction.exec_params("UPDATE verbalis.units u SET tokens = f.tokens FROM "
+                                "unnest($1::bigint[], $2::integer[]) AS f(id, tokens) "
+                                "WHERE u.id = f.id",
+                                ids + "}", counts + "}");
+        transaction.exec_params(
+            "INSERT INTO verbalis.postings(token, pair, tokens, unit) "
+            "SELECT * FROM unnest($1::bigint[], $2::integer[], $3::integer[], $4::bigint[])",
+            postingToken + "}", postingPair + "}", postingTokens + "}", postingUnit + "}");
+    }
+    transaction.exec("ALTER TABLE verbalis.postings ADD PRIMARY KEY(token, pair, tokens, unit)");
+    transaction.exec("INSERT INTO verbalis.token_units(pair, token, units) "
+                     "SELECT pair, token, count(*) FROM verbalis.postings GROUP BY pair, token");
+    transaction.exec("UPDATE verbalis.schema_version SET version = 3");
+}
+
 } // namespace
 
 void preparePostgresSchema(pqxx::connection_base &connection, const std::string &url)
@@ -188,11 +243,18 @@ void preparePostgresSchema(pqxx::connection_base &connection, const std::string 
         pqxx::work change(connection);
         const int version = schemaVersion(change);
         refuseNewer(version, url);
+        // An upgrade reads and writes every unit: however long that takes on a large memory,
+        // it is not cut short as a statement that waits too long would be (and then begun again
+        // by every program that opens the memory).
+        if (version != 0 && version < PostgresSchemaVersion)
+            change.exec("SET LOCAL statement_timeout = 0");
         if (version == 0)
             makeTables(change);
         // Upgrades from one version to the next, each ending with the new version.
         if (version == 1)
             upgradeFrom1(change);
+        if (version == 1 || version == 2)
+            upgradeFrom2(change);
         change.commit();
     } catch (...) {
         try {

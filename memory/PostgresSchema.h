@@ -19,6 +19,8 @@
 //   verbalis.postings(token, pair, tokens,    each distinct token hash of a unit's source text,
 //                     unit)                   with the unit's token count, so that a lookup
 //                                             reads only the postings inside its token window
+//                                             (version 2 found the tokens by an older rule:
+//                                             its postings and counts are made anew)
 //   verbalis.token_units(pair, token, units)  about how many units of the pair hold the token:
 //                                             counted after each add commits, in a short
 //                                             transaction of its own, so that adds never wait
@@ -37,7 +39,7 @@ namespace verbalis
 {
 
 // The version this program makes and uses.
-constexpr int PostgresSchemaVersion = 2;
+constexpr int PostgresSchemaVersion = 3;
 
 // Makes the tables when the database has none, or brings older ones up to this version, in one
 // transaction that other programs opening the same memory wait for. Throws Error when the

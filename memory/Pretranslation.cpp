@@ -20,11 +20,21 @@ namespace verbalis
 namespace
 {
 
-// What a source text's lookup gave: its best suggestion, or none; used once a line took it.
+// What a source text's lookup gave: its best suggestion, or none, and whether it needs review;
+// used once a line took it.
 struct Lookup {
     std::optional<Suggestion> best;
+    bool review = false;
     bool used = false;
 };
+
+// Whether exact matches (the best first) disagree: another one offers another translation.
+bool disagree(const std::vector<Suggestion> &exact)
+{
+    return std::any_of(exact.begin() + 1, exact.end(), [&](const Suggestion &other) {
+        return other.score == 100 && other.text != exact.front().text;
+    });
+}
 
 // A unit's texts, which tell it apart within one language pair.
 std::u16string unitKey(const MemoryUnit &unit)
@@ -57,7 +67,8 @@ const CodePage *reviewCodePage(const LineList &dest)
 
 PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entries,
                                   const CodePage *page, MemoryStore &store,
-                                  const LanguagePair &languages, int minScore,
+                                  const LanguagePair &languages,
+                                  const PretranslationOptions &options,
                                   const PretranslationProgress &progress)
 {
     PretranslationResult result;
@@ -72,9 +83,12 @@ PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entrie
         auto [found, isNew] = lookups.try_emplace(text);
         Lookup &lookup = found->second;
         if (isNew) {
-            std::vector<Suggestion> best = suggestions(store, languages, text, minScore, 1);
-            if (!best.empty() && !best.front().text.empty())
+            std::vector<Suggestion> best =
+                bestSuggestions(store, languages, text, options.minScore, options.projectFolder);
+            if (!best.empty() && !best.front().text.empty()) {
+                lookup.review = best.front().score < 100 || options.reviewExact || disagree(best);
                 lookup.best = std::move(best.front());
+            }
         }
         if (progress && !progress(done + 1, entries.size())) {
             result = PretranslationResult();
@@ -85,7 +99,7 @@ PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entrie
             continue;
 
         assignTypedLine(line, entry.sourceLine, lookup.best->text);
-        if (lookup.best->score < 100) {
+        if (lookup.review) {
             const std::optional<char16_t> marker = reviewMarker(entry.sourceLine, {}, page);
             if (!marker) {
                 ++result.withoutReviewMarker;
@@ -93,6 +107,8 @@ PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entrie
             }
             line.front() = *marker;
             ++result.needsReview;
+            if (lookup.best->score == 100)
+                ++result.exactForReview;
         } else {
             ++result.exact;
         }
@@ -106,12 +122,32 @@ PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entrie
     return result;
 }
 
+PretranslationResult pretranslate(const std::vector<PretranslationEntry> &entries,
+                                  const CodePage *page, MemoryStore &store,
+                                  const LanguagePair &languages, int minScore,
+                                  const PretranslationProgress &progress)
+{
+    PretranslationOptions options;
+    options.minScore = minScore;
+    return pretranslate(entries, page, store, languages, options, progress);
+}
+
+PretranslationResult pretranslate(const LineList &source, const LineList &dest, MemoryStore &store,
+                                  const LanguagePair &languages,
+                                  const PretranslationOptions &options,
+                                  const PretranslationProgress &progress)
+{
+    return pretranslate(entriesToPretranslate(source, dest), reviewCodePage(dest), store, languages,
+                        options, progress);
+}
+
 PretranslationResult pretranslate(const LineList &source, const LineList &dest, MemoryStore &store,
                                   const LanguagePair &languages, int minScore,
                                   const PretranslationProgress &progress)
 {
-    return pretranslate(entriesToPretranslate(source, dest), reviewCodePage(dest), store, languages,
-                        minScore, progress);
+    PretranslationOptions options;
+    options.minScore = minScore;
+    return pretranslate(source, dest, store, languages, options, progress);
 }
 
 void markUnitsUsed(MemoryStore &store, const std::vector<MemoryUnit> &units, std::int64_t when)

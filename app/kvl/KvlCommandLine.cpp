@@ -68,6 +68,7 @@ const OptionRule Options[] = {
     {Option::ReplaceUnstorable, "--replace-unstorable", nullptr, nullptr, nullptr, nullptr,
      nullptr},
     {Option::Min, "--min", "a value", nullptr, nullptr, nullptr, scoreProblem},
+    {Option::ReviewExact, "--review-exact", nullptr, nullptr, nullptr, nullptr, nullptr},
     {Option::Memory, "--memory", "a value", nullptr, nullptr, nullptr, nullptr},
     {Option::File, "--file", "a value", nullptr, nullptr, nullptr, nullptr},
     {Option::From, "--from", "a value", "--from or --to", nullptr, nullptr, nullptr},

@@ -24,6 +24,7 @@ enum class Option {
     TargetLang,
     ReplaceUnstorable,
     Min,
+    ReviewExact,
     Memory,
     File,
     From,

@@ -11,6 +11,7 @@
 #include "memory/MemoryLanguages.h"
 #include "memory/OpenMemory.h"
 #include "memory/Pretranslation.h"
+#include "memory/ProjectUnits.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <ctime>
@@ -21,7 +22,9 @@ namespace verbalis
 
 int pretranslateCommand(const CommandArgs &args)
 {
-    const int minScore = args.has(Option::Min) ? *parseInteger(args.value(Option::Min)) : 100;
+    PretranslationOptions options;
+    options.minScore = args.has(Option::Min) ? *parseInteger(args.value(Option::Min)) : 100;
+    options.reviewExact = args.has(Option::ReviewExact);
     const int codePage = args.codePage;
     const std::string &sourcePath = args.operands[0];
     const std::string &destPath = args.operands[1];
@@ -47,7 +50,8 @@ int pretranslateCommand(const CommandArgs &args)
         args.has(Option::Memory)
             ? openNamedMemory(args.value(Option::Memory), MissingMemory::Refuse)
             : openUserMemory();
-    const PretranslationResult result = pretranslate(source, dest, *store, languages, minScore);
+    options.projectFolder = projectFolderOf(destPath);
+    const PretranslationResult result = pretranslate(source, dest, *store, languages, options);
     dest.padTo(source.count());
     const std::size_t lossyBefore = dest.unmappableCount();
     for (const auto &[index, line] : result.lines)
@@ -67,7 +71,10 @@ int pretranslateCommand(const CommandArgs &args)
                   << " entries with a match below 100 left empty: their source marker leaves "
                      "no marker for needing review\n";
     std::cout << "filled: " << result.lines.size() << " (exact: " << result.exact
-              << ", needs review: " << result.needsReview << ")\n";
+              << ", needs review: " << result.needsReview;
+    if (result.exactForReview > 0)
+        std::cout << ", of them exact: " << result.exactForReview;
+    std::cout << ")\n";
     return 0;
 }
 

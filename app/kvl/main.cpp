@@ -60,11 +60,13 @@ const char *const verbalis::KvlUsage =
     "  --memory MEMORY          (with memory and pretranslate) use MEMORY instead of your own:\n"
     "                           a memory file's path, or a team memory's URL\n"
     "                           postgresql://HOST:PORT/DATABASE?sslmode=...\n"
-    "  kvl pretranslate [--min N] [--source-lang L] [--target-lang L] [--memory MEMORY]\n"
-    "                   [--replace-unstorable] SOURCE DEST OUT\n"
+    "  kvl pretranslate [--min N] [--review-exact] [--source-lang L] [--target-lang L]\n"
+    "                   [--memory MEMORY] [--replace-unstorable] SOURCE DEST OUT\n"
     "                           write DEST to OUT with its empty untranslated entries filled\n"
-    "                           from the translation memory: a match of 100 as translated,\n"
-    "                           one of N (default 100) or more as needing review\n"
+    "                           from the translation memory: a match of 100 as translated\n"
+    "                           (as needing review when other matches of 100 translate it\n"
+    "                           otherwise, or with --review-exact), one of N (default 100)\n"
+    "                           or more as needing review\n"
     "  --code-page N            the ANSI code page for files without a byte-order mark\n"
     "                           (default: from the locale)\n"
     "  --                       end the options: what follows is a text or a file, even one\n"
@@ -223,7 +225,7 @@ const Command Commands[] = {
     {"pretranslate",
      3,
      "a source, a destination and an output file",
-     {Min, SourceLang, TargetLang, Memory, ReplaceUnstorable},
+     {Min, ReviewExact, SourceLang, TargetLang, Memory, ReplaceUnstorable},
      {},
      pretranslateCommand},
 };

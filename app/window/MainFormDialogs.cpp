@@ -97,12 +97,12 @@ bool MainFormDialogs::replacePreview(QWidget *parent,
     return dialog.exec() == QDialog::Accepted;
 }
 
-std::optional<int> MainFormDialogs::pretranslateMinScore(QWidget *parent)
+std::optional<PretranslateChoice> MainFormDialogs::pretranslateChoice(QWidget *parent)
 {
     TPretranslateForm dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.MinScore();
+    return PretranslateChoice{dialog.MinScore(), dialog.ReviewExact()};
 }
 
 } // namespace verbalis

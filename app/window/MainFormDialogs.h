@@ -1,6 +1,7 @@
 // The dialogs and message boxes the main window shows, behind an interface that tests replace.
 #pragma once
 
+#include "app/window/PretranslateUnit.h"
 #include "app/window/SelectFontUnit.h"
 #include "search/ReplaceTarget.h"
 
@@ -37,8 +38,9 @@ public:
     // The lines Replace All would change, and "Replace in N lines?"; true for Yes. Unless
     // replaced, the preview dialog.
     virtual bool replacePreview(QWidget *parent, const std::vector<ReplacePreviewEntry> &entries);
-    // Pre-translate's minimum score; nullopt when cancelled. Unless replaced, its dialog.
-    virtual std::optional<int> pretranslateMinScore(QWidget *parent);
+    // Pre-translate's minimum score and whether every exact fill needs review; nullopt when
+    // cancelled. Unless replaced, its dialog.
+    virtual std::optional<PretranslateChoice> pretranslateChoice(QWidget *parent);
 };
 
 // The real dialogs of the platform.

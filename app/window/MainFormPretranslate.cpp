@@ -6,6 +6,7 @@
 #include "app/window/PretranslationRun.h"
 #include "document/Error.h"
 #include "memory/MemoryLanguages.h"
+#include "memory/ProjectUnits.h"
 
 #include <QAction>
 #include <QProgressDialog>
@@ -40,12 +41,12 @@ void TMainForm::miPretranslateClick()
     endCellEdit();
     if (m_pretranslation)
         return;
-    const std::optional<int> minScore = m_dialogs->pretranslateMinScore(this);
-    if (minScore)
-        guarded([&] { startPretranslation(*minScore); });
+    const std::optional<PretranslateChoice> choice = m_dialogs->pretranslateChoice(this);
+    if (choice)
+        guarded([&] { startPretranslation(*choice); });
 }
 
-void TMainForm::startPretranslation(int minScore)
+void TMainForm::startPretranslation(const PretranslateChoice &choice)
 {
     const Document &document = *m_document;
     const LanguagePair languages = memoryLanguages(document.destinationPath());
@@ -69,9 +70,13 @@ void TMainForm::startPretranslation(int minScore)
         throw Error(away);
 
     m_pretranslationHistory = {document.history().stepCount(), document.history().position()};
+    PretranslationOptions options;
+    options.minScore = choice.minScore;
+    options.reviewExact = choice.reviewExact;
+    options.projectFolder = projectFolderOf(document.destinationPath());
     m_pretranslation = std::make_unique<PretranslationRun>(m_memoryChoice, std::move(entries),
                                                            reviewCodePage(document.destLines()),
-                                                           languages, minScore);
+                                                           languages, std::move(options));
     connect(m_pretranslation.get(), &PretranslationRun::finished, this,
             &TMainForm::pretranslationFinished);
 
@@ -134,11 +139,14 @@ void TMainForm::pretranslationFinished()
                 m_document->changeLines("pre-translation", result.lines, StepNaming::ByCount);
             }))
             return;
-        notice = QStringLiteral("Pre-translated %1 %2 (exact: %3, needs review: %4)")
+        notice = QStringLiteral("Pre-translated %1 %2 (exact: %3, needs review: %4")
                      .arg(result.lines.size())
                      .arg(result.lines.size() == 1 ? "line" : "lines")
                      .arg(result.exact)
                      .arg(result.needsReview);
+        if (result.exactForReview > 0)
+            notice += QStringLiteral(", of them exact: %1").arg(result.exactForReview);
+        notice += u')';
         // On the memory's add worker: a memory another program holds locked must not freeze
         // the window, and only the units' last-used dates wait.
         m_memory->markUsed(result.usedUnits);

@@ -208,7 +208,7 @@ private:
     void createPretranslateAction();
     // Asks the memory for the empty untranslated entries on a worker thread, behind a
     // progress dialog; pretranslationFinished stores what it found as one step.
-    void startPretranslation(int minScore);
+    void startPretranslation(const PretranslateChoice &choice);
     void pretranslationFinished();
     void createStatusBar();
     // The spell check and View > Spelling Language (MainFormSpelling.cpp).

@@ -8,6 +8,7 @@
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/Pretranslation.h"
+#include "memory/ProjectUnits.h"
 #include "memory/TeamMemoryQueue.h"
 
 #include <chrono>
@@ -109,15 +110,16 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
 {
     const std::uint64_t number = ++m_lookup;
     m_lookups->post(
-        [this, number, languages, text = std::move(text), hasUnits = m_hasUnits,
-         away = m_away](MemoryWorker::Access &access) {
+        [this, number, languages, text = std::move(text), hasUnits = m_hasUnits, away = m_away,
+         project = projectFolderOf(m_document.destinationPath())](MemoryWorker::Access &access) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
             answer->error = away->leftAlone();
             answer->unreachable = !answer->error.empty();
             if (!answer->unreachable) {
                 ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
-                    answer->suggestions = suggestions(memory, languages, text);
+                    answer->suggestions = suggestions(memory, languages, text, DefaultMinScore,
+                                                      DefaultSuggestionCount, project);
                     if (!answer->suggestions.empty())
                         *hasUnits = true;
                     else if (!*hasUnits)

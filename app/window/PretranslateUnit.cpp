@@ -1,6 +1,7 @@
-// The Pre-translate dialog: a score field above OK and Cancel.
+// The Pre-translate dialog: a score field and a check box above OK and Cancel.
 #include "app/window/PretranslateUnit.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -17,8 +18,9 @@ TPretranslateForm::TPretranslateForm(QWidget *parent) : QDialog(parent)
     setWindowTitle("Pre-translate");
 
     auto *explanation = new QLabel("Fills every untranslated entry without text from the "
-                                   "translation memory. A match of 100 counts as translated; "
-                                   "a lesser one is marked as needing review.",
+                                   "translation memory. A match of 100 counts as translated, "
+                                   "unless other matches of 100 translate it otherwise; a "
+                                   "lesser one is marked as needing review.",
                                    this);
     explanation->setWordWrap(true);
 
@@ -26,6 +28,9 @@ TPretranslateForm::TPretranslateForm(QWidget *parent) : QDialog(parent)
     m_seMinScore->setObjectName("seMinScore");
     m_seMinScore->setRange(MinimumScore, 100);
     m_seMinScore->setValue(DefaultScore);
+
+    m_cbReviewExact = new QCheckBox("Mark &exact matches as needing review too", this);
+    m_cbReviewExact->setObjectName("cbReviewExact");
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -37,6 +42,7 @@ TPretranslateForm::TPretranslateForm(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(explanation);
     layout->addLayout(fields);
+    layout->addWidget(m_cbReviewExact);
     layout->addWidget(buttons);
     setMinimumWidth(360);
 }
@@ -44,6 +50,11 @@ TPretranslateForm::TPretranslateForm(QWidget *parent) : QDialog(parent)
 int TPretranslateForm::MinScore() const
 {
     return m_seMinScore->value();
+}
+
+bool TPretranslateForm::ReviewExact() const
+{
+    return m_cbReviewExact->isChecked();
 }
 
 } // namespace verbalis

@@ -1,12 +1,19 @@
-// The Pre-translate dialog: the lowest score a memory match may have to fill an entry.
+// The Pre-translate dialog: the lowest score a memory match may have to fill an entry, and
+// whether exact matches are filled for review too.
 #pragma once
 
 #include <QDialog>
 
+class QCheckBox;
 class QSpinBox;
 
 namespace verbalis
 {
+
+struct PretranslateChoice {
+    int minScore = 100;
+    bool reviewExact = false;
+};
 
 class TPretranslateForm : public QDialog
 {
@@ -20,9 +27,11 @@ public:
     explicit TPretranslateForm(QWidget *parent = nullptr);
 
     int MinScore() const;
+    bool ReviewExact() const;
 
 private:
     QSpinBox *m_seMinScore = nullptr;
+    QCheckBox *m_cbReviewExact = nullptr;
 };
 
 } // namespace verbalis

@@ -11,9 +11,10 @@ namespace verbalis
 
 PretranslationRun::PretranslationRun(std::shared_ptr<MemoryChoice> memory,
                                      std::vector<PretranslationEntry> entries, const CodePage *page,
-                                     LanguagePair languages, int minScore, QObject *parent)
+                                     LanguagePair languages, PretranslationOptions options,
+                                     QObject *parent)
     : QObject(parent), m_memory(std::move(memory)), m_entries(std::move(entries)),
-      m_total(m_entries.size()), m_minScore(minScore),
+      m_total(m_entries.size()), m_options(std::move(options)),
       m_worker([this, page, languages = std::move(languages)] { work(page, languages); })
 {
 }
@@ -28,7 +29,7 @@ void PretranslationRun::work(const CodePage *page, LanguagePair languages)
 {
     try {
         m_store = m_memory->open();
-        m_result = pretranslate(m_entries, page, *m_store, languages, m_minScore,
+        m_result = pretranslate(m_entries, page, *m_store, languages, m_options,
                                 [this](std::size_t done, std::size_t) {
                                     m_done = done;
                                     return !m_cancel;

@@ -27,14 +27,15 @@ public:
     // run's until finished is emitted.
     PretranslationRun(std::shared_ptr<MemoryChoice> memory,
                       std::vector<PretranslationEntry> entries, const CodePage *page,
-                      LanguagePair languages, int minScore, QObject *parent = nullptr);
+                      LanguagePair languages, PretranslationOptions options,
+                      QObject *parent = nullptr);
     // Cancels the lookups and waits for the worker.
     ~PretranslationRun() override;
 
     void cancel() { m_cancel = true; }
     std::size_t done() const { return m_done; }
     std::size_t total() const { return m_total; }
-    int minScore() const { return m_minScore; }
+    int minScore() const { return m_options.minScore; }
 
     // Read once finished has been emitted.
     const PretranslationResult &result() const { return m_result; }
@@ -52,7 +53,7 @@ private:
     std::vector<PretranslationEntry> m_entries;
     std::atomic<std::size_t> m_done{0};
     const std::size_t m_total;
-    const int m_minScore;
+    const PretranslationOptions m_options;
     std::atomic<bool> m_cancel{false};
     PretranslationResult m_result;
     std::string m_error;

@@ -87,6 +87,26 @@ TEST(KvlPretranslate, FillsFromTheUsersMemoryByMinimumScore)
     EXPECT_EQ(readFile(f.dir.file("out.kvl")), f.expected(u"A\u2028A\u2028AZumachen"));
 }
 
+// Exact matches that disagree, and with --review-exact every exact match, are filled for review;
+// among those that disagree the one of DEST's folder comes first.
+TEST(KvlPretranslate, ExactFillsForReview)
+{
+    PretranslateFiles f;
+    SqliteMemoryStore(f.dir.file("data/Verbalis/memory.sqlite"))
+        .add({{"en", "de", u"Close", u"Zumachen", "/elsewhere/German.kvl", 12, 1000, 9000},
+              {"en", "de", u"Close", u"Schließen", f.dir.file("German.kvl"), 12, 1000, 1000}});
+    f.write("German.kvl", u"A\u2028A\u2028A");
+    CommandRun run = f.kvl("");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "filled: 2 (exact: 1, needs review: 1, of them exact: 1)\n");
+    EXPECT_EQ(readFile(f.dir.file("out.kvl")), f.expected(u"A\u2028ADatei öffnen\u2028@Schließen"));
+
+    run = f.kvl("--review-exact");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "filled: 2 (exact: 0, needs review: 2, of them exact: 2)\n");
+    EXPECT_EQ(readFile(f.dir.file("out.kvl")), f.expected(u"A\u2028@Datei öffnen\u2028@Schließen"));
+}
+
 TEST(KvlPretranslate, ErrorsWriteNothing)
 {
     struct Case {

@@ -35,7 +35,7 @@ TEST(MemoryTokens, WordsNumbersPlaceholdersAndMarks)
         const char16_t *text;
         const char *tokens;
     } cases[] = {
-        {u"Open &file...", "W:Open W:file .:. .:. .:."},
+        {u"Open &file...", "W:Open W:file .:..."},
         {u"Da&tei", "W:Datei"},
         {u"&1 Page", "N:1 W:Page"},
         {u"Tom && Jerry", "W:Tom .:& W:Jerry"},
@@ -50,6 +50,13 @@ TEST(MemoryTokens, WordsNumbersPlaceholdersAndMarks)
         {u"保存文件", "W:保 W:存 W:文 W:件"},
         {u"Line one\u2028line two", "W:Line W:one W:line W:two"},
         {u"\U0001F600 ok", ".:\U0001F600 W:ok"},
+        // a mark repeated is one token; different marks are one each
+        {u"--- separator ---", ".:--- W:separator .:---"},
+        {u"Wait… (!?)", "W:Wait .:… .:( .:! .:? .:)"},
+        // a placeholder, or a conversion, followed by letters: the letters are a word
+        {u"Huge (%1x%2)", "W:Huge .:( P:%1 W:x P:%2 .:)"},
+        {u"%1s and %12px, %sfoo", "P:%1 W:s W:and P:%12 W:px .:, P:%s W:foo"},
+        {u"%5.2f%% %ld %1.png", "P:%5.2f P:%% P:%ld P:%1 .:. W:png"},
         {u"  \t ", ""},
         {u"", ""},
     };
@@ -85,7 +92,7 @@ TEST(MatchScore, AbsoluteScoresOfPairs)
         {u"%1 of %2 done", u"%1 of %3 done", 75},
         // one token more or less
         {u"a b c d e f g h i j", u"a b c d e f g h i", 90},
-        {u"Open", u"Open...", 25},
+        {u"Open", u"Open...", 50},
         // reordered words: two edits each
         {u"one two three four five", u"one three two four five", 60},
         {u"red green blue", u"blue green red", 33},
@@ -130,6 +137,10 @@ TEST(MatchScore, TranslationsAdaptedToNumbersAndPlaceholders)
         {u"Wait 5 seconds", u"5 Sekunden warten", u"Wait %1 seconds", u"5 Sekunden warten", false},
         // nothing differs
         {u"Delete 3 files", u"3 Dateien löschen", u"Remove 3 files", u"3 Dateien löschen", false},
+        // "%1" next to a letter stays a placeholder of its own when it is replaced
+        {u"Size %1x%2", u"Größe %1x%2", u"Size %3x%4", u"Größe %3x%4", true},
+        // a value that would run into the digits beside it
+        {u"Wait %d s", u"%d0 s warten", u"Wait %1 s", u"%d0 s warten", false},
         // a number inside a word is no number of its own
         {u"Play 2 mp3 files", u"2 mp3-Dateien abspielen", u"Play 4 mp3 files",
          u"4 mp3-Dateien abspielen", true},

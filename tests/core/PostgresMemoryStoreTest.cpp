@@ -5,10 +5,12 @@
 
 #include "document/Utf8.h"
 #include "memory/CandidatePlan.h"
+#include "memory/MemorySuggestions.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/OpenMemory.h"
 #include "memory/PostgresConnection.h"
 #include "memory/PostgresMemoryStore.h"
+#include "memory/PostgresSchema.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -277,7 +279,8 @@ TEST(PostgresMemoryStore, TablesOfTheFirstVersionHaveTheirTextsFoldedAgain)
     database.exec("UPDATE verbalis.schema_version SET version = 1");
 
     PostgresMemoryStore store(database.url());
-    EXPECT_EQ(database.exec("SELECT version FROM verbalis.schema_version")[0][0].as<int>(), 2);
+    EXPECT_EQ(database.exec("SELECT version FROM verbalis.schema_version")[0][0].as<int>(),
+              PostgresSchemaVersion);
     const std::pair<const char16_t *, const char *> cases[] = {
         {u"ΙΌΣ", "Virus"}, {u"ավել", "Add"}, {u"ö", "Oil"}, {u"OIL", "Oil"}};
     for (const auto &[text, source] : cases) {
@@ -290,6 +293,48 @@ TEST(PostgresMemoryStore, TablesOfTheFirstVersionHaveTheirTextsFoldedAgain)
                         "indexname IN ('units_source_text', 'units_translation_text')")[0][0]
                   .as<int>(),
               2);
+}
+
+// The second version found the tokens by an older rule ("..." three marks, "%1x" one
+// placeholder): the first program of this version to open the memory makes every unit's token
+// count, postings and token counts anew, as an add of this version writes them.
+TEST(PostgresMemoryStore, TablesOfTheSecondVersionHaveTheirPostingsMadeAgain)
+{
+    SKIP_WITHOUT_POSTGRES();
+    PostgresTestDatabase database;
+    PostgresMemoryStore(database.url())
+        .add({unit(u"Open file...", u"Datei öffnen ..."), unit(u"Huge (%1x%2)", u"Riesig (%1×%2)"),
+              unit(u"--- separator ---", u"--- Trenner ---"), unit(u"A\xD800 b", u"c")});
+    const auto snapshot = [&] {
+        std::vector<std::string> rows;
+        for (const char *query :
+             {"SELECT u.source, p.token, p.tokens FROM verbalis.postings p JOIN verbalis.units u "
+              "ON u.id = p.unit ORDER BY 1, 2",
+              "SELECT token, units FROM verbalis.token_units ORDER BY 1",
+              "SELECT source, tokens FROM verbalis.units ORDER BY 1"})
+            for (const pqxx::row &row : database.exec(query)) {
+                std::string line;
+                for (const pqxx::field &field : row)
+                    line += std::string(field.c_str()) + "|";
+                rows.push_back(line);
+            }
+        return rows;
+    };
+    const std::vector<std::string> fresh = snapshot();
+    // What the older rule left: other counts and postings.
+    database.exec("DELETE FROM verbalis.postings WHERE token % 2 = 0");
+    database.exec("INSERT INTO verbalis.postings SELECT 46, pair, 9, id FROM verbalis.units");
+    database.exec("UPDATE verbalis.token_units SET units = units + 3");
+    database.exec("UPDATE verbalis.units SET tokens = 9");
+    database.exec("UPDATE verbalis.schema_version SET version = 2");
+
+    PostgresMemoryStore store(database.url());
+    EXPECT_EQ(database.exec("SELECT version FROM verbalis.schema_version")[0][0].as<int>(),
+              PostgresSchemaVersion);
+    EXPECT_EQ(snapshot(), fresh);
+    const std::vector<Suggestion> found = suggestions(store, EnDe, u"Open file…");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(utf8Of(found[0].unit.source), "Open file...");
 }
 
 TEST(PostgresMemoryStore, AServerThatIsAwayIsUnreachableNotBroken)

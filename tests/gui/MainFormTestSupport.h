@@ -94,13 +94,18 @@ public:
         return take(answers, false);
     }
     std::vector<ReplacePreviewEntry> previewed;
-    // Pre-translate's score: logged and answered from scoreAnswers (nullopt: cancelled).
-    std::optional<int> pretranslateMinScore(QWidget *) override
+    // Pre-translate's score: logged and answered from scoreAnswers (nullopt: cancelled), with
+    // reviewExact for the check box.
+    std::optional<PretranslateChoice> pretranslateChoice(QWidget *) override
     {
         log << QStringLiteral("pretranslateMinScore");
-        return take(scoreAnswers, std::optional<int>());
+        const std::optional<int> score = take(scoreAnswers, std::optional<int>());
+        if (!score)
+            return std::nullopt;
+        return PretranslateChoice{*score, reviewExact};
     }
     QList<std::optional<int>> scoreAnswers;
+    bool reviewExact = false;
 
 private:
     template <typename T> T take(QList<T> &queue, T fallback)

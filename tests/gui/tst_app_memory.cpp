@@ -87,6 +87,7 @@ private slots:
     void sourceHighlightsTheTokensThatDiffer();
     void cellsShowLineBreaksAsArrowsAndTooltipsThePlainText();
     void currentRowShowsSuggestionsAndCtrl1IsOneUndoableEdit();
+    void exactMatchesOfThisFoldersFilesComeFirst();
     void doubleClickUsesASuggestionAndAnAdaptedOneIsSaidSo();
     void onlyTheLatestRowsAnswerIsShown();
     void headerLinesAndEmptySourcesAskNothing();
@@ -253,6 +254,22 @@ void TestMemory::currentRowShowsSuggestionsAndCtrl1IsOneUndoableEdit()
     // The panel still offers the same suggestions: undo moves to the row it already showed.
     QCOMPARE(panel().lstSuggestions->topLevelItemCount(), 2);
     QVERIFY(m_dialogs->log.size() == 1); // the open dialog only
+}
+
+// Two translations of "Quit": the one from a file beside German.kvl comes before the one used
+// later elsewhere.
+void TestMemory::exactMatchesOfThisFoldersFilesComeFirst()
+{
+    MemoryUnit here = unit(u"Quit", u"Beenden", 1000),
+               elsewhere = unit(u"Quit", u"Verlassen", 5000);
+    here.file = QFile::encodeName(path("German.kvl")).toStdString();
+    elsewhere.file = "/elsewhere/German.kvl";
+    prepareMemory({here, elsewhere});
+    openGerman();
+    goTo(14);
+    QTRY_COMPARE(panel().lstSuggestions->topLevelItemCount(), 2);
+    QCOMPARE(column(panel().lstSuggestions, 1), QStringList({"100", "100"}));
+    QCOMPARE(column(panel().lstSuggestions, 3), QStringList({"Beenden", "Verlassen"}));
 }
 
 void TestMemory::doubleClickUsesASuggestionAndAnAdaptedOneIsSaidSo()

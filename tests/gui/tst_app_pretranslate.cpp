@@ -6,6 +6,7 @@
 #include "app/window/PretranslateUnit.h"
 #include "memory/SqliteMemoryStore.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QProgressDialog>
 #include <QSpinBox>
@@ -56,6 +57,7 @@ private slots:
     void memoryErrorsChangeNothing_data();
     void memoryErrorsChangeNothing();
     void dialogAsksForAScoreFrom60To100();
+    void exactFillsMayBeMarkedForReview();
     void theUsedDatesWaitForALockedMemoryBesideTheWindow();
 
 private:
@@ -187,6 +189,22 @@ void TestPretranslate::dialogAsksForAScoreFrom60To100()
     QCOMPARE(score->maximum(), 100);
     score->setValue(75);
     QCOMPARE(form.MinScore(), 75);
+}
+
+void TestPretranslate::exactFillsMayBeMarkedForReview()
+{
+    TPretranslateForm form;
+    auto *review = form.findChild<QCheckBox *>("cbReviewExact");
+    QVERIFY(review);
+    QVERIFY(!form.ReviewExact());
+    review->setChecked(true);
+    QVERIFY(form.ReviewExact());
+
+    m_dialogs->reviewExact = true;
+    pretranslate(100);
+    QCOMPARE(entries(), QStringList({QStringLiteral("WDatei öffnen"), "", "XEnde", "", "",
+                                     QStringLiteral("WDatei öffnen")}));
+    QCOMPARE(notice(), "Pre-translated 2 lines (exact: 0, needs review: 2, of them exact: 2)");
 }
 
 // Another program holds the memory's write lock: the lines are filled at once, and the units'
