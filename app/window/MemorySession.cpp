@@ -219,7 +219,7 @@ void MemorySession::saved(const std::string &path)
 {
     const Document &document = m_document;
     const LanguagePair languages = m_host.memoryLanguages(path);
-    const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
+    const UnitOrigin origin{languages, unitFilePath(path), secondsNow()};
     const bool whole = m_allDue;
     std::vector<MemoryUnit> units;
     if (!whole) {

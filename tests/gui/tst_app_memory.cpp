@@ -86,6 +86,7 @@ private slots:
     void sourceHighlightsTheTokensThatDiffer_data();
     void sourceHighlightsTheTokensThatDiffer();
     void cellsShowLineBreaksAsArrowsAndTooltipsThePlainText();
+    void fromShowsTheFileNameAndDateWithTheFullPathInTheTooltip();
     void currentRowShowsSuggestionsAndCtrl1IsOneUndoableEdit();
     void doubleClickUsesASuggestionAndAnAdaptedOneIsSaidSo();
     void onlyTheLatestRowsAnswerIsShown();
@@ -216,6 +217,47 @@ void TestMemory::cellsShowLineBreaksAsArrowsAndTooltipsThePlainText()
         QTextDocument shown;
         shown.setHtml(tip);
         QCOMPARE(shown.toPlainText(), c.tip);
+    }
+}
+
+// A unit saved from a document, one imported from a TMX file, one stored before units kept their
+// folder (a name only) and one that says nothing of where it came from.
+void TestMemory::fromShowsTheFileNameAndDateWithTheFullPathInTheTooltip()
+{
+    const struct {
+        std::string file;
+        std::int64_t added;
+        QString from;  // the suggestion's From
+        QString named; // the search's file column
+        QString tip;   // the tooltip of both, as it shows
+    } cases[] = {
+        {"/home/ana/kde/po/German.kvl", 86400 * 365 + 43200, "German.kvl, 1971-01-01", "German.kvl",
+         "/home/ana/kde/po/German.kvl"},
+        {"/home/ana/imports/kde <de>.tmx", 0, "kde <de>.tmx", "kde <de>.tmx",
+         "/home/ana/imports/kde <de>.tmx"},
+        {"Old.kvl", 1000, "Old.kvl, 1970-01-01", "Old.kvl", "Old.kvl"},
+        {"", 1000, "1970-01-01", "", ""},
+    };
+    for (const auto &c : cases) {
+        MemoryUnit memory = unit(u"Open the file", u"Datei \u00f6ffnen", c.added);
+        memory.file = c.file;
+        Suggestion suggestion;
+        suggestion.score = 100;
+        suggestion.unit = memory;
+        suggestion.text = memory.translation;
+        MemoryPanel panel;
+        panel.showSuggestions({suggestion}, u"Open the file");
+        panel.showConcordance({memory});
+        QTreeWidgetItem *suggested = panel.lstSuggestions->topLevelItem(0);
+        QTreeWidgetItem *found = panel.lstConcordance->topLevelItem(0);
+        QVERIFY(suggested && found);
+        QCOMPARE(suggested->text(4), c.from);
+        QCOMPARE(found->text(2), c.named);
+        for (const QString &tip : {suggested->toolTip(4), found->toolTip(2)}) {
+            QTextDocument shown;
+            shown.setHtml(tip);
+            QCOMPARE(shown.toPlainText(), c.tip);
+        }
     }
 }
 
@@ -419,7 +461,7 @@ void TestMemory::saveAddsTranslatedEntriesChangedSinceTheLastSave()
     const std::vector<MemoryUnit> open = unitsWithSource(u"Open the file");
     QCOMPARE(open.size(), std::size_t(1));
     QCOMPARE(open[0].translation, std::u16string(u"Datei \u00f6ffnen"));
-    QCOMPARE(open[0].file, std::string("German.kvl"));
+    QCOMPARE(open[0].file, path("German.kvl").toStdString());
     QCOMPARE(open[0].index, 10);
     QVERIFY(open[0].added > 0);
     QCOMPARE(open[0].lastUsed, open[0].added);
