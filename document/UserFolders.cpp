@@ -146,7 +146,7 @@ bool checkPrivateFile(int folder, const std::string &name, const std::string &pa
                     "\" cannot be looked at: " + systemMessage(code) + ".");
     }
     const auto refuse = [&](const char *reason) {
-        return Error("The file \"" + absolutePath(path) + "\" is not opened: " + reason +
+        return Error("The file \"" + absolutePath(path) + "\" is not safe to open: " + reason +
                      ". It must be a regular file of your own.");
     };
     if (S_ISLNK(info.st_mode))

@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace verbalis;
@@ -580,6 +581,40 @@ TEST(KvlMemory, DeleteFileTakesAPathOrANameThatNamesOneFile)
         EXPECT_EQ(home.ok(del + "--file German.kvl"), "deleted: 0\n");
         EXPECT_EQ(home.ok(stats), "total: 0\n");
     }
+}
+
+// The user's memory and queues are opened only as the user's own files in the user's own folder;
+// a memory named with --memory is the one asked for, and is opened through a link.
+TEST(KvlMemory, OnlyTheMemoryNamedIsOpenedThroughALink)
+{
+    MemoryHome home;
+    const std::string elsewhere = home.dir.file("elsewhere.sqlite");
+    SqliteMemoryStore(elsewhere).add({{"en", "de", u"Open", u"\u00d6ffnen", "", -1, 1, 1}});
+    std::filesystem::create_directories(home.data() + "/Verbalis");
+    ASSERT_EQ(chmod((home.data() + "/Verbalis").c_str(), 0700), 0);
+    std::filesystem::create_symlink(elsewhere, home.memoryPath());
+
+    EXPECT_EQ(home.ok("memory stats --memory " + home.memoryPath()), "en\tde\t1\ntotal: 1\n");
+    const std::string refusal = "The file \"" + home.memoryPath() +
+                                "\" is not safe to open: it is a symbolic link. It must be a "
+                                "regular file of your own.\n";
+    for (const std::string command :
+         {std::string("memory stats"),
+          "memory add --source-lang en --target-lang de " + writeDocument(home.dir)}) {
+        SCOPED_TRACE(command);
+        const KvlRun run = home.kvl(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, refusal);
+    }
+    EXPECT_EQ(MemoryHome::unitsOf(elsewhere).size(), 1u);
+
+    ASSERT_EQ(chmod((home.data() + "/Verbalis").c_str(), 0777), 0);
+    const KvlRun queue = home.kvl("memory queue");
+    EXPECT_EQ(queue.status, 1);
+    EXPECT_EQ(queue.err, "The folder \"" + home.data() +
+                             "/Verbalis\" is not safe for private files: others may write into "
+                             "it. It must be a folder of your own that no one else may write "
+                             "into.\n");
 }
 
 TEST(KvlMemory, ADamagedOrLockedMemoryIsAnErrorAndStaysAsItWas)
