@@ -29,12 +29,12 @@ const MemoryUnit Planted{"en", "de", u"Open", u"Gehackt", "planted.kvl", 10, 1, 
 struct Placement {
     const char *name;
     mode_t folderMode = 0700;
-    bool folderLinked = false;       // the folder is a link to a folder elsewhere
-    bool folderForeign = false;      // the folder is nobody's
-    const char *linked = nullptr;    // this file of the folder is a link to a memory elsewhere
-    bool fileForeign = false;        // the memory file is nobody's
-    bool fileIsPipe = false;         // a pipe has the memory file's name
-    const char *reason = nullptr;    // in the refusal; nullptr: opened
+    bool folderLinked = false;    // the folder is a link to a folder elsewhere
+    bool folderForeign = false;   // the folder is nobody's
+    const char *linked = nullptr; // this file of the folder is a link to a memory elsewhere
+    bool fileForeign = false;     // the memory file is nobody's
+    bool fileIsPipe = false;      // a pipe has the memory file's name
+    const char *reason = nullptr; // in the refusal; nullptr: opened
 };
 
 const Placement Placements[] = {
@@ -42,7 +42,8 @@ const Placement Placements[] = {
     {.name = "the group may write", .folderMode = 0770, .reason = "others may write into it"},
     {.name = "others may write", .folderMode = 0777, .reason = "others may write into it"},
     {.name = "the folder a link", .folderLinked = true, .reason = "it is a symbolic link"},
-    {.name = "another user's folder", .folderForeign = true,
+    {.name = "another user's folder",
+     .folderForeign = true,
      .reason = "it belongs to another user"},
     {.name = "the file a link", .linked = "", .reason = "it is a symbolic link"},
     {.name = "its -wal a link", .linked = "-wal", .reason = "it is a symbolic link"},
@@ -110,7 +111,10 @@ public:
     {
         setenv("XDG_DATA_HOME", folder.c_str(), 1);
     }
-    ~DataHome() { m_old.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", m_old.c_str(), 1); }
+    ~DataHome()
+    {
+        m_old.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", m_old.c_str(), 1);
+    }
 
 private:
     std::string m_old;

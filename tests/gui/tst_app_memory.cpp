@@ -95,6 +95,7 @@ private slots:
     void viewSuggestionsHidesThePanelAndIsRemembered();
     void emptyMemorySaysSo();
     void damagedMemoryIsReportedInThePanelAndEditingGoesOn();
+    void memoryInAFolderOthersMayWriteIsRefusedAndLeftAlone();
     void saveAddsTranslatedEntriesChangedSinceTheLastSave();
 
 private:
@@ -422,6 +423,34 @@ void TestMemory::emptyMemorySaysSo()
     goTo(10);
     QTRY_COMPARE(delivered.count(), 1);
     QCOMPARE(panel().lblMessage->text(), QStringLiteral("The translation memory is empty."));
+}
+
+// Someone else could have put the file there, or swap it: it is neither read nor written.
+void TestMemory::memoryInAFolderOthersMayWriteIsRefusedAndLeftAlone()
+{
+    prepareMemory({unit(u"Open the file", u"Datei \u00f6ffnen", 1000)});
+    const QByteArray before = readBytes(memoryPath());
+    QVERIFY(QFile::setPermissions(path("data/Verbalis"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                      QFileDevice::ExeOther));
+    openGerman();
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    goTo(10);
+    QTRY_COMPARE(delivered.count(), 1);
+    QCOMPARE(panel().lblMessage->text(),
+             "The translation memory cannot be used: The folder \"" + path("data/Verbalis") +
+                 "\" is not safe for private files: others may write into it. It must be a "
+                 "folder of your own that no one else may write into.");
+    QCOMPARE(panel().lstSuggestions->topLevelItemCount(), 0);
+
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
+    typeInto(11, "Speichern");
+    m_form->miSave->trigger();
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY2(m_form->statusBar()->currentMessage().contains("others may write into it"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    QCOMPARE(readBytes(memoryPath()), before);
 }
 
 void TestMemory::damagedMemoryIsReportedInThePanelAndEditingGoesOn()
