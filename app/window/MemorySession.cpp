@@ -265,8 +265,15 @@ void MemorySession::saved(const std::string &path)
                 const AddCounts kept = addTo(queue->store());
                 answer->kept = kept.added + kept.updated;
             } catch (...) {
-                answer->error += " (" + exceptionText(std::current_exception()) +
-                                 " in the queue \"" + queue->path() + "\")";
+                const std::string why = exceptionText(std::current_exception());
+                // The queue's name again, unless finding it is what failed (a folder or file
+                // that is not the user's own).
+                std::string where = queue->firstPath();
+                try {
+                    where = queue->path();
+                } catch (...) {
+                }
+                answer->error += " (" + why + " in the queue \"" + where + "\")";
                 answer->unreachable = false;
             }
         }

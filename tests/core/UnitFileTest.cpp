@@ -1,6 +1,6 @@
 // Which of the files a memory's units came from a --file value names.
-#include "document/Error.h"
 #include "memory/UnitFile.h"
+#include "document/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ TEST(UnitFile, AValueNamesOneFileByPathOrByItsWholeName)
         std::vector<std::string> named;
     } cases[] = {
         {"German.kvl", {"/home/ana/kde/German.kvl"}},
-        {"erman.kvl", {}},  // the whole name, never its end
+        {"erman.kvl", {}}, // the whole name, never its end
         {"German", {}},
         {"/home/ana/kde/../imports/./kde.tmx", {"/home/ana/imports/kde.tmx"}},
         {"po/French.kvl", {here + "/po/French.kvl"}}, // from the current folder
         {"./po/French.kvl", {here + "/po/French.kvl"}},
-        {"Old.kvl", {"Old.kvl"}},      // a unit that kept only its name
-        {"/home/ana/Old.kvl", {}},     // a path is that file's, not the name's
+        {"Old.kvl", {"Old.kvl"}},  // a unit that kept only its name
+        {"/home/ana/Old.kvl", {}}, // a path is that file's, not the name's
         {"/home/ana/kde", {}},
     };
     for (const auto &c : cases) {
@@ -40,8 +40,8 @@ TEST(UnitFile, AValueNamesOneFileByPathOrByItsWholeName)
 TEST(UnitFile, ANameOfSeveralFilesIsRefusedWithTheirList)
 {
     try {
-        unitFilesNamed("German.kvl", {"/b/German.kvl", "/b/English.kvl", "German.kvl",
-                                      "/a/German.kvl"});
+        unitFilesNamed("German.kvl",
+                       {"/b/German.kvl", "/b/English.kvl", "German.kvl", "/a/German.kvl"});
         ADD_FAILURE() << "not refused";
     } catch (const Error &error) {
         EXPECT_EQ(error.text(), "The name \"German.kvl\" names the units of 3 files in different "
