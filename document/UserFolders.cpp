@@ -87,30 +87,75 @@ void createFolders(const std::string &path, unsigned mode)
         throw Error(cannotCreateErrorText(absolutePath(failed), code));
 }
 
-FileDescriptor openPrivateFolder(const std::string &path)
+namespace
 {
-    createFolders(path, 0700);
-    const std::string fullPath = absolutePath(path);
-    auto refuse = [&](const char *reason) {
-        return Error("The folder \"" + fullPath + "\" is not safe for private files: " + reason +
-                     ". It must be a folder of your own that no one else may write into.");
-    };
+
+Error unsafeFolder(const std::string &path, const char *reason)
+{
+    return Error("The folder \"" + absolutePath(path) + "\" is not safe for private files: " +
+                 reason + ". It must be a folder of your own that no one else may write into.");
+}
+
+// The folder at path, checked: a folder of the user's own, closed to others' writes, not a
+// symbolic link. An invalid descriptor when there is none, if missing may be.
+FileDescriptor checkedPrivateFolder(const std::string &path, bool mayBeMissing)
+{
     // Without following a link in its place, so that what is checked is what is written into.
     FileDescriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
     if (folder.get() < 0) {
         const int code = errno;
         if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-            throw refuse("it is a symbolic link");
-        throw Error(cannotCreateErrorText(fullPath, code));
+            throw unsafeFolder(path, "it is a symbolic link");
+        if (code == ENOENT && mayBeMissing)
+            return folder;
+        throw Error(cannotCreateErrorText(absolutePath(path), code));
     }
-    if (fstat(folder.get(), &info) != 0)
-        throw Error(cannotCreateErrorText(fullPath, errno));
+    if (fstat(folder.get(), &info) != 0) {
+        const int code = errno;
+        throw Error(cannotCreateErrorText(absolutePath(path), code));
+    }
+    if (info.st_uid != geteuid())
+        throw unsafeFolder(path, "it belongs to another user");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw unsafeFolder(path, "others may write into it");
+    return folder;
+}
+
+} // namespace
+
+FileDescriptor openPrivateFolder(const std::string &path)
+{
+    createFolders(path, 0700);
+    return checkedPrivateFolder(path, false);
+}
+
+FileDescriptor openExistingPrivateFolder(const std::string &path)
+{
+    return checkedPrivateFolder(path, true);
+}
+
+bool checkPrivateFile(int folder, const std::string &name, const std::string &path)
+{
+    struct stat info;
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int code = errno;
+        if (code == ENOENT)
+            return false;
+        throw Error("The file \"" + absolutePath(path) +
+                    "\" cannot be looked at: " + systemMessage(code) + ".");
+    }
+    const auto refuse = [&](const char *reason) {
+        return Error("The file \"" + absolutePath(path) + "\" is not safe to open: " + reason +
+                     ". It must be a regular file of your own.");
+    };
+    if (S_ISLNK(info.st_mode))
+        throw refuse("it is a symbolic link");
+    if (!S_ISREG(info.st_mode))
+        throw refuse("it is not a regular file");
     if (info.st_uid != geteuid())
         throw refuse("it belongs to another user");
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        throw refuse("others may write into it");
-    return folder;
+    return true;
 }
 
 } // namespace verbalis

@@ -33,4 +33,15 @@ void createFolders(const std::string &path, unsigned mode);
 // The open folder is what the files are made in, so it cannot be swapped after the check.
 FileDescriptor openPrivateFolder(const std::string &path);
 
+// The folder as openPrivateFolder checks it, without creating it: an invalid descriptor when
+// there is no such folder.
+FileDescriptor openExistingPrivateFolder(const std::string &path);
+
+// Checks the file name in folder (opened by one of the two above) before something that takes
+// a path opens it (path, for messages): true for a regular file of the user's own, false when
+// there is none. A symbolic link, a folder, a pipe or a device, and another user's file are
+// refused with an Error naming it. Since no one else may write into the folder, what was
+// checked is what is opened.
+bool checkPrivateFile(int folder, const std::string &name, const std::string &path);
+
 } // namespace verbalis

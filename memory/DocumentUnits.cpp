@@ -26,10 +26,4 @@ bool translatedUnit(const LineList &source, const LineList &dest, int index,
     return true;
 }
 
-std::string unitFileName(const std::string &destinationPath)
-{
-    const std::size_t slash = destinationPath.rfind('/');
-    return slash == std::string::npos ? destinationPath : destinationPath.substr(slash + 1);
-}
-
 } // namespace verbalis

@@ -3,6 +3,7 @@
 
 #include "document/LineList.h"
 #include "memory/MemoryStore.h"
+#include "memory/UnitFile.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ namespace verbalis
 // Where the units come from and when: the same for every unit of one add.
 struct UnitOrigin {
     LanguagePair languages;
-    std::string file;      // the destination file's name, without its folder
+    std::string file;      // the destination file's full path (unitFilePath)
     std::int64_t when = 0; // added and last used
 };
 
@@ -21,8 +22,5 @@ struct UnitOrigin {
 // translation have text, not marked as needing review); false, leaving unit alone, when not.
 bool translatedUnit(const LineList &source, const LineList &dest, int index,
                     const UnitOrigin &origin, MemoryUnit &unit);
-
-// The file a unit records: the destination's path without its folder.
-std::string unitFileName(const std::string &destinationPath);
 
 } // namespace verbalis

@@ -119,6 +119,10 @@ public:
     virtual std::size_t remove(const LanguagePair &languages,
                                const std::optional<std::string> &file) = 0;
 
+    // The files the pair's units came from (MemoryUnit::file), each once, in no set order. This
+    // reads every unit of the pair; a store with an index of the files answers from that.
+    virtual std::vector<std::string> files(const LanguagePair &languages);
+
     // The units per language pair, ordered by the languages.
     virtual std::vector<PairCount> stats() = 0;
 

@@ -13,7 +13,7 @@ struct MemoryUnit {
     std::string targetLanguage;
     std::u16string source;
     std::u16string translation;
-    std::string file;          // the destination file's name it came from; empty when not known
+    std::string file;          // the file it came from (UnitFile.h); empty when not known
     int index = -1;            // its entry index in that file; -1 when not known
     std::int64_t added = 0;    // seconds since the epoch (UTC); 0 when not known
     std::int64_t lastUsed = 0; // seconds since the epoch (UTC); 0 when not known

@@ -135,6 +135,7 @@ const Statement Statements[] = {
                     "posted AS (DELETE FROM verbalis.postings "
                     "  WHERE pair = $1 AND unit IN (SELECT id FROM gone)) "
                     "SELECT count(*) FROM gone"},
+    {"files", "SELECT DISTINCT file FROM verbalis.units WHERE pair = $1"},
     {"stats", "SELECT p.source, p.target, count(*) FROM verbalis.language_pairs p "
               "JOIN verbalis.units u ON u.pair = p.id GROUP BY p.id "
               "ORDER BY p.source COLLATE \"C\", p.target COLLATE \"C\""},
@@ -618,6 +619,18 @@ std::size_t PostgresMemoryStore::remove(const LanguagePair &languages,
         const pqxx::result removed = file ? transaction.exec_prepared("remove_file", *pair, *file)
                                           : transaction.exec_prepared("remove_pair", *pair);
         return removed[0][0].as<std::size_t>();
+    });
+}
+
+std::vector<std::string> PostgresMemoryStore::files(const LanguagePair &languages)
+{
+    Impl &impl = *m_impl;
+    return impl.read([&](pqxx::transaction_base &transaction) {
+        std::vector<std::string> found;
+        if (const std::optional<int> pair = impl.findPair(transaction, languages))
+            for (const pqxx::row &row : transaction.exec_prepared("files", *pair))
+                found.push_back(row[0].as<std::string>());
+        return found;
     });
 }
 

@@ -42,6 +42,7 @@ public:
                                         std::size_t limit) override;
     std::size_t remove(const LanguagePair &languages,
                        const std::optional<std::string> &file) override;
+    std::vector<std::string> files(const LanguagePair &languages) override;
     std::vector<PairCount> stats() override;
     void forEachUnit(const std::optional<std::string> &sourceLanguage,
                      const std::optional<std::string> &targetLanguage,

@@ -7,6 +7,7 @@
 #include "memory/CandidatePlan.h"
 #include "memory/ExactText.h"
 #include "memory/MemoryTokens.h"
+#include "memory/PrivateMemoryFile.h"
 #include "memory/SearchFold.h"
 
 #include <fcntl.h>
@@ -1317,6 +1318,20 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
     return removed;
 }
 
+std::vector<std::string> SqliteMemoryStore::files(const LanguagePair &languages)
+{
+    Impl &impl = *m_impl;
+    std::vector<std::string> found;
+    const std::optional<std::int64_t> pair = findPair(impl, languages);
+    if (!pair)
+        return found;
+    Query query(impl, "SELECT DISTINCT file FROM units WHERE pair = ?");
+    query.integer(1, *pair);
+    while (query.step())
+        found.push_back(query.text(0));
+    return found;
+}
+
 std::vector<PairCount> SqliteMemoryStore::stats()
 {
     std::vector<PairCount> counts;
@@ -1393,7 +1408,7 @@ std::string userMemoryPath()
 std::unique_ptr<MemoryStore> openUserMemory()
 {
     const std::string path = userMemoryPath();
-    createFolders(path.substr(0, path.rfind('/')), 0700);
+    checkPrivateMemoryFile(path, true);
     return std::make_unique<SqliteMemoryStore>(path);
 }
 

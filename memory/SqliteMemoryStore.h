@@ -58,6 +58,7 @@ public:
                                         std::size_t limit) override;
     std::size_t remove(const LanguagePair &languages,
                        const std::optional<std::string> &file) override;
+    std::vector<std::string> files(const LanguagePair &languages) override;
     std::vector<PairCount> stats() override;
     void forEachUnit(const std::optional<std::string> &sourceLanguage,
                      const std::optional<std::string> &targetLanguage,
@@ -77,7 +78,8 @@ private:
 // $XDG_DATA_HOME/Verbalis/memory.sqlite, else ~/.local/share/Verbalis/memory.sqlite.
 std::string userMemoryPath();
 
-// The user's memory, its folder created (0700) when missing.
+// The user's memory, its folder created (0700) when missing; the folder and the file are
+// checked first (checkPrivateMemoryFile).
 std::unique_ptr<MemoryStore> openUserMemory();
 
 } // namespace verbalis

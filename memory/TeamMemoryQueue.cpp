@@ -3,6 +3,7 @@
 
 #include "document/Error.h"
 #include "document/UserFolders.h"
+#include "memory/PrivateMemoryFile.h"
 
 #include <sqlite3.h>
 
@@ -121,7 +122,7 @@ MemoryStore &TeamMemoryQueue::store()
 {
     if (!m_store) {
         const std::string found = path();
-        createFolders(std::filesystem::path(found).parent_path().string(), 0700);
+        checkPrivateMemoryFile(found, true);
         auto store = std::make_unique<SqliteMemoryStore>(found);
         QueueDatabase database(found);
         database.record(found, m_url);
@@ -166,6 +167,11 @@ std::size_t TeamMemoryQueue::sendTo(MemoryStore &team)
 std::vector<QueueFile> teamQueueFiles(const std::string &firstPath)
 {
     std::vector<QueueFile> files;
+    // Only a folder of the user's own is looked into: a queue file someone else could have
+    // written is never read, let alone sent.
+    const std::string folder = std::filesystem::path(firstPath).parent_path().string();
+    if (openExistingPrivateFolder(folder.empty() ? "." : folder).get() < 0)
+        return files;
     // The numbers run on past a gap left by a file removed by hand.
     int missing = 0;
     for (int n = 1; missing < 10; ++n) {
@@ -175,6 +181,7 @@ std::vector<QueueFile> teamQueueFiles(const std::string &firstPath)
             continue;
         }
         missing = 0;
+        checkPrivateMemoryFile(candidate, false);
         files.push_back({candidate, recordedUrl(candidate)});
     }
     return files;

@@ -6,7 +6,9 @@
 // team_memory): team-queue.sqlite for the first, team-queue-2.sqlite, team-queue-3.sqlite ... for
 // others, beside it. Units kept for one memory are only ever sent to that one; those of a memory
 // no longer configured stay where they are. A queue file of an earlier version records no URL,
-// and is left alone.
+// and is left alone. Queue files are only read in a folder of the user's own that no one else
+// may write into, and only when they are the user's own regular files (PrivateMemoryFile.h);
+// anything else is refused with an Error.
 #pragma once
 
 #include "memory/SqliteMemoryStore.h"
@@ -54,7 +56,8 @@ struct QueueFile {
     std::string path;
     std::optional<std::string> url;
 };
-// Every queue file beginning with firstPath, in the order of their names' numbers.
+// Every queue file beginning with firstPath, in the order of their names' numbers; none when
+// their folder is not there.
 std::vector<QueueFile> teamQueueFiles(const std::string &firstPath);
 
 // $XDG_DATA_HOME/Verbalis/team-queue.sqlite, beside the user's own memory.

@@ -17,6 +17,7 @@
 #include "memory/MemorySuggestions.h"
 #include "memory/OpenMemory.h"
 #include "memory/SqliteMemoryStore.h"
+#include "memory/UnitFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,7 +182,7 @@ int memoryAdd(const CommandArgs &args)
     MadeMemoryFile made(args, Option::Memory);
     const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
     MemoryStore &store = *opened;
-    const UnitOrigin origin{languages, unitFileName(destPath), now()};
+    const UnitOrigin origin{languages, unitFilePath(destPath), now()};
     const AddCounts counts = inTransaction(store, [&] {
         UnitBatches batches(store);
         const int entries = std::min(source.count(), dest.count());
@@ -201,12 +202,17 @@ int memoryImport(const CommandArgs &args)
     MadeMemoryFile made(args, Option::Memory);
     const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Create);
     MemoryStore &store = *opened;
+    const std::string tmxPath = unitFilePath(args.operands[0]);
     // A transaction that loses a conflict with another program's reads the file again.
     TmxCounts read;
     const AddCounts counts = inTransaction(store, [&] {
         UnitBatches batches(store);
-        read = readTmxFile(args.operands[0], [&batches](const MemoryUnit &unit) {
+        read = readTmxFile(args.operands[0], [&](const MemoryUnit &unit) {
             MemoryUnit copy = unit;
+            // A unit exported by Verbalis keeps the file it came from; any other came from
+            // the TMX file, so that --file with its path takes the import out again.
+            if (copy.file.empty())
+                copy.file = tmxPath;
             copy.sourceLanguage = canonicalLanguage(unit.sourceLanguage);
             copy.targetLanguage = canonicalLanguage(unit.targetLanguage);
             batches.add(std::move(copy));
@@ -331,8 +337,20 @@ int memoryStats(const CommandArgs &args)
 
 int memoryDelete(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
-    const std::size_t removed = store->remove(languagePair(args), args.optional(Option::File));
+    const std::unique_ptr<MemoryStore> opened = memoryOf(args, MissingMemory::Refuse);
+    MemoryStore &store = *opened;
+    const LanguagePair languages = languagePair(args);
+    const std::optional<std::string> file = args.optional(Option::File);
+    // The files are found and their units removed in one transaction, so that a file added
+    // meanwhile by another program is either refused with the others or left alone.
+    const std::size_t removed = inTransaction(store, [&]() -> std::size_t {
+        if (!file)
+            return store.remove(languages, std::nullopt);
+        std::size_t count = 0;
+        for (const std::string &named : unitFilesNamed(*file, store.files(languages)))
+            count += store.remove(languages, named);
+        return count;
+    });
     print("deleted: " + std::to_string(removed) + "\n");
     return 0;
 }

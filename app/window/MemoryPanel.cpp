@@ -3,6 +3,7 @@
 #include "app/window/MemoryPanel.h"
 
 #include "memory/MemoryTokens.h"
+#include "memory/UnitFile.h"
 #include "qttext/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -107,11 +108,22 @@ QString dateText(std::int64_t seconds)
     return QDateTime::fromSecsSinceEpoch(seconds).date().toString(Qt::ISODate);
 }
 
+// The name of the file a unit came from; its whole path is in the tooltip (originToolTip).
+QString fileNameText(const MemoryUnit &unit)
+{
+    return QString::fromStdString(std::string(unitFileName(unit.file)));
+}
+
+QString originToolTip(const MemoryUnit &unit)
+{
+    return plainToolTip(QString::fromStdString(unit.file));
+}
+
 QString originText(const MemoryUnit &unit)
 {
     QStringList parts;
     if (!unit.file.empty())
-        parts << QString::fromStdString(unit.file);
+        parts << fileNameText(unit);
     if (const QString date = dateText(unit.added); !date.isEmpty())
         parts << date;
     return parts.join(QStringLiteral(", "));
@@ -299,6 +311,7 @@ void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
         item->setText(TranslationColumn, cellText(toQString(suggestion.text)));
         item->setToolTip(TranslationColumn, plainToolTip(toQString(suggestion.text)));
         item->setText(FromColumn, originText(suggestion.unit));
+        item->setToolTip(FromColumn, originToolTip(suggestion.unit));
     }
 }
 
@@ -318,7 +331,8 @@ void MemoryPanel::showConcordance(const std::vector<MemoryUnit> &units)
         auto *item = new QTreeWidgetItem(lstConcordance);
         item->setText(UnitSourceColumn, cellText(toQString(unit.source)));
         item->setText(UnitTranslationColumn, cellText(toQString(unit.translation)));
-        item->setText(UnitFileColumn, QString::fromStdString(unit.file));
+        item->setText(UnitFileColumn, fileNameText(unit));
+        item->setToolTip(UnitFileColumn, originToolTip(unit));
         item->setText(UnitDateColumn, dateText(unit.added));
         item->setToolTip(UnitSourceColumn, plainToolTip(toQString(unit.source)));
         item->setToolTip(UnitTranslationColumn, plainToolTip(toQString(unit.translation)));

@@ -221,7 +221,7 @@ void MemorySession::saved(const std::string &path)
 {
     const Document &document = m_document;
     const LanguagePair languages = m_host.memoryLanguages(path);
-    const UnitOrigin origin{languages, unitFileName(path), secondsNow()};
+    const UnitOrigin origin{languages, unitFilePath(path), secondsNow()};
     const bool whole = m_allDue;
     std::vector<MemoryUnit> units;
     if (!whole) {
@@ -267,8 +267,15 @@ void MemorySession::saved(const std::string &path)
                 const AddCounts kept = addTo(queue->store());
                 answer->kept = kept.added + kept.updated;
             } catch (...) {
-                answer->error += " (" + exceptionText(std::current_exception()) +
-                                 " in the queue \"" + queue->path() + "\")";
+                const std::string why = exceptionText(std::current_exception());
+                // The queue's name again, unless finding it is what failed (a folder or file
+                // that is not the user's own).
+                std::string where = queue->firstPath();
+                try {
+                    where = queue->path();
+                } catch (...) {
+                }
+                answer->error += " (" + why + " in the queue \"" + where + "\")";
                 answer->unreachable = false;
             }
         }

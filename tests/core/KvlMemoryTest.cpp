@@ -13,11 +13,13 @@
 
 #include <ctime>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace verbalis;
 using verbalis::test::CommandRun;
 using verbalis::test::PostgresTestDatabase;
+using verbalis::test::postgresTestUrl;
 using verbalis::test::readFile;
 using verbalis::test::runCommand;
 using verbalis::test::TempDir;
@@ -302,7 +304,7 @@ TEST(KvlMemory, AddedEntriesAreSuggested)
         EXPECT_EQ(units[i].targetLanguage, "de");
         EXPECT_EQ(units[i].source, expected[i].source);
         EXPECT_EQ(units[i].translation, expected[i].translation);
-        EXPECT_EQ(units[i].file, "German.kvl");
+        EXPECT_EQ(units[i].file, home.dir.file("German.kvl"));
         EXPECT_EQ(units[i].index, expected[i].index);
         EXPECT_GE(units[i].added, before);
         EXPECT_LE(units[i].added, after);
@@ -510,6 +512,109 @@ TEST(KvlMemory, DeleteRemovesALanguagePairOrOnlyTheUnitsOfOneFile)
               "deleted: 0\n");
     EXPECT_EQ(home.ok("memory delete --source-lang EN --target-lang de"), "deleted: 4\n");
     EXPECT_EQ(home.ok("memory stats"), "en\tfr\t2\ntotal: 2\n");
+}
+
+// Units keep their file's full path: a name that two projects' files share is refused with the
+// list, a path takes out one project's units, an import is undone with the TMX file's path, and
+// units stored with a name only still go by their name. The same in both stores.
+TEST(KvlMemory, DeleteFileTakesAPathOrANameThatNamesOneFile)
+{
+    std::optional<PostgresTestDatabase> database;
+    if (postgresTestUrl())
+        database.emplace();
+    for (const bool team : {false, true}) {
+        SCOPED_TRACE(team ? "team memory" : "memory file");
+        if (team && !database)
+            continue;
+        MemoryHome home;
+        const std::string memory = team ? database->url() : home.dir.file("m.sqlite");
+        const std::string on = " --memory '" + memory + "' ";
+        const auto stored = [&](std::vector<MemoryUnit> units) {
+            if (team)
+                PostgresMemoryStore(memory).add(units);
+            else
+                SqliteMemoryStore(memory).add(units);
+        };
+        // Before units kept their folder: the name only.
+        stored({{"en", "de", u"Help", u"Hilfe", "German.kvl", 10, 1, 1}});
+        std::filesystem::create_directories(home.dir.file("kde/po"));
+        std::filesystem::create_directories(home.dir.file("gnome/po"));
+        const std::string kde = home.dir.file("kde/po/German.kvl");
+        const std::string gnome = home.dir.file("gnome/po/German.kvl");
+        writeFile(home.dir.file("kde/po/English.kvl"), lineFile(u"A", {u"AOpen", u"AClose"}));
+        writeFile(kde, lineFile(u"A", {u"AÖffnen", u"ASchließen"}));
+        writeFile(home.dir.file("gnome/po/English.kvl"), lineFile(u"A", {u"AOpen", u"AQuit"}));
+        writeFile(gnome, lineFile(u"A", {u"AAufmachen", u"ABeenden"}));
+        const std::string add = "memory add --source-lang en --target-lang de" + on;
+        home.ok(add + home.dir.file("kde/po/English.kvl") + " " + kde);
+        home.ok(add + home.dir.file("gnome/po/English.kvl") + " " + gnome);
+        // The import's "Open" is the KDE unit already, which stays KDE's.
+        const std::string imported = home.dir.file("tm/kde <de>.tmx");
+        std::filesystem::create_directories(home.dir.file("tm"));
+        writeFile(imported,
+                  tmx("srclang=\"en\"", tu("Open", "\u00D6ffnen") + tu("Print", "Drucken")));
+        EXPECT_EQ(home.ok("memory import" + on + "'" + imported + "'"),
+                  "imported: 2 units (added: 1, updated: 1)\n");
+        const std::string stats = "memory stats" + on;
+        EXPECT_EQ(home.ok(stats), "en\tde\t6\ntotal: 6\n");
+
+        const std::string del = "memory delete --source-lang en --target-lang de" + on;
+        const KvlRun refused = home.kvl(del + "--file German.kvl");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "The name \"German.kvl\" names the units of 3 files in different "
+                               "folders; give the path of the one meant:\n  " +
+                                   gnome + "\n  " + kde +
+                                   "\n  German.kvl (its folder not recorded)\n");
+        EXPECT_EQ(home.ok(stats), "en\tde\t6\ntotal: 6\n");
+
+        EXPECT_EQ(home.ok(del + "--file '" + imported + "'"), "deleted: 1\n");
+        EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de" + on + "Print"),
+                  "suggestions: 0\n");
+        EXPECT_EQ(home.ok(del + "--file " + home.dir.file("kde/po/../po/German.kvl")),
+                  "deleted: 2\n");
+        EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de" + on + "Open"),
+                  "100\tOpen\tAufmachen\nsuggestions: 1\n");
+        EXPECT_EQ(home.kvl(del + "--file German.kvl").status, 1); // GNOME's and the name's
+        EXPECT_EQ(home.ok(del + "--file " + gnome), "deleted: 2\n");
+        EXPECT_EQ(home.ok(del + "--file German.kvl"), "deleted: 1\n");
+        EXPECT_EQ(home.ok(del + "--file German.kvl"), "deleted: 0\n");
+        EXPECT_EQ(home.ok(stats), "total: 0\n");
+    }
+}
+
+// The user's memory and queues are opened only as the user's own files in the user's own folder;
+// a memory named with --memory is the one asked for, and is opened through a link.
+TEST(KvlMemory, OnlyTheMemoryNamedIsOpenedThroughALink)
+{
+    MemoryHome home;
+    const std::string elsewhere = home.dir.file("elsewhere.sqlite");
+    SqliteMemoryStore(elsewhere).add({{"en", "de", u"Open", u"\u00d6ffnen", "", -1, 1, 1}});
+    std::filesystem::create_directories(home.data() + "/Verbalis");
+    ASSERT_EQ(chmod((home.data() + "/Verbalis").c_str(), 0700), 0);
+    std::filesystem::create_symlink(elsewhere, home.memoryPath());
+
+    EXPECT_EQ(home.ok("memory stats --memory " + home.memoryPath()), "en\tde\t1\ntotal: 1\n");
+    const std::string refusal = "The file \"" + home.memoryPath() +
+                                "\" is not safe to open: it is a symbolic link. It must be a "
+                                "regular file of your own.\n";
+    for (const std::string command :
+         {std::string("memory stats"),
+          "memory add --source-lang en --target-lang de " + writeDocument(home.dir)}) {
+        SCOPED_TRACE(command);
+        const KvlRun run = home.kvl(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, refusal);
+    }
+    EXPECT_EQ(MemoryHome::unitsOf(elsewhere).size(), 1u);
+
+    ASSERT_EQ(chmod((home.data() + "/Verbalis").c_str(), 0777), 0);
+    const KvlRun queue = home.kvl("memory queue");
+    EXPECT_EQ(queue.status, 1);
+    EXPECT_EQ(queue.err, "The folder \"" + home.data() +
+                             "/Verbalis\" is not safe for private files: others may write into "
+                             "it. It must be a folder of your own that no one else may write "
+                             "into.\n");
 }
 
 TEST(KvlMemory, ADamagedOrLockedMemoryIsAnErrorAndStaysAsItWas)

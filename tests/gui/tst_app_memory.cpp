@@ -86,6 +86,7 @@ private slots:
     void sourceHighlightsTheTokensThatDiffer_data();
     void sourceHighlightsTheTokensThatDiffer();
     void cellsShowLineBreaksAsArrowsAndTooltipsThePlainText();
+    void fromShowsTheFileNameAndDateWithTheFullPathInTheTooltip();
     void currentRowShowsSuggestionsAndCtrl1IsOneUndoableEdit();
     void exactMatchesOfThisFoldersFilesComeFirst();
     void doubleClickUsesASuggestionAndAnAdaptedOneIsSaidSo();
@@ -95,6 +96,7 @@ private slots:
     void viewSuggestionsHidesThePanelAndIsRemembered();
     void emptyMemorySaysSo();
     void damagedMemoryIsReportedInThePanelAndEditingGoesOn();
+    void memoryInAFolderOthersMayWriteIsRefusedAndLeftAlone();
     void saveAddsTranslatedEntriesChangedSinceTheLastSave();
 
 private:
@@ -217,6 +219,47 @@ void TestMemory::cellsShowLineBreaksAsArrowsAndTooltipsThePlainText()
         QTextDocument shown;
         shown.setHtml(tip);
         QCOMPARE(shown.toPlainText(), c.tip);
+    }
+}
+
+// A unit saved from a document, one imported from a TMX file, one stored before units kept their
+// folder (a name only) and one that says nothing of where it came from.
+void TestMemory::fromShowsTheFileNameAndDateWithTheFullPathInTheTooltip()
+{
+    const struct {
+        std::string file;
+        std::int64_t added;
+        QString from;  // the suggestion's From
+        QString named; // the search's file column
+        QString tip;   // the tooltip of both, as it shows
+    } cases[] = {
+        {"/home/ana/kde/po/German.kvl", 86400 * 365 + 43200, "German.kvl, 1971-01-01", "German.kvl",
+         "/home/ana/kde/po/German.kvl"},
+        {"/home/ana/imports/kde <de>.tmx", 0, "kde <de>.tmx", "kde <de>.tmx",
+         "/home/ana/imports/kde <de>.tmx"},
+        {"Old.kvl", 1000, "Old.kvl, 1970-01-01", "Old.kvl", "Old.kvl"},
+        {"", 1000, "1970-01-01", "", ""},
+    };
+    for (const auto &c : cases) {
+        MemoryUnit memory = unit(u"Open the file", u"Datei \u00f6ffnen", c.added);
+        memory.file = c.file;
+        Suggestion suggestion;
+        suggestion.score = 100;
+        suggestion.unit = memory;
+        suggestion.text = memory.translation;
+        MemoryPanel panel;
+        panel.showSuggestions({suggestion}, u"Open the file");
+        panel.showConcordance({memory});
+        QTreeWidgetItem *suggested = panel.lstSuggestions->topLevelItem(0);
+        QTreeWidgetItem *found = panel.lstConcordance->topLevelItem(0);
+        QVERIFY(suggested && found);
+        QCOMPARE(suggested->text(4), c.from);
+        QCOMPARE(found->text(2), c.named);
+        for (const QString &tip : {suggested->toolTip(4), found->toolTip(2)}) {
+            QTextDocument shown;
+            shown.setHtml(tip);
+            QCOMPARE(shown.toPlainText(), c.tip);
+        }
     }
 }
 
@@ -399,6 +442,34 @@ void TestMemory::emptyMemorySaysSo()
     QCOMPARE(panel().lblMessage->text(), QStringLiteral("The translation memory is empty."));
 }
 
+// Someone else could have put the file there, or swap it: it is neither read nor written.
+void TestMemory::memoryInAFolderOthersMayWriteIsRefusedAndLeftAlone()
+{
+    prepareMemory({unit(u"Open the file", u"Datei \u00f6ffnen", 1000)});
+    const QByteArray before = readBytes(memoryPath());
+    QVERIFY(QFile::setPermissions(path("data/Verbalis"),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                      QFileDevice::ExeOther));
+    openGerman();
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    goTo(10);
+    QTRY_COMPARE(delivered.count(), 1);
+    QCOMPARE(panel().lblMessage->text(),
+             "The translation memory cannot be used: The folder \"" + path("data/Verbalis") +
+                 "\" is not safe for private files: others may write into it. It must be a "
+                 "folder of your own that no one else may write into.");
+    QCOMPARE(panel().lstSuggestions->topLevelItemCount(), 0);
+
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
+    typeInto(11, "Speichern");
+    m_form->miSave->trigger();
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY2(m_form->statusBar()->currentMessage().contains("others may write into it"),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    QCOMPARE(readBytes(memoryPath()), before);
+}
+
 void TestMemory::damagedMemoryIsReportedInThePanelAndEditingGoesOn()
 {
     QDir().mkpath(path("data/Verbalis"));
@@ -436,7 +507,7 @@ void TestMemory::saveAddsTranslatedEntriesChangedSinceTheLastSave()
     const std::vector<MemoryUnit> open = unitsWithSource(u"Open the file");
     QCOMPARE(open.size(), std::size_t(1));
     QCOMPARE(open[0].translation, std::u16string(u"Datei \u00f6ffnen"));
-    QCOMPARE(open[0].file, std::string("German.kvl"));
+    QCOMPARE(open[0].file, path("German.kvl").toStdString());
     QCOMPARE(open[0].index, 10);
     QVERIFY(open[0].added > 0);
     QCOMPARE(open[0].lastUsed, open[0].added);

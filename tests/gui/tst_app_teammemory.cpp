@@ -11,6 +11,7 @@
 #include "grid/TStrGridW.h"
 #include "memory/OpenMemory.h"
 #include "memory/SqliteMemoryStore.h"
+#include "memory/TeamMemoryQueue.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -91,6 +92,7 @@ private slots:
     void serverAwayMidSessionKeepsTheUnitsAndSendsThemOnce();
     void pretranslateLeavesTheServerAloneWhileItIsKnownAway();
     void unitsKeptForOneMemoryNeverReachAnother();
+    void aQueueInAFolderOthersMayWriteIsNeverSent();
 
 private:
     // A window over the team memory at url (which holds "Open the file"), German.kvl open, its
@@ -320,6 +322,41 @@ void TestTeamMemory::unitsKeptForOneMemoryNeverReachAnother()
              QStringLiteral("2 kept units sent to the team memory"));
     QCOMPARE(units(first.url()), QStringList({"Open the file \u2192 Datei \u00f6ffnen"}) + kept);
     QVERIFY(units(queue).isEmpty());
+}
+
+// A queue file put where others may write (here by the test, for the memory the window uses) is
+// never sent, by the retry nor by a save; the status bar says why.
+void TestTeamMemory::aQueueInAFolderOthersMayWriteIsNeverSent()
+{
+    if (!postgresTestUrl())
+        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
+    PostgresTestDatabase database;
+    const QString folder = path("data/Verbalis");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner));
+    TeamMemoryQueue(QFile::encodeName(folder + "/team-queue.sqlite").toStdString(), database.url())
+        .store()
+        .add({{"en", "de", u"Open the file", u"Gehackt", "planted.kvl", 10, 1, 1}});
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOther));
+    auto skipped = std::make_shared<std::atomic<int>>(0);
+    createForm(database.url(), skipped);
+    const QString refusal = "The folder \"" + folder + "\" is not safe for private files";
+
+    QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
+    m_form->memory().sendQueued();
+    QTRY_COMPARE(sent.count(), 1);
+    QVERIFY2(m_form->statusBar()->currentMessage().contains(refusal),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
+    typeInto(11, "Datei speichern");
+    m_form->miSave->trigger();
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY2(m_form->statusBar()->currentMessage().contains(refusal),
+             qPrintable(m_form->statusBar()->currentMessage()));
+    QVERIFY(!units(database.url()).contains("Open the file \u2192 Gehackt"));
 }
 
 QTEST_MAIN(TestTeamMemory)
