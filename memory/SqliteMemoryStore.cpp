@@ -123,6 +123,12 @@ struct GramPosting {
     auto operator<=>(const GramPosting &) const = default;
 };
 
+// A unit's texts for the text index.
+struct GramUnit {
+    std::uint32_t pair, unit;
+    std::u16string source, translation;
+};
+
 // A unit's id as a trigram's posting holds it; the file's ids come one after the other from 1.
 std::uint32_t gramUnit(std::int64_t id)
 {
@@ -132,9 +138,10 @@ std::uint32_t gramUnit(std::int64_t id)
 }
 
 // Postings held back inside an open transaction before they are written, sorted, at once:
-// about 24 MB of tokens' and 16 MB of trigrams' (and as many sorted beside).
+// about 24 MB of tokens'; for the trigrams, the texts of about a million characters (their
+// trigrams then sorted beside the units added after them: about 16 MB).
 constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
-constexpr std::size_t PendingGramsLimit = std::size_t(1) << 20;
+constexpr std::size_t PendingGramsLimit = std::size_t(1) << 20; // characters of texts
 
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
@@ -193,7 +200,9 @@ struct SqliteMemoryStore::Impl {
     // The postings of units added in the open transaction and not yet written: a token's page
     // is then visited once for many units instead of once a unit.
     std::vector<Posting> pendingPostings;
-    std::vector<GramPosting> pendingGrams; // the text index's
+    // The texts whose trigrams are to be indexed, by pair and unit, and their length.
+    std::vector<GramUnit> pendingGrams;
+    std::size_t pendingGramChars = 0;
     // The trigrams' postings of an import's batch before, sorted on another thread while the
     // units after them are added.
     std::future<std::vector<GramPosting>> sortedGrams;
@@ -659,6 +668,36 @@ const std::vector<std::int64_t> &tokenPostings(Impl &impl, std::int64_t pair, st
     return impl.postingsCache.emplace(std::pair(pair, token), std::move(ids)).first->second;
 }
 
+// The trigrams of a folded text, each its three characters (code points, a lone surrogate as
+// its unit) in one integer of 21 bits a character, distinct and sorted.
+std::vector<std::int64_t> textGrams(std::u16string_view folded)
+{
+    std::vector<std::int64_t> characters;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        std::int64_t c = folded[i];
+        if ((c & 0xFC00) == 0xD800 && i + 1 < folded.size() && (folded[i + 1] & 0xFC00) == 0xDC00)
+            c = 0x10000 + ((c - 0xD800) << 10) + (folded[++i] - 0xDC00);
+        characters.push_back(c);
+    }
+    std::vector<std::int64_t> grams;
+    for (std::size_t i = 0; i + 2 < characters.size(); ++i)
+        grams.push_back(characters[i] << 42 | characters[i + 1] << 21 | characters[i + 2]);
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
+// The trigrams of a unit's texts, folded, for the text index.
+std::vector<std::int64_t> unitGrams(std::u16string_view source, std::u16string_view translation)
+{
+    std::vector<std::int64_t> grams = textGrams(searchFolded(source));
+    const std::vector<std::int64_t> more = textGrams(searchFolded(translation));
+    grams.insert(grams.end(), more.begin(), more.end());
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
 template <class P> void sortPostings(std::vector<P> &postings)
 {
     std::sort(postings.begin(), postings.end(), [](const P &a, const P &b) {
@@ -701,6 +740,27 @@ void writePostings(Impl &impl, const BlockTable &table, std::vector<P> &postings
     }
 }
 
+// The trigrams' postings of the units' texts, sorted.
+std::vector<GramPosting> gramPostings(const std::vector<GramUnit> &units)
+{
+    std::vector<GramPosting> grams;
+    std::size_t most = 0; // a text of n characters has at most n - 2 trigrams
+    for (const GramUnit &unit : units)
+        most += unit.source.size() + unit.translation.size();
+    grams.reserve(most);
+    for (const GramUnit &unit : units)
+        for (std::int64_t gram : unitGrams(unit.source, unit.translation))
+            grams.push_back({gram, unit.pair, unit.unit});
+    sortPostings(grams);
+    return grams;
+}
+
+void writeGrams(Impl &impl, const std::vector<GramUnit> &units)
+{
+    std::vector<GramPosting> grams = gramPostings(units);
+    writePostings(impl, GramBlocks, grams, true);
+}
+
 // Writes the trigrams' postings sorted on the side, if there are any.
 void writeSortedGrams(Impl &impl)
 {
@@ -718,10 +778,11 @@ void writePendingPostings(Impl &impl)
     WriteScope write(impl);
     writeSortedGrams(impl);
     writePostings(impl, PostingBlocks, impl.pendingPostings);
-    writePostings(impl, GramBlocks, impl.pendingGrams);
+    writeGrams(impl, impl.pendingGrams);
     write.done();
     impl.pendingPostings.clear();
     impl.pendingGrams.clear();
+    impl.pendingGramChars = 0;
 }
 
 // Takes the unit out of the blocks of the keys.
@@ -754,35 +815,6 @@ void removeFromBlocks(Impl &impl, const BlockTable &table, std::int64_t pair, st
     }
 }
 
-// The trigrams of a folded text, each its three characters (code points, a lone surrogate as
-// its unit) in one integer of 21 bits a character, distinct and sorted.
-std::vector<std::int64_t> textGrams(std::u16string_view folded)
-{
-    std::vector<std::int64_t> characters;
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-        std::int64_t c = folded[i];
-        if ((c & 0xFC00) == 0xD800 && i + 1 < folded.size() && (folded[i + 1] & 0xFC00) == 0xDC00)
-            c = 0x10000 + ((c - 0xD800) << 10) + (folded[++i] - 0xDC00);
-        characters.push_back(c);
-    }
-    std::vector<std::int64_t> grams;
-    for (std::size_t i = 0; i + 2 < characters.size(); ++i)
-        grams.push_back(characters[i] << 42 | characters[i + 1] << 21 | characters[i + 2]);
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    return grams;
-}
-
-// The trigrams of a unit's texts, folded, for the text index.
-std::vector<std::int64_t> unitGrams(std::u16string_view source, std::u16string_view translation)
-{
-    std::vector<std::int64_t> grams = textGrams(searchFolded(source));
-    const std::vector<std::int64_t> more = textGrams(searchFolded(translation));
-    grams.insert(grams.end(), more.begin(), more.end());
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    return grams;
-}
 
 // A text argument of a function the store defines, as the units the store wrote.
 std::u16string argumentText(sqlite3_value *value)
@@ -873,7 +905,8 @@ int schemaVersion(Impl &impl)
 void indexEveryUnit(Impl &impl)
 {
     std::vector<Posting> postings;
-    std::vector<GramPosting> grams;
+    std::vector<GramUnit> texts;
+    std::size_t characters = 0;
     Query query(impl, "SELECT id, pair, source, translation FROM units ORDER BY id");
     while (query.step()) {
         const std::int64_t id = query.integer(0);
@@ -881,19 +914,20 @@ void indexEveryUnit(Impl &impl)
         const std::u16string source = query.text16(2);
         for (std::int64_t hash : distinctTokenHashes(memoryTokens(source)))
             postings.push_back({pair, hash, id});
-        for (std::int64_t gram : unitGrams(source, query.text16(3)))
-            grams.push_back({gram, static_cast<std::uint32_t>(pair), gramUnit(id)});
+        texts.push_back({static_cast<std::uint32_t>(pair), gramUnit(id), source, query.text16(3)});
+        characters += texts.back().source.size() + texts.back().translation.size();
         if (postings.size() >= PendingPostingsLimit) {
             writePostings(impl, PostingBlocks, postings);
             postings.clear();
         }
-        if (grams.size() >= PendingGramsLimit) {
-            writePostings(impl, GramBlocks, grams);
-            grams.clear();
+        if (characters >= PendingGramsLimit) {
+            writeGrams(impl, texts);
+            texts.clear();
+            characters = 0;
         }
     }
     writePostings(impl, PostingBlocks, postings);
-    writePostings(impl, GramBlocks, grams);
+    writeGrams(impl, texts);
 }
 
 void defineFunctions(sqlite3 *db)
@@ -963,7 +997,7 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
     WriteScope write(impl);
     std::map<std::pair<std::string, std::string>, std::int64_t> pairs;
     std::vector<Posting> postings; // the new units'
-    std::vector<GramPosting> grams;
+    std::vector<GramUnit> texts;
     for (const MemoryUnit &unit : units) {
         auto [found, isNew] = pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
         if (isNew)
@@ -1001,34 +1035,38 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .text(10, unit.file)
             .step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
-        for (std::int64_t gram : unitGrams(source, translation))
-            grams.push_back({gram, static_cast<std::uint32_t>(pair), gramUnit(id)});
+        texts.push_back({static_cast<std::uint32_t>(pair), gramUnit(id), source, translation});
         for (std::int64_t token : distinctTokenHashes(tokens))
             postings.push_back({pair, token, id});
         ++counts.added;
     }
     if (impl.inTransaction) {
         write.done();
+        if (impl.pendingPostings.capacity() < PendingPostingsLimit)
+            impl.pendingPostings.reserve(PendingPostingsLimit + (PendingPostingsLimit >> 2));
         impl.pendingPostings.insert(impl.pendingPostings.end(), postings.begin(), postings.end());
-        impl.pendingGrams.insert(impl.pendingGrams.end(), grams.begin(), grams.end());
+        for (GramUnit &text : texts) {
+            impl.pendingGramChars += text.source.size() + text.translation.size();
+            impl.pendingGrams.push_back(std::move(text));
+        }
         if (impl.pendingPostings.size() >= PendingPostingsLimit) {
             WriteScope flush(impl);
             writePostings(impl, PostingBlocks, impl.pendingPostings);
             flush.done();
             impl.pendingPostings.clear();
         }
-        if (impl.pendingGrams.size() >= PendingGramsLimit) {
-            // The batch before is written, and this one sorted beside the next units' adds.
+        if (impl.pendingGramChars >= PendingGramsLimit) {
+            // The trigrams of the texts before are written, and those of these made and sorted
+            // on another thread beside the next units' adds.
             WriteScope flush(impl);
             writeSortedGrams(impl);
             flush.done();
-            impl.sortedGrams = std::async(std::launch::async,
-                                          [grams = std::move(impl.pendingGrams)]() mutable {
-                                              sortPostings(grams);
-                                              return std::move(grams);
-                                          });
+            impl.sortedGrams =
+                std::async(std::launch::async, [texts = std::move(impl.pendingGrams)] {
+                    return gramPostings(texts);
+                });
             impl.pendingGrams = {};
-            impl.pendingGrams.reserve(2 * PendingGramsLimit);
+            impl.pendingGramChars = 0;
         }
         return counts;
     }
@@ -1037,11 +1075,12 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
     writeSortedGrams(impl);
     writePostings(impl, PostingBlocks, impl.pendingPostings);
     writePostings(impl, PostingBlocks, postings);
-    writePostings(impl, GramBlocks, impl.pendingGrams);
-    writePostings(impl, GramBlocks, grams);
+    writeGrams(impl, impl.pendingGrams);
+    writeGrams(impl, texts);
     write.done();
     impl.pendingPostings.clear();
     impl.pendingGrams.clear();
+    impl.pendingGramChars = 0;
     return counts;
 }
 
@@ -1382,6 +1421,7 @@ void SqliteMemoryStore::rollback()
     m_impl->inTransaction = false;
     m_impl->pendingPostings.clear();
     m_impl->pendingGrams.clear();
+    m_impl->pendingGramChars = 0;
     m_impl->exec("ROLLBACK", "changed");
 }
 
