@@ -63,7 +63,7 @@ CREATE TABLE units(
 CREATE INDEX units_by_text ON units(text_hash);
 CREATE INDEX units_by_key ON units(key_hash);
 CREATE INDEX units_by_file ON units(pair, file);
-CREATE INDEX units_dates ON units(id, pair, added);
+CREATE INDEX units_by_date ON units(pair, added);
 CREATE TABLE postings(
     pair INTEGER NOT NULL,
     token INTEGER NOT NULL,
@@ -474,7 +474,7 @@ const char *fetchUnitsSql()
 const char *datesSql()
 {
     static const std::string sql = [] {
-        std::string text = "SELECT id, added FROM units INDEXED BY units_dates WHERE id IN (";
+        std::string text = "SELECT id, added FROM units WHERE id IN (";
         for (int i = 1; i <= FetchBatch; ++i)
             text += (i > 1 ? ", ?" : "?") + std::to_string(i);
         return text + ")";
@@ -815,7 +815,6 @@ void removeFromBlocks(Impl &impl, const BlockTable &table, std::int64_t pair, st
     }
 }
 
-
 // A text argument of a function the store defines, as the units the store wrote.
 std::u16string argumentText(sqlite3_value *value)
 {
@@ -1062,9 +1061,8 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             writeSortedGrams(impl);
             flush.done();
             impl.sortedGrams =
-                std::async(std::launch::async, [texts = std::move(impl.pendingGrams)] {
-                    return gramPostings(texts);
-                });
+                std::async(std::launch::async,
+                           [texts = std::move(impl.pendingGrams)] { return gramPostings(texts); });
             impl.pendingGrams = {};
             impl.pendingGramChars = 0;
         }
@@ -1216,27 +1214,9 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
     return found;
 }
 
-// Hands each unit of the ids (ascending) to take with its date, from the small dates index:
-// a run through its range of ids when the ids are many of it, else FetchBatch to a statement.
-template <class Take>
-void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
+// Hands each unit of the ids to take with its date, FetchBatch to a statement.
+template <class Take> void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
 {
-    if (ids.empty())
-        return;
-    if (static_cast<std::uint64_t>(ids.back() - ids.front()) / 16 < ids.size()) {
-        Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates "
-                          "WHERE id BETWEEN ? AND ?");
-        query.integer(1, ids.front()).integer(2, ids.back());
-        auto next = ids.begin();
-        while (query.step()) {
-            next = std::lower_bound(next, ids.end(), query.integer(0));
-            if (next == ids.end())
-                break;
-            if (*next == query.integer(0))
-                take(*next, query.integer(1));
-        }
-        return;
-    }
     for (std::size_t from = 0; from < ids.size(); from += FetchBatch) {
         const std::size_t to = std::min(ids.size(), from + FetchBatch);
         Query query(impl, datesSql());
@@ -1246,6 +1226,10 @@ void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
             take(query.integer(0), query.integer(1));
     }
 }
+
+// From this many units holding every trigram on, the concordance goes through the pair's units
+// the newest first and takes those among them, instead of sorting them all by date.
+constexpr std::size_t DateWalkFrom = 4096;
 
 std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &languages,
                                                        std::u16string_view text, std::size_t limit)
@@ -1258,53 +1242,65 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
         return found;
     writePendingPostings(impl);
     const ReadScope read(impl);
-    // The ids and dates of the units that may hold the text: those holding each of its
-    // trigrams, or for one or two characters, too short for the index, every unit of the pair.
-    // They come from the indexes alone; the units are read the newest first until enough hold
-    // the text.
-    struct Dated {
-        std::int64_t added, id;
+    // The units that may hold the text: those holding each of its trigrams, or for one or two
+    // characters, too short for the index, every unit of the pair. They are read the newest
+    // first, FetchBatch at a time, until enough hold the text.
+    const auto holds = [&](std::int64_t, MemoryUnit unit) {
+        if (searchFolded(unit.source).find(wanted) != std::u16string::npos ||
+            searchFolded(unit.translation).find(wanted) != std::u16string::npos)
+            found.push_back(std::move(unit));
+        return found.size() < limit;
     };
-    std::vector<Dated> hits;
     const std::vector<std::int64_t> grams = textGrams(wanted);
+    std::vector<std::int64_t> ids;
     if (!grams.empty()) {
-        // The units holding every trigram: the shortest list first, cut down by the others.
+        // The shortest list first, cut down by the others.
         std::vector<std::vector<std::int64_t>> lists;
         for (std::int64_t gram : grams)
             lists.push_back(readBlocks(impl, GramBlocks, *pair, gram));
         std::sort(lists.begin(), lists.end(),
                   [](const auto &a, const auto &b) { return a.size() < b.size(); });
-        std::vector<std::int64_t> ids = std::move(lists.front());
+        ids = std::move(lists.front());
         for (std::size_t i = 1; i < lists.size() && !ids.empty(); ++i) {
             std::vector<std::int64_t> both;
             std::set_intersection(ids.begin(), ids.end(), lists[i].begin(), lists[i].end(),
                                   std::back_inserter(both));
             ids = std::move(both);
         }
-        hits.reserve(ids.size());
-        readDates(impl, ids, [&](std::int64_t id, std::int64_t added) {
-            hits.push_back({added, id});
-        });
-    } else {
-        Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates WHERE pair = ?");
-        query.integer(1, *pair);
-        while (query.step())
-            hits.push_back({query.integer(1), query.integer(0)});
+        if (ids.size() < DateWalkFrom) {
+            // Few: their dates, and the units in the order of them.
+            struct Dated {
+                std::int64_t added, id;
+            };
+            std::vector<Dated> hits;
+            readDates(impl, ids, [&](std::int64_t id, std::int64_t added) {
+                hits.push_back({added, id});
+            });
+            std::sort(hits.begin(), hits.end(), [](const Dated &a, const Dated &b) {
+                return a.added != b.added ? a.added > b.added : a.id > b.id;
+            });
+            std::vector<std::int64_t> newest;
+            for (const Dated &hit : hits)
+                newest.push_back(hit.id);
+            fetchUnits(impl, languages, newest, 0, std::numeric_limits<std::int64_t>::max(), holds);
+            return found;
+        }
     }
-    std::sort(hits.begin(), hits.end(), [](const Dated &a, const Dated &b) {
-        return a.added != b.added ? a.added > b.added : a.id > b.id;
-    });
-    std::vector<std::int64_t> ids;
-    ids.reserve(hits.size());
-    for (const Dated &hit : hits)
-        ids.push_back(hit.id);
-    fetchUnits(impl, languages, ids, 0, std::numeric_limits<std::int64_t>::max(),
-               [&](std::int64_t, MemoryUnit unit) {
-                   if (searchFolded(unit.source).find(wanted) != std::u16string::npos ||
-                       searchFolded(unit.translation).find(wanted) != std::u16string::npos)
-                       found.push_back(std::move(unit));
-                   return found.size() < limit;
-               });
+    // Many, or every unit: the pair's units the newest first, those among them read.
+    Query walk(impl, "SELECT id FROM units INDEXED BY units_by_date WHERE pair = ? "
+                     "ORDER BY added DESC, id DESC");
+    walk.integer(1, *pair);
+    std::vector<std::int64_t> batch;
+    bool more = true;
+    while (more && found.size() < limit) {
+        batch.clear();
+        while (batch.size() < FetchBatch && (more = walk.step())) {
+            const std::int64_t id = walk.integer(0);
+            if (grams.empty() || std::binary_search(ids.begin(), ids.end(), id))
+                batch.push_back(id);
+        }
+        fetchUnits(impl, languages, batch, 0, std::numeric_limits<std::int64_t>::max(), holds);
+    }
     return found;
 }
 

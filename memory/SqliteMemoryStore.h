@@ -12,7 +12,7 @@
 //     index units_by_key(key_hash)          a hash of the pair and the folded key: the exact and
 //                                           case-only matches, checked against the key
 //     index units_by_file(pair, file)       kvl memory delete --file
-//     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
+//     index units_by_date(pair, added)      the concordance's units, the newest first
 //   postings(pair, token, first, units)     the units holding each distinct token hash of their
 //                                           source text, in blocks of ascending ids (the first,
 //                                           then the differences as variable-length integers)

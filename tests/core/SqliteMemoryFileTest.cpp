@@ -354,14 +354,15 @@ TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARol
 }
 
 // A token held by thousands of units keeps its postings in several blocks: units taken out of
-// the middle of them, and units added one at a time after an import, are found as they should.
+// the middle of them, and units added one at a time after an import, are found as they should,
+// by a lookup and by the concordance (which takes so many the newest first from the dates).
 TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
 {
     TempDir dir;
     const std::string path = dir.file("memory.sqlite");
     SqliteMemoryStore store(path);
     std::vector<MemoryUnit> units;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 7000; ++i) {
         const std::string number = std::to_string(i);
         units.push_back(unit(u"Common word " + std::u16string(number.begin(), number.end()),
                              u"Wort", 100, i % 3 == 0 ? "odd.kvl" : "kept.kvl"));
@@ -371,12 +372,12 @@ TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
         store.add(units);
         transaction.commit();
     }
-    EXPECT_EQ(store.remove(EnDe, std::string("odd.kvl")), 1000u);
+    EXPECT_EQ(store.remove(EnDe, std::string("odd.kvl")), 2334u);
     store.add({unit(u"Common word again", u"Wort", 200)});
     store.add({unit(u"Common word once more", u"Wort", 300)});
 
     std::set<std::string> expected;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 7000; ++i)
         if (i % 3 != 0)
             expected.insert("Common word " + std::to_string(i));
     expected.insert("Common word again");
@@ -388,7 +389,14 @@ TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
     const std::vector<std::int64_t> counts =
         store.tokenCounts(EnDe, {static_cast<std::int64_t>(tokenHash(u"common")),
                                  static_cast<std::int64_t>(tokenHash(u"0"))});
-    EXPECT_EQ(counts, (std::vector<std::int64_t>{2002, 0}));
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{4668, 0}));
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"COMMON WORD", 5)),
+        (std::vector<std::string>{"Common word once more", "Common word again", "Common word 6998",
+                                  "Common word 6997", "Common word 6995"}));
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"word 699", 3)),
+        (std::vector<std::string>{"Common word 6998", "Common word 6997", "Common word 6995"}));
 }
 
 // A store that has looked a text up sees the units another program added since.
