@@ -81,6 +81,10 @@ CREATE TABLE text_grams(
     first INTEGER NOT NULL,
     units BLOB NOT NULL,
     PRIMARY KEY(pair, gram, first)) WITHOUT ROWID;
+CREATE TABLE recent_grams(
+    unit INTEGER PRIMARY KEY,
+    pair INTEGER NOT NULL,
+    grams BLOB NOT NULL);
 )sql";
 
 // Versions 1 to 3 kept the texts whole in their unique and key indexes and a trigram index with
@@ -93,6 +97,7 @@ DROP TABLE IF EXISTS units_text;
 DROP TABLE IF EXISTS postings;
 DROP TABLE IF EXISTS token_units;
 DROP TABLE IF EXISTS text_grams;
+DROP TABLE IF EXISTS recent_grams;
 DROP INDEX IF EXISTS units_by_key;
 DROP INDEX IF EXISTS units_by_file;
 DROP INDEX IF EXISTS units_dates;
@@ -755,10 +760,65 @@ std::vector<GramPosting> gramPostings(const std::vector<GramUnit> &units)
     return grams;
 }
 
+// Units added a few at a time (a save's) keep their trigrams in a row of their own, a page
+// written instead of one for each trigram's block; once there are RecentGramsLimit of them,
+// they go into the blocks together.
+constexpr std::size_t FewGramUnits = 256;
+constexpr std::int64_t RecentGramsLimit = 1024;
+
+// A sorted list of trigrams as variable-length differences, the first from zero.
+std::string encodeGrams(const std::vector<std::int64_t> &grams)
+{
+    std::string bytes;
+    std::int64_t before = 0;
+    for (std::int64_t gram : grams) {
+        appendVarint(bytes, static_cast<std::uint64_t>(gram - before));
+        before = gram;
+    }
+    return bytes;
+}
+
+std::vector<std::int64_t> decodeGrams(std::string_view bytes)
+{
+    std::vector<std::int64_t> grams;
+    decodeBlock(0, bytes, grams);
+    grams.erase(grams.begin()); // the zero it began from
+    return grams;
+}
+
+// Moves the recent units' trigrams into the blocks.
+void foldRecentGrams(Impl &impl)
+{
+    std::vector<GramPosting> grams;
+    {
+        Query query(impl, "SELECT unit, pair, grams FROM recent_grams");
+        while (query.step())
+            for (std::int64_t gram : decodeGrams(query.blob(2)))
+                grams.push_back({gram, static_cast<std::uint32_t>(query.integer(1)),
+                                 gramUnit(query.integer(0))});
+    }
+    writePostings(impl, GramBlocks, grams);
+    Query(impl, "DELETE FROM recent_grams").step();
+}
+
 void writeGrams(Impl &impl, const std::vector<GramUnit> &units)
 {
-    std::vector<GramPosting> grams = gramPostings(units);
-    writePostings(impl, GramBlocks, grams, true);
+    if (units.size() >= FewGramUnits) {
+        std::vector<GramPosting> grams = gramPostings(units);
+        writePostings(impl, GramBlocks, grams, true);
+        return;
+    }
+    if (units.empty())
+        return;
+    for (const GramUnit &unit : units)
+        Query(impl, "INSERT INTO recent_grams(unit, pair, grams) VALUES (?, ?, ?)")
+            .integer(1, unit.unit)
+            .integer(2, unit.pair)
+            .blob(3, encodeGrams(unitGrams(unit.source, unit.translation)))
+            .step();
+    Query count(impl, "SELECT count(*) FROM recent_grams");
+    if (count.step() && count.integer(0) >= RecentGramsLimit)
+        foldRecentGrams(impl);
 }
 
 // Writes the trigrams' postings sorted on the side, if there are any.
@@ -1267,6 +1327,21 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
                                   std::back_inserter(both));
             ids = std::move(both);
         }
+        // And the units added lately that hold them all.
+        Query recent(impl, "SELECT unit, grams FROM recent_grams WHERE pair = ? ORDER BY unit");
+        recent.integer(1, *pair);
+        std::vector<std::int64_t> more;
+        while (recent.step()) {
+            const std::vector<std::int64_t> held = decodeGrams(recent.blob(1));
+            if (std::includes(held.begin(), held.end(), grams.begin(), grams.end()))
+                more.push_back(recent.integer(0));
+        }
+        if (!more.empty()) {
+            std::vector<std::int64_t> all;
+            std::set_union(ids.begin(), ids.end(), more.begin(), more.end(),
+                           std::back_inserter(all));
+            ids = std::move(all);
+        }
         if (ids.size() < DateWalkFrom) {
             // Few: their dates, and the units in the order of them.
             struct Dated {
@@ -1314,6 +1389,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
     std::size_t removed = 0;
     if (pair && !file) {
         Query(impl, "DELETE FROM text_grams WHERE pair = ?").integer(1, *pair).step();
+        Query(impl, "DELETE FROM recent_grams WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM postings WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM token_units WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM units WHERE pair = ?").integer(1, *pair).step();
@@ -1334,6 +1410,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
         for (const Removed &unit : units) {
             removeFromBlocks(impl, PostingBlocks, *pair, unit.id,
                              distinctTokenHashes(memoryTokens(unit.source)));
+            Query(impl, "DELETE FROM recent_grams WHERE unit = ?").integer(1, unit.id).step();
             removeFromBlocks(impl, GramBlocks, *pair, unit.id,
                              unitGrams(unit.source, unit.translation));
             Query(impl, "DELETE FROM units WHERE id = ?").integer(1, unit.id).step();

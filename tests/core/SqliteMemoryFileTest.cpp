@@ -85,7 +85,7 @@ std::set<std::int64_t> storedUnits(const std::string &path)
 }
 
 // The ids of the units the text index names: each block's first and the differences after it,
-// seven bits a byte.
+// seven bits a byte, and the units of lately whose trigrams are not in blocks yet.
 std::set<std::int64_t> indexedUnits(const std::string &path)
 {
     std::set<std::int64_t> ids;
@@ -110,6 +110,11 @@ std::set<std::int64_t> indexedUnits(const std::string &path)
             shift = 0;
         }
     }
+    sqlite3_finalize(statement);
+    // Units added a few at a time keep their trigrams in a row of their own.
+    sqlite3_prepare_v2(db, "SELECT unit FROM recent_grams", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ids.insert(sqlite3_column_int64(statement, 0));
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return ids;
@@ -375,6 +380,7 @@ TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
     EXPECT_EQ(store.remove(EnDe, std::string("odd.kvl")), 2334u);
     store.add({unit(u"Common word again", u"Wort", 200)});
     store.add({unit(u"Common word once more", u"Wort", 300)});
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
 
     std::set<std::string> expected;
     for (int i = 0; i < 7000; ++i)
@@ -397,6 +403,34 @@ TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
     EXPECT_EQ(
         sources(store.concordance(EnDe, u"word 699", 3)),
         (std::vector<std::string>{"Common word 6998", "Common word 6997", "Common word 6995"}));
+}
+
+// Units added one at a time, as saves add them, are searched at once, and their trigrams go into
+// the blocks together once there are many, where they are searched the same.
+TEST(SqliteMemoryFile, UnitsAddedOneAtATimeAreSearchedBeforeAndAfterTheyJoinTheIndex)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore store(path);
+    for (int i = 0; i < 1100; ++i) {
+        const std::string number = std::to_string(i);
+        store.add({unit(u"Saved entry " + std::u16string(number.begin(), number.end()), u"Eintrag",
+                        100 + i, i % 2 ? "b.kvl" : "a.kvl")});
+        if (i == 10) {
+            EXPECT_EQ(sources(store.concordance(EnDe, u"entry 1", 50)),
+                      (std::vector<std::string>{"Saved entry 10", "Saved entry 1"}));
+        }
+    }
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"entry 109", 3)),
+        (std::vector<std::string>{"Saved entry 1099", "Saved entry 1098", "Saved entry 1097"}));
+    EXPECT_EQ(sources(store.concordance(EnDe, u"entry 10", 2)),
+              (std::vector<std::string>{"Saved entry 1099", "Saved entry 1098"}));
+    EXPECT_EQ(store.remove(EnDe, std::string("b.kvl")), 550u);
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"entry 109", 3)),
+        (std::vector<std::string>{"Saved entry 1098", "Saved entry 1096", "Saved entry 1094"}));
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
 }
 
 // A store that has looked a text up sees the units another program added since.
