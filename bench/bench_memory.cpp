@@ -383,6 +383,13 @@ void BM_Fts5Query(benchmark::State &state, bool limited)
     const std::u16string &text = concordanceTexts()[std::size_t(state.range(0))];
     const std::string phrase = "\"" + utf8Of(searchFolded(text)) + "\"";
     RawDatabase raw;
+    if (sqlite3_step(raw.prepare("SELECT 1 FROM sqlite_schema WHERE name = 'units_text'")) !=
+        SQLITE_ROW) {
+        state.SkipWithError("the memory file of this format has no FTS5 index");
+        for (auto _ : state) {
+        }
+        return;
+    }
     sqlite3_stmt *statement =
         raw.prepare(limited ? "SELECT rowid, source_folded, translation_folded FROM units_text "
                               "WHERE units_text MATCH ? ORDER BY rowid DESC LIMIT 50"
