@@ -1039,6 +1039,10 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
             impl.exec("PRAGMA user_version = 4", current == 0 ? "created" : "upgraded");
         }
         write.done();
+        // The old tables' pages are given back (a few seconds at a million units); when another
+        // program holds the file, they stay free inside it, which is only space.
+        if (current > 0 && current < SchemaVersion)
+            impl.execQuietly("VACUUM");
     }
 }
 

@@ -56,17 +56,22 @@ void execute(const std::string &path, const char *sql)
     sqlite3_close(db);
 }
 
-int userVersion(const std::string &path)
+int pragmaValue(const std::string &path, const char *pragma)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr);
     const int version =
         sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return version;
+}
+
+int userVersion(const std::string &path)
+{
+    return pragmaValue(path, "PRAGMA user_version");
 }
 
 // The ids of the units the file holds.
@@ -281,6 +286,7 @@ TEST(SqliteMemoryFile, AFileOfTheThirdVersionIsUpgradedWithNothingLost)
     std::vector<MemoryUnit> before;
     SqliteMemoryStore store(path);
     EXPECT_EQ(userVersion(path), 4);
+    EXPECT_EQ(pragmaValue(path, "PRAGMA freelist_count"), 0) << "the old tables' pages are left";
     store.forEachUnit(std::nullopt, std::nullopt,
                       [&](const MemoryUnit &unit) { before.push_back(unit); });
     const std::vector<MemoryUnit> expected{
