@@ -1502,6 +1502,11 @@ void SqliteMemoryStore::rollback()
     m_impl->exec("ROLLBACK", "changed");
 }
 
+int memoryFileVersion()
+{
+    return SchemaVersion;
+}
+
 std::string userMemoryPath()
 {
     return userDataFolder() + "/Verbalis/memory.sqlite";

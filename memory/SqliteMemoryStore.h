@@ -79,6 +79,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// The version of the memory file this build makes and reads (its PRAGMA user_version).
+int memoryFileVersion();
+
 // $XDG_DATA_HOME/Verbalis/memory.sqlite, else ~/.local/share/Verbalis/memory.sqlite.
 std::string userMemoryPath();
 
