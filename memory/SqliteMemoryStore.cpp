@@ -1066,8 +1066,8 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
         if (isNew)
             found->second = makePair(impl, {unit.sourceLanguage, unit.targetLanguage});
         const std::int64_t pair = found->second;
-        const std::u16string source = normalized(unit.source);
-        const std::u16string translation = normalized(unit.translation);
+        std::u16string source = normalized(unit.source);
+        std::u16string translation = normalized(unit.translation);
         const std::int64_t hash = unitHash(pair, source, translation);
         if (const std::optional<std::int64_t> id =
                 findUnit(impl, hash, pair, source, translation)) {
@@ -1098,7 +1098,8 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .text(10, unit.file)
             .step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
-        texts.push_back({static_cast<std::uint32_t>(pair), gramUnit(id), source, translation});
+        texts.push_back({static_cast<std::uint32_t>(pair), gramUnit(id), std::move(source),
+                         std::move(translation)});
         for (std::int64_t token : distinctTokenHashes(tokens))
             postings.push_back({pair, token, id});
         ++counts.added;
