@@ -1015,6 +1015,10 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     matchCompanionModes(path);
     sqlite3_extended_result_codes(impl.db, 1);
     sqlite3_busy_timeout(impl.db, BusyTimeoutMs);
+    // Pages of 8 KiB for a new file (an existing one keeps its own): an import of a million
+    // units writes fewer of them, about a tenth faster than with 4 KiB, while a lookup or a
+    // save's add reads and writes little more (16 KiB made them markedly slower).
+    impl.exec("PRAGMA page_size = 8192", "opened");
     impl.exec("PRAGMA journal_mode = WAL", "opened");
     impl.exec("PRAGMA synchronous = NORMAL", "opened");
     impl.exec("PRAGMA cache_size = -65536", "opened");
