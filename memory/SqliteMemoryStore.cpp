@@ -896,16 +896,7 @@ template <class Body> void functionResult(sqlite3_context *context, Body &&body)
 }
 
 // The functions the upgrade computes the new columns with, the texts taken as they are stored
-// (in Normalization Form C). search_fold(text): the search's fold of text.
-void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    functionResult(context, [&] {
-        const std::string folded = exactUtf8(searchFolded(argumentText(arguments[0])));
-        sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()),
-                            SQLITE_TRANSIENT);
-    });
-}
-
+// (in Normalization Form C).
 // unit_hash(pair, source, translation)
 void unitHashFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {
@@ -992,8 +983,6 @@ void indexEveryUnit(Impl &impl)
 void defineFunctions(sqlite3 *db)
 {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-    sqlite3_create_function_v2(db, "search_fold", 1, flags, nullptr, searchFoldFunction, nullptr,
-                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "unit_hash", 3, flags, nullptr, unitHashFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "key_hash", 2, flags, nullptr, keyHashFunction, nullptr, nullptr,
