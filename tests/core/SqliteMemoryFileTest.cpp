@@ -439,6 +439,51 @@ TEST(SqliteMemoryFile, UnitsAddedOneAtATimeAreSearchedBeforeAndAfterTheyJoinTheI
     EXPECT_EQ(indexedUnits(path), storedUnits(path));
 }
 
+// An import long enough to have its trigrams made beside it on another thread: what it added is
+// searched inside its transaction, gone after a rollback and kept by a commit.
+TEST(SqliteMemoryFile, ALongImportsTextsAreSearchedInsideItAndGoneWithARollback)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore store(path);
+    const std::u16string padding(120, u'x');
+    std::vector<MemoryUnit> batch;
+    const auto import = [&] {
+        for (int i = 0; i < 12000; ++i) {
+            const std::string number = std::to_string(i);
+            batch.push_back(
+                unit(u"Line " + std::u16string(number.begin(), number.end()) + u" " + padding,
+                     u"Zeile", 100 + i));
+            if (batch.size() == 1000) {
+                store.add(batch);
+                batch.clear();
+            }
+        }
+    };
+    {
+        MemoryTransaction transaction(store);
+        import();
+        EXPECT_EQ(sources(store.concordance(EnDe, u"line 11999 ", 5)),
+                  (std::vector<std::string>{utf8Of(u"Line 11999 " + padding)}));
+        EXPECT_EQ(store.concordance(EnDe, u"line 1", 50).size(), 50u);
+    } // rolled back
+    {
+        MemoryTransaction transaction(store);
+        import();
+    } // rolled back while its trigrams are still being made
+    EXPECT_TRUE(store.concordance(EnDe, u"line", 5).empty());
+    EXPECT_TRUE(indexedUnits(path).empty());
+    {
+        MemoryTransaction transaction(store);
+        import();
+        transaction.commit();
+    }
+    EXPECT_EQ(sources(store.concordance(EnDe, u"LINE 5 ", 5)),
+              (std::vector<std::string>{utf8Of(u"Line 5 " + padding)}));
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
+    EXPECT_EQ(storedUnits(path).size(), 12000u);
+}
+
 // A store that has looked a text up sees the units another program added since.
 TEST(SqliteMemoryFile, ALookupSeesWhatAnotherProgramAddedSinceTheLast)
 {
