@@ -122,38 +122,15 @@ long importTmx(const std::string &tmx, const std::string &database)
     return counts.units;
 }
 
-// The memory file's format (its user_version) as this build makes it: a cached database made by
-// another format is kept apart, so that builds of different formats never change each other's.
-int storeFormat()
-{
-    static const int format = [] {
-        const std::string path = bench::runPath("format.sqlite");
-        {
-            SqliteMemoryStore made(path);
-        }
-        sqlite3 *db = nullptr;
-        int version = 0;
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            version = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-        removeDatabase(path);
-        return version;
-    }();
-    return format;
-}
-
 // The database of the corpus of count units, imported once for every fingerprint of the corpus
-// and format of the file. Format 3 keeps the name it always had.
+// and version of the file, so that builds of different versions never open each other's (a
+// file of version 3 keeps the name it always had).
 std::string databasePath(std::size_t count)
 {
     prepareCorpus();
-    const int format = storeFormat();
+    const int version = memoryFileVersion();
     const std::string database = corpusFolder() + "/memory-" + std::to_string(count) +
-                                 (format == 3 ? "" : "-v" + std::to_string(format)) + ".sqlite";
+                                 (version == 3 ? "" : "-v" + std::to_string(version)) + ".sqlite";
     const std::string stampPath = database + ".fingerprint";
     const std::string stamp = readFile(corpusFolder() + "/corpus.fingerprint");
     if (readFile(stampPath) != stamp || access(database.c_str(), F_OK) != 0) {
@@ -383,6 +360,13 @@ void BM_Fts5Query(benchmark::State &state, bool limited)
     const std::u16string &text = concordanceTexts()[std::size_t(state.range(0))];
     const std::string phrase = "\"" + utf8Of(searchFolded(text)) + "\"";
     RawDatabase raw;
+    if (sqlite3_step(raw.prepare("SELECT 1 FROM sqlite_schema WHERE name = 'units_text'")) !=
+        SQLITE_ROW) {
+        state.SkipWithError("the memory file of this format has no FTS5 index");
+        for (auto _ : state) {
+        }
+        return;
+    }
     sqlite3_stmt *statement =
         raw.prepare(limited ? "SELECT rowid, source_folded, translation_folded FROM units_text "
                               "WHERE units_text MATCH ? ORDER BY rowid DESC LIMIT 50"

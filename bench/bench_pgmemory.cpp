@@ -106,8 +106,12 @@ const std::string &sqlitePath()
         run("python3 '" VERBALIS_MEMORY_CORPUS "' --out '" + corpusFolder() + "' --sizes " +
             std::to_string(std::max<std::size_t>(1, unitCount() / 10)) + "," +
             std::to_string(unitCount()));
-        const std::string database =
-            corpusFolder() + "/memory-" + std::to_string(unitCount()) + ".sqlite";
+        // Named after the file's version, so that builds of different versions never open
+        // each other's (version 3 keeps the name it always had).
+        const int version = memoryFileVersion();
+        const std::string database = corpusFolder() + "/memory-" + std::to_string(unitCount()) +
+                                     (version == 3 ? "" : "-v" + std::to_string(version)) +
+                                     ".sqlite";
         const std::string stamp = readLine(corpusFolder() + "/corpus.fingerprint");
         if (readLine(database + ".fingerprint") != stamp || access(database.c_str(), F_OK) != 0) {
             for (const char *suffix : {"", "-wal", "-shm"})

@@ -64,7 +64,7 @@ CREATE TABLE units(
 CREATE INDEX units_by_text ON units(text_hash);
 CREATE INDEX units_by_key ON units(key_hash);
 CREATE INDEX units_by_file ON units(pair, file);
-CREATE INDEX units_dates ON units(id, pair, added);
+CREATE INDEX units_by_date ON units(pair, added);
 CREATE TABLE postings(
     pair INTEGER NOT NULL,
     token INTEGER NOT NULL,
@@ -82,6 +82,10 @@ CREATE TABLE text_grams(
     first INTEGER NOT NULL,
     units BLOB NOT NULL,
     PRIMARY KEY(pair, gram, first)) WITHOUT ROWID;
+CREATE TABLE recent_grams(
+    unit INTEGER PRIMARY KEY,
+    pair INTEGER NOT NULL,
+    grams BLOB NOT NULL);
 )sql";
 
 // Versions 1 to 3 kept the texts whole in their unique and key indexes and a trigram index with
@@ -94,6 +98,7 @@ DROP TABLE IF EXISTS units_text;
 DROP TABLE IF EXISTS postings;
 DROP TABLE IF EXISTS token_units;
 DROP TABLE IF EXISTS text_grams;
+DROP TABLE IF EXISTS recent_grams;
 DROP INDEX IF EXISTS units_by_key;
 DROP INDEX IF EXISTS units_by_file;
 DROP INDEX IF EXISTS units_dates;
@@ -124,6 +129,12 @@ struct GramPosting {
     auto operator<=>(const GramPosting &) const = default;
 };
 
+// A unit's texts for the text index.
+struct GramUnit {
+    std::uint32_t pair, unit;
+    std::u16string source, translation;
+};
+
 // A unit's id as a trigram's posting holds it; the file's ids come one after the other from 1.
 std::uint32_t gramUnit(std::int64_t id)
 {
@@ -133,9 +144,10 @@ std::uint32_t gramUnit(std::int64_t id)
 }
 
 // Postings held back inside an open transaction before they are written, sorted, at once:
-// about 24 MB of tokens' and 16 MB of trigrams' (and as many sorted beside).
+// about 24 MB of tokens'; for the trigrams, the texts of about a million characters (their
+// trigrams then sorted beside the units added after them: about 16 MB).
 constexpr std::size_t PendingPostingsLimit = std::size_t(1) << 20;
-constexpr std::size_t PendingGramsLimit = std::size_t(1) << 20;
+constexpr std::size_t PendingGramsLimit = std::size_t(1) << 20; // characters of texts
 
 // The columns every unit query selects, in this order.
 #define UNIT_COLUMNS "u.id, u.source, u.translation, u.file, u.entry, u.added, u.used"
@@ -194,7 +206,9 @@ struct SqliteMemoryStore::Impl {
     // The postings of units added in the open transaction and not yet written: a token's page
     // is then visited once for many units instead of once a unit.
     std::vector<Posting> pendingPostings;
-    std::vector<GramPosting> pendingGrams; // the text index's
+    // The texts whose trigrams are to be indexed, by pair and unit, and their length.
+    std::vector<GramUnit> pendingGrams;
+    std::size_t pendingGramChars = 0;
     // The trigrams' postings of an import's batch before, sorted on another thread while the
     // units after them are added.
     std::future<std::vector<GramPosting>> sortedGrams;
@@ -466,7 +480,7 @@ const char *fetchUnitsSql()
 const char *datesSql()
 {
     static const std::string sql = [] {
-        std::string text = "SELECT id, added FROM units INDEXED BY units_dates WHERE id IN (";
+        std::string text = "SELECT id, added FROM units WHERE id IN (";
         for (int i = 1; i <= FetchBatch; ++i)
             text += (i > 1 ? ", ?" : "?") + std::to_string(i);
         return text + ")";
@@ -660,6 +674,36 @@ const std::vector<std::int64_t> &tokenPostings(Impl &impl, std::int64_t pair, st
     return impl.postingsCache.emplace(std::pair(pair, token), std::move(ids)).first->second;
 }
 
+// The trigrams of a folded text, each its three characters (code points, a lone surrogate as
+// its unit) in one integer of 21 bits a character, distinct and sorted.
+std::vector<std::int64_t> textGrams(std::u16string_view folded)
+{
+    std::vector<std::int64_t> characters;
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        std::int64_t c = folded[i];
+        if ((c & 0xFC00) == 0xD800 && i + 1 < folded.size() && (folded[i + 1] & 0xFC00) == 0xDC00)
+            c = 0x10000 + ((c - 0xD800) << 10) + (folded[++i] - 0xDC00);
+        characters.push_back(c);
+    }
+    std::vector<std::int64_t> grams;
+    for (std::size_t i = 0; i + 2 < characters.size(); ++i)
+        grams.push_back(characters[i] << 42 | characters[i + 1] << 21 | characters[i + 2]);
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
+// The trigrams of a unit's texts, folded, for the text index.
+std::vector<std::int64_t> unitGrams(std::u16string_view source, std::u16string_view translation)
+{
+    std::vector<std::int64_t> grams = textGrams(searchFolded(source));
+    const std::vector<std::int64_t> more = textGrams(searchFolded(translation));
+    grams.insert(grams.end(), more.begin(), more.end());
+    std::sort(grams.begin(), grams.end());
+    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
+    return grams;
+}
+
 template <class P> void sortPostings(std::vector<P> &postings)
 {
     std::sort(postings.begin(), postings.end(), [](const P &a, const P &b) {
@@ -702,6 +746,82 @@ void writePostings(Impl &impl, const BlockTable &table, std::vector<P> &postings
     }
 }
 
+// The trigrams' postings of the units' texts, sorted.
+std::vector<GramPosting> gramPostings(const std::vector<GramUnit> &units)
+{
+    std::vector<GramPosting> grams;
+    std::size_t most = 0; // a text of n characters has at most n - 2 trigrams
+    for (const GramUnit &unit : units)
+        most += unit.source.size() + unit.translation.size();
+    grams.reserve(most);
+    for (const GramUnit &unit : units)
+        for (std::int64_t gram : unitGrams(unit.source, unit.translation))
+            grams.push_back({gram, unit.pair, unit.unit});
+    sortPostings(grams);
+    return grams;
+}
+
+// Units added a few at a time (a save's) keep their trigrams in a row of their own, a page
+// written instead of one for each trigram's block; once there are RecentGramsLimit of them,
+// they go into the blocks together.
+constexpr std::size_t FewGramUnits = 256;
+constexpr std::int64_t RecentGramsLimit = 1024;
+
+// A sorted list of trigrams as variable-length differences, the first from zero.
+std::string encodeGrams(const std::vector<std::int64_t> &grams)
+{
+    std::string bytes;
+    std::int64_t before = 0;
+    for (std::int64_t gram : grams) {
+        appendVarint(bytes, static_cast<std::uint64_t>(gram - before));
+        before = gram;
+    }
+    return bytes;
+}
+
+std::vector<std::int64_t> decodeGrams(std::string_view bytes)
+{
+    std::vector<std::int64_t> grams;
+    decodeBlock(0, bytes, grams);
+    grams.erase(grams.begin()); // the zero it began from
+    return grams;
+}
+
+// Moves the recent units' trigrams into the blocks.
+void foldRecentGrams(Impl &impl)
+{
+    std::vector<GramPosting> grams;
+    {
+        Query query(impl, "SELECT unit, pair, grams FROM recent_grams");
+        while (query.step())
+            for (std::int64_t gram : decodeGrams(query.blob(2)))
+                grams.push_back({gram, static_cast<std::uint32_t>(query.integer(1)),
+                                 gramUnit(query.integer(0))});
+    }
+    writePostings(impl, GramBlocks, grams);
+    Query(impl, "DELETE FROM recent_grams").step();
+}
+
+void writeGrams(Impl &impl, const std::vector<GramUnit> &units)
+{
+    if (units.size() >= FewGramUnits) {
+        std::vector<GramPosting> grams = gramPostings(units);
+        writePostings(impl, GramBlocks, grams, true);
+        return;
+    }
+    if (units.empty())
+        return;
+    for (const GramUnit &unit : units)
+        Query(impl, "INSERT INTO recent_grams(unit, pair, grams) VALUES (?, ?, ?)")
+            .integer(1, unit.unit)
+            .integer(2, unit.pair)
+            .blob(3, encodeGrams(unitGrams(unit.source, unit.translation)))
+            .step();
+    Query count(impl, "SELECT count(*) FROM recent_grams");
+    if (count.step() && count.integer(0) >= RecentGramsLimit)
+        foldRecentGrams(impl);
+}
+
 // Writes the trigrams' postings sorted on the side, if there are any.
 void writeSortedGrams(Impl &impl)
 {
@@ -719,10 +839,11 @@ void writePendingPostings(Impl &impl)
     WriteScope write(impl);
     writeSortedGrams(impl);
     writePostings(impl, PostingBlocks, impl.pendingPostings);
-    writePostings(impl, GramBlocks, impl.pendingGrams);
+    writeGrams(impl, impl.pendingGrams);
     write.done();
     impl.pendingPostings.clear();
     impl.pendingGrams.clear();
+    impl.pendingGramChars = 0;
 }
 
 // Takes the unit out of the blocks of the keys.
@@ -755,36 +876,6 @@ void removeFromBlocks(Impl &impl, const BlockTable &table, std::int64_t pair, st
     }
 }
 
-// The trigrams of a folded text, each its three characters (code points, a lone surrogate as
-// its unit) in one integer of 21 bits a character, distinct and sorted.
-std::vector<std::int64_t> textGrams(std::u16string_view folded)
-{
-    std::vector<std::int64_t> characters;
-    for (std::size_t i = 0; i < folded.size(); ++i) {
-        std::int64_t c = folded[i];
-        if ((c & 0xFC00) == 0xD800 && i + 1 < folded.size() && (folded[i + 1] & 0xFC00) == 0xDC00)
-            c = 0x10000 + ((c - 0xD800) << 10) + (folded[++i] - 0xDC00);
-        characters.push_back(c);
-    }
-    std::vector<std::int64_t> grams;
-    for (std::size_t i = 0; i + 2 < characters.size(); ++i)
-        grams.push_back(characters[i] << 42 | characters[i + 1] << 21 | characters[i + 2]);
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    return grams;
-}
-
-// The trigrams of a unit's texts, folded, for the text index.
-std::vector<std::int64_t> unitGrams(std::u16string_view source, std::u16string_view translation)
-{
-    std::vector<std::int64_t> grams = textGrams(searchFolded(source));
-    const std::vector<std::int64_t> more = textGrams(searchFolded(translation));
-    grams.insert(grams.end(), more.begin(), more.end());
-    std::sort(grams.begin(), grams.end());
-    grams.erase(std::unique(grams.begin(), grams.end()), grams.end());
-    return grams;
-}
-
 // A text argument of a function the store defines, as the units the store wrote.
 std::u16string argumentText(sqlite3_value *value)
 {
@@ -806,16 +897,7 @@ template <class Body> void functionResult(sqlite3_context *context, Body &&body)
 }
 
 // The functions the upgrade computes the new columns with, the texts taken as they are stored
-// (in Normalization Form C). search_fold(text): the search's fold of text.
-void searchFoldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
-{
-    functionResult(context, [&] {
-        const std::string folded = exactUtf8(searchFolded(argumentText(arguments[0])));
-        sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()),
-                            SQLITE_TRANSIENT);
-    });
-}
-
+// (in Normalization Form C).
 // unit_hash(pair, source, translation)
 void unitHashFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {
@@ -874,7 +956,8 @@ int schemaVersion(Impl &impl)
 void indexEveryUnit(Impl &impl)
 {
     std::vector<Posting> postings;
-    std::vector<GramPosting> grams;
+    std::vector<GramUnit> texts;
+    std::size_t characters = 0;
     Query query(impl, "SELECT id, pair, source, translation FROM units ORDER BY id");
     while (query.step()) {
         const std::int64_t id = query.integer(0);
@@ -882,26 +965,25 @@ void indexEveryUnit(Impl &impl)
         const std::u16string source = query.text16(2);
         for (std::int64_t hash : distinctTokenHashes(memoryTokens(source)))
             postings.push_back({pair, hash, id});
-        for (std::int64_t gram : unitGrams(source, query.text16(3)))
-            grams.push_back({gram, static_cast<std::uint32_t>(pair), gramUnit(id)});
+        texts.push_back({static_cast<std::uint32_t>(pair), gramUnit(id), source, query.text16(3)});
+        characters += texts.back().source.size() + texts.back().translation.size();
         if (postings.size() >= PendingPostingsLimit) {
             writePostings(impl, PostingBlocks, postings);
             postings.clear();
         }
-        if (grams.size() >= PendingGramsLimit) {
-            writePostings(impl, GramBlocks, grams);
-            grams.clear();
+        if (characters >= PendingGramsLimit) {
+            writeGrams(impl, texts);
+            texts.clear();
+            characters = 0;
         }
     }
     writePostings(impl, PostingBlocks, postings);
-    writePostings(impl, GramBlocks, grams);
+    writeGrams(impl, texts);
 }
 
 void defineFunctions(sqlite3 *db)
 {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
-    sqlite3_create_function_v2(db, "search_fold", 1, flags, nullptr, searchFoldFunction, nullptr,
-                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "unit_hash", 3, flags, nullptr, unitHashFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "key_hash", 2, flags, nullptr, keyHashFunction, nullptr, nullptr,
@@ -923,6 +1005,10 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
     matchCompanionModes(path);
     sqlite3_extended_result_codes(impl.db, 1);
     sqlite3_busy_timeout(impl.db, BusyTimeoutMs);
+    // Pages of 8 KiB for a new file (an existing one keeps its own): an import of a million
+    // units writes fewer of them, about a tenth faster than with 4 KiB, while a lookup or a
+    // save's add reads and writes little more (16 KiB made them markedly slower).
+    impl.exec("PRAGMA page_size = 8192", "opened");
     impl.exec("PRAGMA journal_mode = WAL", "opened");
     impl.exec("PRAGMA synchronous = NORMAL", "opened");
     impl.exec("PRAGMA cache_size = -65536", "opened");
@@ -947,6 +1033,10 @@ SqliteMemoryStore::SqliteMemoryStore(const std::string &path) : m_impl(std::make
             impl.exec("PRAGMA user_version = 4", current == 0 ? "created" : "upgraded");
         }
         write.done();
+        // The old tables' pages are given back (a few seconds at a million units); when another
+        // program holds the file, they stay free inside it, which is only space.
+        if (current > 0 && current < SchemaVersion)
+            impl.execQuietly("VACUUM");
     }
 }
 
@@ -964,14 +1054,14 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
     WriteScope write(impl);
     std::map<std::pair<std::string, std::string>, std::int64_t> pairs;
     std::vector<Posting> postings; // the new units'
-    std::vector<GramPosting> grams;
+    std::vector<GramUnit> texts;
     for (const MemoryUnit &unit : units) {
         auto [found, isNew] = pairs.emplace(std::pair(unit.sourceLanguage, unit.targetLanguage), 0);
         if (isNew)
             found->second = makePair(impl, {unit.sourceLanguage, unit.targetLanguage});
         const std::int64_t pair = found->second;
-        const std::u16string source = normalized(unit.source);
-        const std::u16string translation = normalized(unit.translation);
+        std::u16string source = normalized(unit.source);
+        std::u16string translation = normalized(unit.translation);
         const std::int64_t hash = unitHash(pair, source, translation);
         if (const std::optional<std::int64_t> id =
                 findUnit(impl, hash, pair, source, translation)) {
@@ -1002,34 +1092,38 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
             .text(10, unit.file)
             .step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl.db);
-        for (std::int64_t gram : unitGrams(source, translation))
-            grams.push_back({gram, static_cast<std::uint32_t>(pair), gramUnit(id)});
+        texts.push_back({static_cast<std::uint32_t>(pair), gramUnit(id), std::move(source),
+                         std::move(translation)});
         for (std::int64_t token : distinctTokenHashes(tokens))
             postings.push_back({pair, token, id});
         ++counts.added;
     }
     if (impl.inTransaction) {
         write.done();
+        if (impl.pendingPostings.capacity() < PendingPostingsLimit)
+            impl.pendingPostings.reserve(PendingPostingsLimit + (PendingPostingsLimit >> 2));
         impl.pendingPostings.insert(impl.pendingPostings.end(), postings.begin(), postings.end());
-        impl.pendingGrams.insert(impl.pendingGrams.end(), grams.begin(), grams.end());
+        for (GramUnit &text : texts) {
+            impl.pendingGramChars += text.source.size() + text.translation.size();
+            impl.pendingGrams.push_back(std::move(text));
+        }
         if (impl.pendingPostings.size() >= PendingPostingsLimit) {
             WriteScope flush(impl);
             writePostings(impl, PostingBlocks, impl.pendingPostings);
             flush.done();
             impl.pendingPostings.clear();
         }
-        if (impl.pendingGrams.size() >= PendingGramsLimit) {
-            // The batch before is written, and this one sorted beside the next units' adds.
+        if (impl.pendingGramChars >= PendingGramsLimit) {
+            // The trigrams of the texts before are written, and those of these made and sorted
+            // on another thread beside the next units' adds.
             WriteScope flush(impl);
             writeSortedGrams(impl);
             flush.done();
-            impl.sortedGrams = std::async(std::launch::async,
-                                          [grams = std::move(impl.pendingGrams)]() mutable {
-                                              sortPostings(grams);
-                                              return std::move(grams);
-                                          });
+            impl.sortedGrams =
+                std::async(std::launch::async,
+                           [texts = std::move(impl.pendingGrams)] { return gramPostings(texts); });
             impl.pendingGrams = {};
-            impl.pendingGrams.reserve(2 * PendingGramsLimit);
+            impl.pendingGramChars = 0;
         }
         return counts;
     }
@@ -1038,11 +1132,12 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
     writeSortedGrams(impl);
     writePostings(impl, PostingBlocks, impl.pendingPostings);
     writePostings(impl, PostingBlocks, postings);
-    writePostings(impl, GramBlocks, impl.pendingGrams);
-    writePostings(impl, GramBlocks, grams);
+    writeGrams(impl, impl.pendingGrams);
+    writeGrams(impl, texts);
     write.done();
     impl.pendingPostings.clear();
     impl.pendingGrams.clear();
+    impl.pendingGramChars = 0;
     return counts;
 }
 
@@ -1178,27 +1273,9 @@ std::vector<MemoryUnit> SqliteMemoryStore::candidateUnits(const LanguagePair &la
     return found;
 }
 
-// Hands each unit of the ids (ascending) to take with its date, from the small dates index:
-// a run through its range of ids when the ids are many of it, else FetchBatch to a statement.
-template <class Take>
-void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
+// Hands each unit of the ids to take with its date, FetchBatch to a statement.
+template <class Take> void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
 {
-    if (ids.empty())
-        return;
-    if (static_cast<std::uint64_t>(ids.back() - ids.front()) / 16 < ids.size()) {
-        Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates "
-                          "WHERE id BETWEEN ? AND ?");
-        query.integer(1, ids.front()).integer(2, ids.back());
-        auto next = ids.begin();
-        while (query.step()) {
-            next = std::lower_bound(next, ids.end(), query.integer(0));
-            if (next == ids.end())
-                break;
-            if (*next == query.integer(0))
-                take(*next, query.integer(1));
-        }
-        return;
-    }
     for (std::size_t from = 0; from < ids.size(); from += FetchBatch) {
         const std::size_t to = std::min(ids.size(), from + FetchBatch);
         Query query(impl, datesSql());
@@ -1208,6 +1285,10 @@ void readDates(Impl &impl, const std::vector<std::int64_t> &ids, Take &&take)
             take(query.integer(0), query.integer(1));
     }
 }
+
+// From this many units holding every trigram on, the concordance goes through the pair's units
+// the newest first and takes those among them, instead of sorting them all by date.
+constexpr std::size_t DateWalkFrom = 4096;
 
 std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &languages,
                                                        std::u16string_view text, std::size_t limit)
@@ -1220,53 +1301,80 @@ std::vector<MemoryUnit> SqliteMemoryStore::concordance(const LanguagePair &langu
         return found;
     writePendingPostings(impl);
     const ReadScope read(impl);
-    // The ids and dates of the units that may hold the text: those holding each of its
-    // trigrams, or for one or two characters, too short for the index, every unit of the pair.
-    // They come from the indexes alone; the units are read the newest first until enough hold
-    // the text.
-    struct Dated {
-        std::int64_t added, id;
+    // The units that may hold the text: those holding each of its trigrams, or for one or two
+    // characters, too short for the index, every unit of the pair. They are read the newest
+    // first, FetchBatch at a time, until enough hold the text.
+    const auto holds = [&](std::int64_t, MemoryUnit unit) {
+        if (searchFolded(unit.source).find(wanted) != std::u16string::npos ||
+            searchFolded(unit.translation).find(wanted) != std::u16string::npos)
+            found.push_back(std::move(unit));
+        return found.size() < limit;
     };
-    std::vector<Dated> hits;
     const std::vector<std::int64_t> grams = textGrams(wanted);
+    std::vector<std::int64_t> ids;
     if (!grams.empty()) {
-        // The units holding every trigram: the shortest list first, cut down by the others.
+        // The shortest list first, cut down by the others.
         std::vector<std::vector<std::int64_t>> lists;
         for (std::int64_t gram : grams)
             lists.push_back(readBlocks(impl, GramBlocks, *pair, gram));
         std::sort(lists.begin(), lists.end(),
                   [](const auto &a, const auto &b) { return a.size() < b.size(); });
-        std::vector<std::int64_t> ids = std::move(lists.front());
+        ids = std::move(lists.front());
         for (std::size_t i = 1; i < lists.size() && !ids.empty(); ++i) {
             std::vector<std::int64_t> both;
             std::set_intersection(ids.begin(), ids.end(), lists[i].begin(), lists[i].end(),
                                   std::back_inserter(both));
             ids = std::move(both);
         }
-        hits.reserve(ids.size());
-        readDates(impl, ids, [&](std::int64_t id, std::int64_t added) {
-            hits.push_back({added, id});
-        });
-    } else {
-        Query query(impl, "SELECT id, added FROM units INDEXED BY units_dates WHERE pair = ?");
-        query.integer(1, *pair);
-        while (query.step())
-            hits.push_back({query.integer(1), query.integer(0)});
+        // And the units added lately that hold them all.
+        Query recent(impl, "SELECT unit, grams FROM recent_grams WHERE pair = ? ORDER BY unit");
+        recent.integer(1, *pair);
+        std::vector<std::int64_t> more;
+        while (recent.step()) {
+            const std::vector<std::int64_t> held = decodeGrams(recent.blob(1));
+            if (std::includes(held.begin(), held.end(), grams.begin(), grams.end()))
+                more.push_back(recent.integer(0));
+        }
+        if (!more.empty()) {
+            std::vector<std::int64_t> all;
+            std::set_union(ids.begin(), ids.end(), more.begin(), more.end(),
+                           std::back_inserter(all));
+            ids = std::move(all);
+        }
+        if (ids.size() < DateWalkFrom) {
+            // Few: their dates, and the units in the order of them.
+            struct Dated {
+                std::int64_t added, id;
+            };
+            std::vector<Dated> hits;
+            readDates(impl, ids, [&](std::int64_t id, std::int64_t added) {
+                hits.push_back({added, id});
+            });
+            std::sort(hits.begin(), hits.end(), [](const Dated &a, const Dated &b) {
+                return a.added != b.added ? a.added > b.added : a.id > b.id;
+            });
+            std::vector<std::int64_t> newest;
+            for (const Dated &hit : hits)
+                newest.push_back(hit.id);
+            fetchUnits(impl, languages, newest, 0, std::numeric_limits<std::int64_t>::max(), holds);
+            return found;
+        }
     }
-    std::sort(hits.begin(), hits.end(), [](const Dated &a, const Dated &b) {
-        return a.added != b.added ? a.added > b.added : a.id > b.id;
-    });
-    std::vector<std::int64_t> ids;
-    ids.reserve(hits.size());
-    for (const Dated &hit : hits)
-        ids.push_back(hit.id);
-    fetchUnits(impl, languages, ids, 0, std::numeric_limits<std::int64_t>::max(),
-               [&](std::int64_t, MemoryUnit unit) {
-                   if (searchFolded(unit.source).find(wanted) != std::u16string::npos ||
-                       searchFolded(unit.translation).find(wanted) != std::u16string::npos)
-                       found.push_back(std::move(unit));
-                   return found.size() < limit;
-               });
+    // Many, or every unit: the pair's units the newest first, those among them read.
+    Query walk(impl, "SELECT id FROM units INDEXED BY units_by_date WHERE pair = ? "
+                     "ORDER BY added DESC, id DESC");
+    walk.integer(1, *pair);
+    std::vector<std::int64_t> batch;
+    bool more = true;
+    while (more && found.size() < limit) {
+        batch.clear();
+        while (batch.size() < FetchBatch && (more = walk.step())) {
+            const std::int64_t id = walk.integer(0);
+            if (grams.empty() || std::binary_search(ids.begin(), ids.end(), id))
+                batch.push_back(id);
+        }
+        fetchUnits(impl, languages, batch, 0, std::numeric_limits<std::int64_t>::max(), holds);
+    }
     return found;
 }
 
@@ -1280,6 +1388,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
     std::size_t removed = 0;
     if (pair && !file) {
         Query(impl, "DELETE FROM text_grams WHERE pair = ?").integer(1, *pair).step();
+        Query(impl, "DELETE FROM recent_grams WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM postings WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM token_units WHERE pair = ?").integer(1, *pair).step();
         Query(impl, "DELETE FROM units WHERE pair = ?").integer(1, *pair).step();
@@ -1300,6 +1409,7 @@ std::size_t SqliteMemoryStore::remove(const LanguagePair &languages,
         for (const Removed &unit : units) {
             removeFromBlocks(impl, PostingBlocks, *pair, unit.id,
                              distinctTokenHashes(memoryTokens(unit.source)));
+            Query(impl, "DELETE FROM recent_grams WHERE unit = ?").integer(1, unit.id).step();
             removeFromBlocks(impl, GramBlocks, *pair, unit.id,
                              unitGrams(unit.source, unit.translation));
             Query(impl, "DELETE FROM units WHERE id = ?").integer(1, unit.id).step();
@@ -1397,7 +1507,13 @@ void SqliteMemoryStore::rollback()
     m_impl->inTransaction = false;
     m_impl->pendingPostings.clear();
     m_impl->pendingGrams.clear();
+    m_impl->pendingGramChars = 0;
     m_impl->exec("ROLLBACK", "changed");
+}
+
+int memoryFileVersion()
+{
+    return SchemaVersion;
 }
 
 std::string userMemoryPath()

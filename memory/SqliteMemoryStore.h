@@ -12,18 +12,23 @@
 //     index units_by_key(key_hash)          a hash of the pair and the folded key: the exact and
 //                                           case-only matches, checked against the key
 //     index units_by_file(pair, file)       kvl memory delete --file
-//     index units_dates(id, pair, added)    a unit's pair and date without reading the unit
+//     index units_by_date(pair, added)      the concordance's units, the newest first
 //   postings(pair, token, first, units)     the units holding each distinct token hash of their
 //                                           source text, in blocks of ascending ids (the first,
 //                                           then the differences as variable-length integers)
 //   token_units(pair, token, units)         how many units of the pair hold the token
-//   units_text(folded)                      FTS5, contentless, without positions (detail=none,
-//                                           columnsize=0),
-//                                           trigram tokenizer, case sensitive, over each unit's
-//                                           texts folded for the search (SearchFold.h): for
-//                                           the concordance, which checks the units it names
-//                                           against their folded texts; searches of one or two
-//                                           characters fold the pair's units themselves
+//   text_grams(pair, gram, first, units)    the concordance's index: the units whose texts,
+//                                           folded for the search (SearchFold.h), hold each
+//                                           trigram (three characters in one integer), in
+//                                           blocks as the postings'; the concordance checks the
+//                                           units holding every trigram of the text against
+//                                           their folded texts
+//   recent_grams(unit, pair, grams)         the trigrams of units added a few at a time, a row
+//                                           each, until there are enough to join the blocks
+//
+// An import's postings and trigrams are held back and written sorted, a block a key, the
+// trigrams made and sorted on another thread beside the next units' adds. Searches of one or
+// two characters fold the pair's units themselves, the newest first.
 //
 // A lookup reads the postings its plan names (CandidatePlan.h): those of the first tokens give
 // the ids; the other tokens' postings rule out the ids that cannot share enough, and only the
@@ -74,6 +79,9 @@ public:
 private:
     std::unique_ptr<Impl> m_impl;
 };
+
+// The version of the memory file this build makes and reads (its PRAGMA user_version).
+int memoryFileVersion();
 
 // $XDG_DATA_HOME/Verbalis/memory.sqlite, else ~/.local/share/Verbalis/memory.sqlite.
 std::string userMemoryPath();

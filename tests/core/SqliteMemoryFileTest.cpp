@@ -56,17 +56,22 @@ void execute(const std::string &path, const char *sql)
     sqlite3_close(db);
 }
 
-int userVersion(const std::string &path)
+int pragmaValue(const std::string &path, const char *pragma)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr);
     const int version =
         sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return version;
+}
+
+int userVersion(const std::string &path)
+{
+    return pragmaValue(path, "PRAGMA user_version");
 }
 
 // The ids of the units the file holds.
@@ -85,7 +90,7 @@ std::set<std::int64_t> storedUnits(const std::string &path)
 }
 
 // The ids of the units the text index names: each block's first and the differences after it,
-// seven bits a byte.
+// seven bits a byte, and the units of lately whose trigrams are not in blocks yet.
 std::set<std::int64_t> indexedUnits(const std::string &path)
 {
     std::set<std::int64_t> ids;
@@ -110,6 +115,11 @@ std::set<std::int64_t> indexedUnits(const std::string &path)
             shift = 0;
         }
     }
+    sqlite3_finalize(statement);
+    // Units added a few at a time keep their trigrams in a row of their own.
+    sqlite3_prepare_v2(db, "SELECT unit FROM recent_grams", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ids.insert(sqlite3_column_int64(statement, 0));
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return ids;
@@ -276,6 +286,7 @@ TEST(SqliteMemoryFile, AFileOfTheThirdVersionIsUpgradedWithNothingLost)
     std::vector<MemoryUnit> before;
     SqliteMemoryStore store(path);
     EXPECT_EQ(userVersion(path), 4);
+    EXPECT_EQ(pragmaValue(path, "PRAGMA freelist_count"), 0) << "the old tables' pages are left";
     store.forEachUnit(std::nullopt, std::nullopt,
                       [&](const MemoryUnit &unit) { before.push_back(unit); });
     const std::vector<MemoryUnit> expected{
@@ -354,14 +365,15 @@ TEST(SqliteMemoryFile, ATransactionsUnitsAreFoundBeforeTheCommitAndGoneAfterARol
 }
 
 // A token held by thousands of units keeps its postings in several blocks: units taken out of
-// the middle of them, and units added one at a time after an import, are found as they should.
+// the middle of them, and units added one at a time after an import, are found as they should,
+// by a lookup and by the concordance (which takes so many the newest first from the dates).
 TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
 {
     TempDir dir;
     const std::string path = dir.file("memory.sqlite");
     SqliteMemoryStore store(path);
     std::vector<MemoryUnit> units;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 7000; ++i) {
         const std::string number = std::to_string(i);
         units.push_back(unit(u"Common word " + std::u16string(number.begin(), number.end()),
                              u"Wort", 100, i % 3 == 0 ? "odd.kvl" : "kept.kvl"));
@@ -371,12 +383,13 @@ TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
         store.add(units);
         transaction.commit();
     }
-    EXPECT_EQ(store.remove(EnDe, std::string("odd.kvl")), 1000u);
+    EXPECT_EQ(store.remove(EnDe, std::string("odd.kvl")), 2334u);
     store.add({unit(u"Common word again", u"Wort", 200)});
     store.add({unit(u"Common word once more", u"Wort", 300)});
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
 
     std::set<std::string> expected;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 7000; ++i)
         if (i % 3 != 0)
             expected.insert("Common word " + std::to_string(i));
     expected.insert("Common word again");
@@ -388,7 +401,87 @@ TEST(SqliteMemoryFile, ATokensPostingsStayRightThroughRemovalsAndSingleAdds)
     const std::vector<std::int64_t> counts =
         store.tokenCounts(EnDe, {static_cast<std::int64_t>(tokenHash(u"common")),
                                  static_cast<std::int64_t>(tokenHash(u"0"))});
-    EXPECT_EQ(counts, (std::vector<std::int64_t>{2002, 0}));
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{4668, 0}));
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"COMMON WORD", 5)),
+        (std::vector<std::string>{"Common word once more", "Common word again", "Common word 6998",
+                                  "Common word 6997", "Common word 6995"}));
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"word 699", 3)),
+        (std::vector<std::string>{"Common word 6998", "Common word 6997", "Common word 6995"}));
+}
+
+// Units added one at a time, as saves add them, are searched at once, and their trigrams go into
+// the blocks together once there are many, where they are searched the same.
+TEST(SqliteMemoryFile, UnitsAddedOneAtATimeAreSearchedBeforeAndAfterTheyJoinTheIndex)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore store(path);
+    for (int i = 0; i < 1100; ++i) {
+        const std::string number = std::to_string(i);
+        store.add({unit(u"Saved entry " + std::u16string(number.begin(), number.end()), u"Eintrag",
+                        100 + i, i % 2 ? "b.kvl" : "a.kvl")});
+        if (i == 10) {
+            EXPECT_EQ(sources(store.concordance(EnDe, u"entry 1", 50)),
+                      (std::vector<std::string>{"Saved entry 10", "Saved entry 1"}));
+        }
+    }
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"entry 109", 3)),
+        (std::vector<std::string>{"Saved entry 1099", "Saved entry 1098", "Saved entry 1097"}));
+    EXPECT_EQ(sources(store.concordance(EnDe, u"entry 10", 2)),
+              (std::vector<std::string>{"Saved entry 1099", "Saved entry 1098"}));
+    EXPECT_EQ(store.remove(EnDe, std::string("b.kvl")), 550u);
+    EXPECT_EQ(
+        sources(store.concordance(EnDe, u"entry 109", 3)),
+        (std::vector<std::string>{"Saved entry 1098", "Saved entry 1096", "Saved entry 1094"}));
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
+}
+
+// An import long enough to have its trigrams made beside it on another thread: what it added is
+// searched inside its transaction, gone after a rollback and kept by a commit.
+TEST(SqliteMemoryFile, ALongImportsTextsAreSearchedInsideItAndGoneWithARollback)
+{
+    TempDir dir;
+    const std::string path = dir.file("memory.sqlite");
+    SqliteMemoryStore store(path);
+    const std::u16string padding(120, u'x');
+    std::vector<MemoryUnit> batch;
+    const auto import = [&] {
+        for (int i = 0; i < 12000; ++i) {
+            const std::string number = std::to_string(i);
+            batch.push_back(
+                unit(u"Line " + std::u16string(number.begin(), number.end()) + u" " + padding,
+                     u"Zeile", 100 + i));
+            if (batch.size() == 1000) {
+                store.add(batch);
+                batch.clear();
+            }
+        }
+    };
+    {
+        MemoryTransaction transaction(store);
+        import();
+        EXPECT_EQ(sources(store.concordance(EnDe, u"line 11999 ", 5)),
+                  (std::vector<std::string>{utf8Of(u"Line 11999 " + padding)}));
+        EXPECT_EQ(store.concordance(EnDe, u"line 1", 50).size(), 50u);
+    } // rolled back
+    {
+        MemoryTransaction transaction(store);
+        import();
+    } // rolled back while its trigrams are still being made
+    EXPECT_TRUE(store.concordance(EnDe, u"line", 5).empty());
+    EXPECT_TRUE(indexedUnits(path).empty());
+    {
+        MemoryTransaction transaction(store);
+        import();
+        transaction.commit();
+    }
+    EXPECT_EQ(sources(store.concordance(EnDe, u"LINE 5 ", 5)),
+              (std::vector<std::string>{utf8Of(u"Line 5 " + padding)}));
+    EXPECT_EQ(indexedUnits(path), storedUnits(path));
+    EXPECT_EQ(storedUnits(path).size(), 12000u);
 }
 
 // A store that has looked a text up sees the units another program added since.
