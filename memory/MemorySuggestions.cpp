@@ -3,6 +3,7 @@
 
 #include "memory/CandidatePlan.h"
 #include "memory/MatchScore.h"
+#include "memory/ServingPairs.h"
 
 #include <algorithm>
 
@@ -10,7 +11,8 @@ namespace verbalis
 {
 
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        const MatchText &current, int minScore, std::size_t limit)
+                                        const MatchText &current, int minScore, std::size_t limit,
+                                        const LanguagePair &languages)
 {
     std::vector<Suggestion> ranked;
     for (const MemoryUnit &unit : units) {
@@ -18,9 +20,11 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
         if (score >= minScore)
             ranked.push_back({score, unit, {}, false});
     }
-    const auto better = [](const Suggestion &a, const Suggestion &b) {
+    const auto better = [&languages](const Suggestion &a, const Suggestion &b) {
         if (a.score != b.score)
             return a.score > b.score;
+        if (const int apart = regionDistance(a.unit, languages) - regionDistance(b.unit, languages))
+            return apart < 0;
         if (a.unit.lastUsed != b.unit.lastUsed)
             return a.unit.lastUsed > b.unit.lastUsed;
         if (a.unit.translation != b.unit.translation)
@@ -40,9 +44,10 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
 }
 
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        std::u16string_view text, int minScore, std::size_t limit)
+                                        std::u16string_view text, int minScore, std::size_t limit,
+                                        const LanguagePair &languages)
 {
-    return rankSuggestions(units, matchText(text), minScore, limit);
+    return rankSuggestions(units, matchText(text), minScore, limit, languages);
 }
 
 std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &languages,
@@ -56,7 +61,7 @@ std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &lang
         return rankSuggestions(
             store.candidateUnits(languages, planCandidates(current, tokens, counts, floor,
                                                            store.postingsPerCandidate())),
-            current, floor, limit);
+            current, floor, limit, languages);
     };
     // The best few are asked for at higher minimum scores first: when as many units as wanted
     // score at least that much, no unit below it can be among them, and the index had far

@@ -23,16 +23,20 @@ struct Suggestion {
 };
 
 // The units scoring minScore or more against text, at most limit: the highest score first, then
-// the most recently used, then by translation.
+// those of the languages' own regions (regionDistance, ServingPairs.h), then the most recently
+// used, then by translation. The units come from every pair that serves languages when the
+// store is an AnyRegionMemory.
 std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &languages,
                                     std::u16string_view text, int minScore = DefaultMinScore,
                                     std::size_t limit = DefaultSuggestionCount);
 
 // The same order over units already at hand (what candidates returns, or a whole scan), against
-// text or the text prepared (MatchScore.h).
+// text or the text prepared (MatchScore.h), for a document of the languages.
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        std::u16string_view text, int minScore, std::size_t limit);
+                                        std::u16string_view text, int minScore, std::size_t limit,
+                                        const LanguagePair &languages = {});
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
-                                        const MatchText &current, int minScore, std::size_t limit);
+                                        const MatchText &current, int minScore, std::size_t limit,
+                                        const LanguagePair &languages = {});
 
 } // namespace verbalis

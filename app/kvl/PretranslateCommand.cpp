@@ -8,6 +8,7 @@
 #include "document/Error.h"
 #include "document/IntegerText.h"
 #include "document/LineList.h"
+#include "memory/AnyRegionMemory.h"
 #include "memory/MemoryLanguages.h"
 #include "memory/OpenMemory.h"
 #include "memory/Pretranslation.h"
@@ -43,10 +44,10 @@ int pretranslateCommand(const CommandArgs &args)
     if (languages.target.empty())
         return usageError("the destination file does not tell its language; give --target-lang");
 
-    const std::unique_ptr<MemoryStore> store =
+    const std::unique_ptr<MemoryStore> store = std::make_unique<AnyRegionMemory>(
         args.has(Option::Memory)
             ? openNamedMemory(args.value(Option::Memory), MissingMemory::Refuse)
-            : openUserMemory();
+            : openUserMemory());
     const PretranslationResult result = pretranslate(source, dest, *store, languages, minScore);
     dest.padTo(source.count());
     const std::size_t lossyBefore = dest.unmappableCount();
@@ -68,6 +69,8 @@ int pretranslateCommand(const CommandArgs &args)
                      "no marker for needing review\n";
     std::cout << "filled: " << result.lines.size() << " (exact: " << result.exact
               << ", needs review: " << result.needsReview << ")\n";
+    if (result.lines.empty())
+        printLanguagesNote(*store, languages);
     return 0;
 }
 

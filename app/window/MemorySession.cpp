@@ -8,6 +8,7 @@
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/Pretranslation.h"
+#include "memory/ServingPairs.h"
 #include "memory/TeamMemoryQueue.h"
 
 #include <chrono>
@@ -113,6 +114,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
          away = m_away](MemoryWorker::Access &access) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
+            answer->languages = languages;
             answer->error = away->leftAlone();
             answer->unreachable = !answer->error.empty();
             if (!answer->unreachable) {
@@ -123,6 +125,8 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
                     else if (!*hasUnits)
                         *hasUnits = holdsUnits(memory);
                     answer->memoryEmpty = !*hasUnits;
+                    if (answer->suggestions.empty() && *hasUnits)
+                        answer->languagesNote = languagesNote(languages, memory.stats());
                 });
                 if (answer->unreachable)
                     away->wentAway(answer->error);
@@ -156,6 +160,8 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
             if (!answer->unreachable) {
                 ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
                     answer->units = memory.concordance(languages, text, ConcordanceLimit);
+                    if (answer->units.empty())
+                        answer->languagesNote = languagesNote(languages, memory.stats());
                 });
                 if (answer->unreachable)
                     away->wentAway(answer->error);

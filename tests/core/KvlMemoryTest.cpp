@@ -326,8 +326,11 @@ TEST(KvlMemory, AddedEntriesAreSuggested)
         EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de " + lookup.text),
                   lookup.out);
     }
-    EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang fr 'Open file'"),
-              "suggestions: 0\n");
+    // Another pair finds nothing, and says what the memory holds.
+    const KvlRun french = home.kvl("memory suggest --source-lang en --target-lang fr 'Open file'");
+    EXPECT_EQ(french.status, 0);
+    EXPECT_EQ(french.out, "suggestions: 0\n");
+    EXPECT_EQ(french.err, "kvl: en → fr: none; the memory holds en → de: 4 units\n");
 
     // Added again, the units stay as they were.
     EXPECT_EQ(home.ok("memory add " + files), "added: 0, updated: 4\n");
