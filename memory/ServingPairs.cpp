@@ -5,6 +5,7 @@
 #include "document/LanguageTag.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace verbalis
 {
@@ -15,10 +16,10 @@ namespace
 // The pairs listed by name in a note; the rest are counted.
 constexpr std::size_t NotedPairs = 4;
 
-int distance(const LanguagePair &pair, const LanguagePair &document)
+int distance(std::string_view source, std::string_view target, const LanguagePair &document)
 {
-    return int(!sameLanguage(pair.source, document.source)) +
-           int(!sameLanguage(pair.target, document.target));
+    return int(!sameLanguage(source, document.source)) +
+           int(!sameLanguage(target, document.target));
 }
 
 std::string pairText(const LanguagePair &pair)
@@ -45,7 +46,8 @@ std::vector<LanguagePair> servingPairs(const std::vector<PairCount> &held,
     std::vector<std::pair<int, LanguagePair>> serving;
     for (const PairCount &pair : held)
         if (pair.units > 0 && servesLanguages(pair.languages, document))
-            serving.emplace_back(distance(pair.languages, document), pair.languages);
+            serving.emplace_back(distance(pair.languages.source, pair.languages.target, document),
+                                 pair.languages);
     std::stable_sort(serving.begin(), serving.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<LanguagePair> pairs;
@@ -57,7 +59,7 @@ std::vector<LanguagePair> servingPairs(const std::vector<PairCount> &held,
 
 int regionDistance(const MemoryUnit &unit, const LanguagePair &document)
 {
-    return distance({unit.sourceLanguage, unit.targetLanguage}, document);
+    return distance(unit.sourceLanguage, unit.targetLanguage, document);
 }
 
 std::string regionLabel(const MemoryUnit &unit, const LanguagePair &document)

@@ -28,8 +28,14 @@ namespace
 MemoryUnit unit(const LanguagePair &languages, std::u16string source, std::u16string translation,
                 std::int64_t time)
 {
-    return {languages.source, languages.target, std::move(source), std::move(translation), "x.kvl",
-            1,                time,             time};
+    return {languages.source,
+            languages.target,
+            std::move(source),
+            std::move(translation),
+            "x.kvl",
+            1,
+            time,
+            time};
 }
 
 // Units of one source text in several spellings of English and German, the most recently used
@@ -134,25 +140,25 @@ TEST_P(MemoryRegions, SuggestionsComeFromEveryRegionTheOwnFirst)
     std::vector<std::string> lesser;
     for (const Suggestion &s : suggestions(memory, {"en-US", "de-DE"}, u"Open the file now"))
         lesser.push_back(utf8Of(s.text));
-    EXPECT_EQ(lesser, (std::vector<std::string>{"Öffne die Datei", "Datei aufmachen",
-                                                "Datei öffnen"}));
+    EXPECT_EQ(lesser,
+              (std::vector<std::string>{"Öffne die Datei", "Datei aufmachen", "Datei öffnen"}));
 }
 
 TEST_P(MemoryRegions, SearchAndPretranslationServeTheDocumentsLanguages)
 {
     AnyRegionMemory memory = open();
-    addCommitted(memory,
-                 {unit({"en", "de"}, u"Open the file", u"Datei öffnen", 1000),
-                  unit({"en", "de"}, u"Save the file", u"Datei speichern", 3000),
-                  unit({"en-GB", "de-AT"}, u"Close the file", u"Datei zumachen", 2000),
-                  unit({"en", "sr-Latn"}, u"Open the file", u"Otvori datoteku", 4000)});
+    addCommitted(memory, {unit({"en", "de"}, u"Open the file", u"Datei öffnen", 1000),
+                          unit({"en", "de"}, u"Save the file", u"Datei speichern", 3000),
+                          unit({"en-GB", "de-AT"}, u"Close the file", u"Datei zumachen", 2000),
+                          unit({"en", "sr-Latn"}, u"Open the file", u"Otvori datoteku", 4000)});
     const LanguagePair document{"en-US", "de-DE"};
 
     // Newest first over every pair that serves the document, none of another.
     std::vector<std::string> found;
     for (const MemoryUnit &u : memory.concordance(document, u"FILE", 50))
         found.push_back(utf8Of(u.translation));
-    EXPECT_EQ(found, (std::vector<std::string>{"Datei speichern", "Datei zumachen", "Datei öffnen"}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{"Datei speichern", "Datei zumachen", "Datei öffnen"}));
     EXPECT_EQ(memory.concordance(document, u"FILE", 2).size(), 2u);
     EXPECT_TRUE(memory.concordance({"en", "sr-Cyrl"}, u"file", 50).empty());
 
@@ -207,7 +213,8 @@ TEST(MemoryRegionsNote, SaysWhatTheMemoryHoldsWhenNoPairServes)
     const Case cases[] = {
         {{}, ""},
         {{{{"en", "de"}, 6960}}, ""},
-        {{{{"en", "de"}, 0}, {{"en", "fr"}, 3}}, "en-US → de-DE: none; the memory holds en → fr: 3 units"},
+        {{{{"en", "de"}, 0}, {{"en", "fr"}, 3}},
+         "en-US → de-DE: none; the memory holds en → fr: 3 units"},
         {{{{"en", "fr"}, 6960}}, "en-US → de-DE: none; the memory holds en → fr: 6,960 units"},
         {{{{"de", "en"}, 1}, {{"en", "fr"}, 1234567}},
          "en-US → de-DE: none; the memory holds en → fr: 1,234,567 units and de → en: 1 unit"},

@@ -46,8 +46,14 @@ QStringList germanDestination()
 MemoryUnit unit(std::string source, std::string target, const char16_t *translation,
                 std::int64_t used)
 {
-    return {std::move(source), std::move(target), u"Open the file", translation, "Old.kvl", 7,
-            used,              used};
+    return {std::move(source),
+            std::move(target),
+            u"Open the file",
+            translation,
+            "Old.kvl",
+            7,
+            used,
+            used};
 }
 
 QStringList column(const QTreeWidget *list, int column)
@@ -110,7 +116,8 @@ void TestMemoryLanguages::aMemoryOfOtherLanguagesSaysWhatItHolds()
     openUserMemory()->add({unit("en", "fr", u"Ouvrir le fichier", 1000),
                            {"en", "fr", u"Quit", u"Quitter", "", -1, 1000, 1000}});
     openGerman();
-    const QString note = QStringLiteral("en \u2192 de: none; the memory holds en \u2192 fr: 2 units");
+    const QString note =
+        QStringLiteral("en \u2192 de: none; the memory holds en \u2192 fr: 2 units");
     QSignalSpy suggested(&m_form->memory(), &MemorySession::suggestionsReady);
     goTo(10);
     QTRY_COMPARE(suggested.count(), 1);
