@@ -4,6 +4,8 @@
 #include "memory/ServingPairs.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace verbalis
@@ -82,11 +84,18 @@ std::vector<MemoryUnit> AnyRegionMemory::candidateUnits(const LanguagePair &lang
     const std::vector<LanguagePair> pairs = serving(languages);
     if (pairs.size() == 1)
         return m_store->candidateUnits(pairs.front(), query);
+    // The same texts held in two regions are one suggestion, of the nearer pair (the pairs come
+    // the nearest first).
     std::vector<MemoryUnit> units;
+    std::unordered_set<std::u16string> texts;
     for (const LanguagePair &pair : pairs) {
-        std::vector<MemoryUnit> more = m_store->candidateUnits(pair, query);
-        units.insert(units.end(), std::make_move_iterator(more.begin()),
-                     std::make_move_iterator(more.end()));
+        for (MemoryUnit &unit : m_store->candidateUnits(pair, query)) {
+            std::u16string key = unit.source;
+            key += u'\0';
+            key += unit.translation;
+            if (texts.insert(std::move(key)).second)
+                units.push_back(std::move(unit));
+        }
     }
     return units;
 }

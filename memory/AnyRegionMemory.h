@@ -48,7 +48,8 @@ public:
     // Summed over the pairs that serve languages.
     std::vector<std::int64_t> tokenCounts(const LanguagePair &languages,
                                           const std::vector<std::int64_t> &hashes) override;
-    // The query put to each pair that serves languages.
+    // The query put to each pair that serves languages; units with the same texts once, from
+    // the pair nearest to languages.
     std::vector<MemoryUnit> candidateUnits(const LanguagePair &languages,
                                            const CandidateQuery &query) override;
     std::int64_t postingsPerCandidate() const override;

@@ -144,6 +144,22 @@ TEST_P(MemoryRegions, SuggestionsComeFromEveryRegionTheOwnFirst)
               (std::vector<std::string>{"Öffne die Datei", "Datei aufmachen", "Datei öffnen"}));
 }
 
+TEST_P(MemoryRegions, TheSameTextsInSeveralRegionsAreOneSuggestionOfTheNearest)
+{
+    AnyRegionMemory memory = open();
+    addCommitted(memory, {unit({"en", "de"}, u"Open the file", u"Datei öffnen", 3000),
+                          unit({"en-GB", "de-AT"}, u"Open the file", u"Datei öffnen", 2000),
+                          unit({"en-US", "de-DE"}, u"Open the file", u"Datei öffnen", 1000),
+                          unit({"en", "de-AT"}, u"Open the file", u"Datei aufmachen", 1000)});
+    const LanguagePair germany{"en-US", "de-DE"}, austria{"en-GB", "de-AT"};
+    EXPECT_EQ(listed(suggestions(memory, germany, u"Open the file"), germany),
+              (std::vector<std::string>{"100 Datei öffnen", "100 Datei aufmachen [en → de-AT]"}));
+    EXPECT_EQ(listed(suggestions(memory, austria, u"Open the file"), austria),
+              (std::vector<std::string>{"100 Datei öffnen", "100 Datei aufmachen [en → de-AT]"}));
+    EXPECT_EQ(listed(suggestions(memory, {"en", "de-CH"}, u"Open the file"), {"en", "de-CH"}),
+              (std::vector<std::string>{"100 Datei öffnen [de]", "100 Datei aufmachen [de-AT]"}));
+}
+
 TEST_P(MemoryRegions, SearchAndPretranslationServeTheDocumentsLanguages)
 {
     AnyRegionMemory memory = open();
