@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -129,6 +130,11 @@ void TestMemoryLanguages::aMemoryOfOtherLanguagesSaysWhatItHolds()
     panel().btnSearch->click();
     QTRY_COMPARE(searched.count(), 1);
     QCOMPARE(panel().lblSearchMessage->text(), note);
+
+    m_dialogs->scoreAnswers << 60;
+    m_form->miPretranslate->trigger();
+    QTRY_VERIFY(!m_form->PretranslationRunning());
+    QCOMPARE(m_form->statusBar()->currentMessage(), "Nothing to pre-translate: " + note);
 }
 
 QTEST_MAIN(TestMemoryLanguages)
