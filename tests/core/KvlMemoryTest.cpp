@@ -326,6 +326,11 @@ TEST(KvlMemory, AddedEntriesAreSuggested)
         EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de " + lookup.text),
                   lookup.out);
     }
+    // The same languages with regions find the same units, in a search as well.
+    EXPECT_EQ(home.ok("memory suggest --source-lang en-US --target-lang de_AT 'Open file'"),
+              "100\tOpen file\tDatei öffnen\nsuggestions: 1\n");
+    EXPECT_EQ(home.ok("memory search --source-lang en-GB --target-lang de-DE öffnen"),
+              "Open file\tDatei öffnen\nfound: 1\n");
     // Another pair finds nothing, and says what the memory holds.
     const KvlRun french = home.kvl("memory suggest --source-lang en --target-lang fr 'Open file'");
     EXPECT_EQ(french.status, 0);
