@@ -10,6 +10,7 @@
 #include "document/Error.h"
 #include "document/Utf8.h"
 #include "exchange/Tmx.h"
+#include "memory/AnyRegionMemory.h"
 #include "memory/MemorySuggestions.h"
 #include "memory/Pretranslation.h"
 #include "memory/SearchFold.h"
@@ -246,6 +247,37 @@ BENCHMARK_CAPTURE(BM_Suggestions, real, std::string("real"))->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_Suggestions, variation, std::string("variation"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Suggestions, none, std::string("none"))->Unit(benchmark::kMillisecond);
+
+// The same lookups as the window and kvl make them (AnyRegionMemory) for a document whose
+// languages carry regions ("en-US"/"de-DE") over the memory's "en"/"de" units: the pairs that
+// serve the document are counted once, so that a lookup costs what it does on the pair itself.
+void BM_SuggestionsAnyRegion(benchmark::State &state, const std::string &kind)
+{
+    std::vector<std::u16string> texts;
+    for (const Query &query : queries())
+        if (query.kind == kind)
+            texts.push_back(query.text);
+    AnyRegionMemory memory(std::make_unique<SqliteMemoryStore>(databasePath()));
+    const LanguagePair document{"en-US", "de-DE"};
+    // The pairs are counted at the first lookup of a session, and after an add.
+    const auto start = Clock::now();
+    memory.stats();
+    state.counters["count_pairs_ms"] = 1e3 * secondsSince(start);
+    std::size_t found = 0;
+    for (auto _ : state)
+        for (const std::u16string &text : texts)
+            found += suggestions(memory, document, text).size();
+    state.counters["queries"] = double(texts.size());
+    state.counters["us_per_query"] = benchmark::Counter(
+        double(texts.size()) * 1e-6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["suggestions_per_query"] =
+        double(found) / double(texts.size() * state.iterations());
+}
+BENCHMARK_CAPTURE(BM_SuggestionsAnyRegion, exact, std::string("exact"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SuggestionsAnyRegion, real, std::string("real"))
+    ->Unit(benchmark::kMillisecond);
 
 // The index against the linear scan over every unit held in memory (rankSuggestions, which
 // prepares and scores each unit's source text): the time of a fuzzy query (real texts,

@@ -4,6 +4,7 @@
 #include "memory/CandidatePlan.h"
 #include "memory/MatchScore.h"
 #include "memory/ProjectUnits.h"
+#include "memory/ServingPairs.h"
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@ namespace verbalis
 
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
                                         const MatchText &current, int minScore, std::size_t limit,
+                                        const LanguagePair &languages,
                                         const std::string &projectFolder)
 {
     struct Ranked {
@@ -25,12 +27,14 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
         if (score >= minScore && maySuggest(source, current))
             found.push_back({{score, unit, {}, false}, inProject(unit, projectFolder)});
     }
-    const auto better = [](const Ranked &x, const Ranked &y) {
+    const auto better = [&languages](const Ranked &x, const Ranked &y) {
         const Suggestion &a = x.suggestion, &b = y.suggestion;
         if (a.score != b.score)
             return a.score > b.score;
         if (x.ownProject != y.ownProject)
             return x.ownProject;
+        if (const int apart = regionDistance(a.unit, languages) - regionDistance(b.unit, languages))
+            return apart < 0;
         if (a.unit.lastUsed != b.unit.lastUsed)
             return a.unit.lastUsed > b.unit.lastUsed;
         if (a.unit.translation != b.unit.translation)
@@ -54,9 +58,10 @@ std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
 
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
                                         std::u16string_view text, int minScore, std::size_t limit,
+                                        const LanguagePair &languages,
                                         const std::string &projectFolder)
 {
-    return rankSuggestions(units, matchText(text), minScore, limit, projectFolder);
+    return rankSuggestions(units, matchText(text), minScore, limit, languages, projectFolder);
 }
 
 namespace
@@ -77,7 +82,7 @@ std::vector<Suggestion> lookUp(MemoryStore &store, const LanguagePair &languages
         return rankSuggestions(
             store.candidateUnits(languages, planCandidates(current, tokens, counts, floor,
                                                            store.postingsPerCandidate())),
-            current, floor, wanted, projectFolder);
+            current, floor, wanted, languages, projectFolder);
     };
     if (minScore <= 100 && exactLimit > limit) {
         std::vector<Suggestion> exact = ranked(100, exactLimit);

@@ -24,8 +24,10 @@ struct Suggestion {
 
 // The units scoring minScore or more against text that may be suggested for it (maySuggest), at
 // most limit: the highest score first, then the units of the document's project (projectFolder,
-// ProjectUnits.h), then the most recently used, then by translation. Several exact matches
-// with different translations are so all there, the one last used in the project first.
+// ProjectUnits.h), then those of the languages' own regions (regionDistance, ServingPairs.h),
+// then the most recently used, then by translation. Several exact matches with different
+// translations are so all there, the one last used in the project first. The units come from
+// every pair that serves languages when the store is an AnyRegionMemory.
 std::vector<Suggestion> suggestions(MemoryStore &store, const LanguagePair &languages,
                                     std::u16string_view text, int minScore = DefaultMinScore,
                                     std::size_t limit = DefaultSuggestionCount,
@@ -41,12 +43,14 @@ std::vector<Suggestion> bestSuggestions(MemoryStore &store, const LanguagePair &
                                         const std::string &projectFolder = {});
 
 // The same order over units already at hand (what candidates returns, or a whole scan), against
-// text or the text prepared (MatchScore.h).
+// text or the text prepared (MatchScore.h), for a document of the languages.
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
                                         std::u16string_view text, int minScore, std::size_t limit,
+                                        const LanguagePair &languages = {},
                                         const std::string &projectFolder = {});
 std::vector<Suggestion> rankSuggestions(const std::vector<MemoryUnit> &units,
                                         const MatchText &current, int minScore, std::size_t limit,
+                                        const LanguagePair &languages = {},
                                         const std::string &projectFolder = {});
 
 } // namespace verbalis

@@ -12,10 +12,12 @@
 #include "document/TranslationRules.h"
 #include "document/Utf8.h"
 #include "exchange/Tmx.h"
+#include "memory/AnyRegionMemory.h"
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryLanguages.h"
 #include "memory/MemorySuggestions.h"
 #include "memory/OpenMemory.h"
+#include "memory/ServingPairs.h"
 #include "memory/SqliteMemoryStore.h"
 #include "memory/UnitFile.h"
 
@@ -135,6 +137,17 @@ std::optional<std::string> languageOption(const CommandArgs &args, Option option
 }
 
 // The pair of --source-lang and --target-lang, for a command that needs both.
+} // namespace
+
+void printLanguagesNote(MemoryStore &store, const LanguagePair &languages)
+{
+    if (const std::string note = languagesNote(languages, store.stats()); !note.empty())
+        std::cerr << "kvl: " << note << "\n";
+}
+
+namespace
+{
+
 LanguagePair languagePair(const CommandArgs &args)
 {
     return {*languageOption(args, Option::SourceLang), *languageOption(args, Option::TargetLang)};
@@ -281,12 +294,13 @@ int memoryExport(const CommandArgs &args)
 
 int memorySuggest(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
+    AnyRegionMemory store(memoryOf(args, MissingMemory::Refuse));
     const std::optional<std::u16string> text = lookupText(args);
     if (!text)
         return failure("the text to look up is not UTF-8");
     std::string out;
-    const std::vector<Suggestion> found = suggestions(*store, languagePair(args), *text);
+    const LanguagePair languages = languagePair(args);
+    const std::vector<Suggestion> found = suggestions(store, languages, *text);
     for (const Suggestion &suggestion : found) {
         out += std::to_string(suggestion.score);
         out += '\t';
@@ -297,17 +311,19 @@ int memorySuggest(const CommandArgs &args)
     }
     out += "suggestions: " + std::to_string(found.size()) + "\n";
     print(out);
+    if (found.empty())
+        printLanguagesNote(store, languages);
     return 0;
 }
 
 int memorySearch(const CommandArgs &args)
 {
-    const std::unique_ptr<MemoryStore> store = memoryOf(args, MissingMemory::Refuse);
+    AnyRegionMemory store(memoryOf(args, MissingMemory::Refuse));
     const std::optional<std::u16string> text = lookupText(args);
     if (!text)
         return failure("the text to look up is not UTF-8");
-    const std::vector<MemoryUnit> found =
-        store->concordance(languagePair(args), *text, ConcordanceLimit);
+    const LanguagePair languages = languagePair(args);
+    const std::vector<MemoryUnit> found = store.concordance(languages, *text, ConcordanceLimit);
     std::string out;
     for (const MemoryUnit &unit : found) {
         appendEscapedText(out, unit.source);
@@ -317,6 +333,8 @@ int memorySearch(const CommandArgs &args)
     }
     out += "found: " + std::to_string(found.size()) + "\n";
     print(out);
+    if (found.empty())
+        printLanguagesNote(store, languages);
     return 0;
 }
 

@@ -10,12 +10,17 @@ namespace verbalis
 
 class CommandArgs;
 class MemoryStore;
+struct LanguagePair;
 
 // What opening a memory file that is not there does: refuse, or make it.
 enum class MissingMemory { Refuse, Create };
 
 // The memory a file's path or a team memory's URL names (as openMemory takes it).
 std::unique_ptr<MemoryStore> openNamedMemory(const std::string &urlOrPath, MissingMemory missing);
+
+// After a lookup for languages found nothing: when the memory holds only units of other
+// languages, says on standard error which pair was searched and what it holds (languagesNote).
+void printLanguagesNote(MemoryStore &store, const LanguagePair &languages);
 
 // Each is one kvl memory command, on the user's memory or the one --memory names. Returns the
 // exit status: 0 done, 1 an error (printed on standard error; the memory is unchanged), 2 a usage

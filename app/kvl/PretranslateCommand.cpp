@@ -8,6 +8,7 @@
 #include "document/Error.h"
 #include "document/IntegerText.h"
 #include "document/LineList.h"
+#include "memory/AnyRegionMemory.h"
 #include "memory/MemoryLanguages.h"
 #include "memory/OpenMemory.h"
 #include "memory/Pretranslation.h"
@@ -46,10 +47,10 @@ int pretranslateCommand(const CommandArgs &args)
     if (languages.target.empty())
         return usageError("the destination file does not tell its language; give --target-lang");
 
-    const std::unique_ptr<MemoryStore> store =
+    const std::unique_ptr<MemoryStore> store = std::make_unique<AnyRegionMemory>(
         args.has(Option::Memory)
             ? openNamedMemory(args.value(Option::Memory), MissingMemory::Refuse)
-            : openUserMemory();
+            : openUserMemory());
     options.projectFolder = projectFolderOf(destPath);
     const PretranslationResult result = pretranslate(source, dest, *store, languages, options);
     dest.padTo(source.count());
@@ -75,6 +76,8 @@ int pretranslateCommand(const CommandArgs &args)
     if (result.exactForReview > 0)
         std::cout << ", of them exact: " << result.exactForReview;
     std::cout << ")\n";
+    if (result.lines.empty())
+        printLanguagesNote(*store, languages);
     return 0;
 }
 

@@ -97,8 +97,10 @@ void TMainForm::showSuggestions(const MemorySession::SuggestionsAnswer &answer)
         SuggestionsPanel->showMessage(memoryError(answer.error));
     else if (answer.memoryEmpty)
         SuggestionsPanel->showMessage(QStringLiteral("The translation memory is empty."));
+    else if (!answer.languagesNote.empty())
+        SuggestionsPanel->showMessage(QString::fromStdString(answer.languagesNote));
     else
-        SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
+        SuggestionsPanel->showSuggestions(answer.suggestions, answer.text, answer.languages);
     for (std::size_t n = 0; n < miUseSuggestion.size(); ++n)
         miUseSuggestion[n]->setEnabled(n < SuggestionsPanel->suggestions().size());
 }
@@ -109,6 +111,8 @@ void TMainForm::showConcordance(const MemorySession::ConcordanceAnswer &answer)
         SuggestionsPanel->showConcordanceMessage(QString::fromStdString(answer.error));
     else if (!answer.error.empty())
         SuggestionsPanel->showConcordanceMessage(memoryError(answer.error));
+    else if (!answer.languagesNote.empty())
+        SuggestionsPanel->showConcordanceMessage(QString::fromStdString(answer.languagesNote));
     else
         SuggestionsPanel->showConcordance(answer.units);
 }

@@ -130,7 +130,10 @@ void TMainForm::pretranslationFinished()
     }
     const PretranslationResult &result = run->result();
     QString notice;
-    if (result.lines.empty()) {
+    if (result.lines.empty() && !run->languagesNote().empty()) {
+        notice = QStringLiteral("Nothing to pre-translate: %1")
+                     .arg(QString::fromStdString(run->languagesNote()));
+    } else if (result.lines.empty()) {
         notice = QStringLiteral("Nothing to pre-translate: no match of %1 or more in the memory")
                      .arg(run->minScore());
     } else {

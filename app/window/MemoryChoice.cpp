@@ -2,6 +2,7 @@
 #include "app/window/MemoryChoice.h"
 
 #include "app/settings/MemorySettings.h"
+#include "memory/AnyRegionMemory.h"
 #include "memory/OpenMemory.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -12,7 +13,8 @@ MemoryChoice::MemoryChoice(std::string configured, Clock clock)
     : m_configured(std::move(configured)),
       m_location(m_configured.empty() ? userMemoryPath() : m_configured),
       m_team(verbalis::isTeamMemory(m_location)),
-      m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); })
+      m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }),
+      m_held(std::make_shared<HeldPairs>())
 {
 }
 
@@ -23,7 +25,7 @@ std::shared_ptr<MemoryChoice> MemoryChoice::fromSettings(const IniFile &settings
 
 std::unique_ptr<MemoryStore> MemoryChoice::open() const
 {
-    return openConfiguredMemory(m_configured);
+    return std::make_unique<AnyRegionMemory>(openConfiguredMemory(m_configured), m_held);
 }
 
 std::string MemoryChoice::leftAlone() const

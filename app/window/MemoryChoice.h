@@ -17,6 +17,7 @@
 namespace verbalis
 {
 
+class HeldPairs;
 class IniFile;
 
 class MemoryChoice
@@ -35,7 +36,9 @@ public:
     // The memory file's path or the team memory's URL.
     const std::string &location() const { return m_location; }
     bool isTeamMemory() const { return m_team; }
-    // A store of the memory, for the thread that calls it; throws what opening it throws.
+    // A store of the memory, for the thread that calls it; throws what opening it throws. It
+    // answers a document's lookups from every pair that serves it (AnyRegionMemory), the pairs
+    // counted once for all the stores opened here.
     std::unique_ptr<MemoryStore> open() const;
 
     // The following may be called from any thread.
@@ -52,6 +55,7 @@ private:
     const std::string m_location;
     const bool m_team;
     Clock m_clock;
+    const std::shared_ptr<HeldPairs> m_held;
     mutable std::mutex m_mutex;
     std::optional<std::chrono::steady_clock::time_point> m_awaySince;
     std::string m_awayMessage;

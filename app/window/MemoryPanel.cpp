@@ -3,6 +3,7 @@
 #include "app/window/MemoryPanel.h"
 
 #include "memory/MemoryTokens.h"
+#include "memory/ServingPairs.h"
 #include "memory/UnitFile.h"
 #include "qttext/QtText.h"
 
@@ -231,7 +232,7 @@ MemoryPanel::MemoryPanel(QWidget *parent) : QWidget(parent)
     lstSuggestions->setItemDelegateForColumn(MemorySourceColumn,
                                              new RichTextDelegate(lstSuggestions));
     lstSuggestions->setColumnWidth(NumberColumn, 28);
-    lstSuggestions->setColumnWidth(ScoreColumn, 90);
+    lstSuggestions->setColumnWidth(ScoreColumn, 120);
     lstSuggestions->setColumnWidth(MemorySourceColumn, 200);
     lstSuggestions->setColumnWidth(TranslationColumn, 200);
     entryLayout->addWidget(lblComment);
@@ -290,7 +291,7 @@ void MemoryPanel::showEntry(const QString &comment, const QString &source)
 }
 
 void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
-                                  std::u16string_view current)
+                                  std::u16string_view current, const LanguagePair &languages)
 {
     m_suggestions = suggestions;
     lstSuggestions->clear();
@@ -301,9 +302,12 @@ void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
         auto *item = new QTreeWidgetItem(lstSuggestions);
         item->setText(NumberColumn, QString::number(number));
         item->setToolTip(NumberColumn, QStringLiteral("Ctrl+%1").arg(number));
-        item->setText(ScoreColumn, suggestion.adapted
-                                       ? QStringLiteral("%1 adapted").arg(suggestion.score)
-                                       : QString::number(suggestion.score));
+        QString score = suggestion.adapted ? QStringLiteral("%1 adapted").arg(suggestion.score)
+                                           : QString::number(suggestion.score);
+        if (!languages.target.empty())
+            if (const std::string region = regionLabel(suggestion.unit, languages); !region.empty())
+                score += QStringLiteral(" (%1)").arg(QString::fromStdString(region));
+        item->setText(ScoreColumn, score);
         item->setText(MemorySourceColumn, cellText(toQString(suggestion.unit.source)));
         item->setData(MemorySourceColumn, RichTextRole,
                       highlightedSource(suggestion.unit.source, current));

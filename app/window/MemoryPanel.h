@@ -32,8 +32,10 @@ public:
     // A new current entry: its texts shown, the suggestions cleared. An empty source asks for
     // no suggestions.
     void showEntry(const QString &comment, const QString &source);
-    // The suggestions for the current entry's source, or a message instead of them.
-    void showSuggestions(const std::vector<Suggestion> &suggestions, std::u16string_view current);
+    // The suggestions for the current entry's source, or a message instead of them; a unit of
+    // other regions than the document's languages says which (regionLabel, ServingPairs.h).
+    void showSuggestions(const std::vector<Suggestion> &suggestions, std::u16string_view current,
+                         const LanguagePair &languages = {});
     void showMessage(const QString &text);
     const std::vector<Suggestion> &suggestions() const { return m_suggestions; }
 

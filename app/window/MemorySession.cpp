@@ -9,6 +9,7 @@
 #include "memory/MemoryUnreachable.h"
 #include "memory/Pretranslation.h"
 #include "memory/ProjectUnits.h"
+#include "memory/ServingPairs.h"
 #include "memory/TeamMemoryQueue.h"
 
 #include <chrono>
@@ -114,6 +115,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
          project = projectFolderOf(m_document.destinationPath())](MemoryWorker::Access &access) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
+            answer->languages = languages;
             answer->error = away->leftAlone();
             answer->unreachable = !answer->error.empty();
             if (!answer->unreachable) {
@@ -125,6 +127,8 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
                     else if (!*hasUnits)
                         *hasUnits = holdsUnits(memory);
                     answer->memoryEmpty = !*hasUnits;
+                    if (answer->suggestions.empty() && *hasUnits)
+                        answer->languagesNote = languagesNote(languages, memory.stats());
                 });
                 if (answer->unreachable)
                     away->wentAway(answer->error);
@@ -158,6 +162,8 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
             if (!answer->unreachable) {
                 ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
                     answer->units = memory.concordance(languages, text, ConcordanceLimit);
+                    if (answer->units.empty())
+                        answer->languagesNote = languagesNote(languages, memory.stats());
                 });
                 if (answer->unreachable)
                     away->wentAway(answer->error);

@@ -40,16 +40,21 @@ class MemorySession : public QObject, public DocumentListener
 
 public:
     struct SuggestionsAnswer {
-        std::u16string text; // what was looked up
+        std::u16string text;    // what was looked up
+        LanguagePair languages; // the document's, which it was looked up for
         std::vector<Suggestion> suggestions;
         std::string error;        // why the memory could not answer; empty when it did
         bool unreachable = false; // error says the team memory's server is away
         bool memoryEmpty = false; // no suggestions, and the memory holds no unit at all
+        // No suggestions, and the memory holds only units of other languages: what it holds
+        // (languagesNote, ServingPairs.h).
+        std::string languagesNote;
     };
     struct ConcordanceAnswer {
         std::vector<MemoryUnit> units;
         std::string error;
         bool unreachable = false;
+        std::string languagesNote; // as for the suggestions
     };
     // What a save's add, or a retry of the queue, did.
     struct AddAnswer {

@@ -3,6 +3,7 @@
 
 #include "document/Error.h"
 #include "memory/MemoryUnreachable.h"
+#include "memory/ServingPairs.h"
 
 #include <QMetaObject>
 
@@ -34,6 +35,8 @@ void PretranslationRun::work(const CodePage *page, LanguagePair languages)
                                     m_done = done;
                                     return !m_cancel;
                                 });
+        if (m_result.lines.empty() && !m_result.cancelled)
+            m_languagesNote = verbalis::languagesNote(languages, m_store->stats());
         m_memory->back();
     } catch (const MemoryUnreachable &away) {
         m_error = away.text();

@@ -40,6 +40,8 @@ public:
     // Read once finished has been emitted.
     const PretranslationResult &result() const { return m_result; }
     const std::string &error() const { return m_error; } // empty when the lookups succeeded
+    // Nothing filled, and the memory holds only other languages: what it holds (languagesNote).
+    const std::string &languagesNote() const { return m_languagesNote; }
 
 signals:
     // On the thread the run was made on, once the worker is done.
@@ -57,6 +59,7 @@ private:
     std::atomic<bool> m_cancel{false};
     PretranslationResult m_result;
     std::string m_error;
+    std::string m_languagesNote;
     std::thread m_worker; // last: it starts once everything it reads is made
 };
 

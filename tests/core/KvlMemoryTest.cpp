@@ -328,8 +328,16 @@ TEST(KvlMemory, AddedEntriesAreSuggested)
         EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang de " + lookup.text),
                   lookup.out);
     }
-    EXPECT_EQ(home.ok("memory suggest --source-lang en --target-lang fr 'Open file'"),
-              "suggestions: 0\n");
+    // The same languages with regions find the same units, in a search as well.
+    EXPECT_EQ(home.ok("memory suggest --source-lang en-US --target-lang de_AT 'Open file'"),
+              "100\tOpen file\tDatei öffnen\nsuggestions: 1\n");
+    EXPECT_EQ(home.ok("memory search --source-lang en-GB --target-lang de-DE öffnen"),
+              "Open file\tDatei öffnen\nfound: 1\n");
+    // Another pair finds nothing, and says what the memory holds.
+    const KvlRun french = home.kvl("memory suggest --source-lang en --target-lang fr 'Open file'");
+    EXPECT_EQ(french.status, 0);
+    EXPECT_EQ(french.out, "suggestions: 0\n");
+    EXPECT_EQ(french.err, "kvl: en → fr: none; the memory holds en → de: 4 units\n");
 
     // Added again, the units stay as they were.
     EXPECT_EQ(home.ok("memory add " + files), "added: 0, updated: 4\n");

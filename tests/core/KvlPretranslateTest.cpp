@@ -75,8 +75,11 @@ TEST(KvlPretranslate, FillsFromTheUsersMemoryByMinimumScore)
     std::filesystem::copy_file(f.dir.file("German.kvl"), f.dir.file("b.kvl"));
     run = f.kvl("--source-lang EN --target-lang de", "a.kvl", "b.kvl");
     EXPECT_EQ(run.out, "filled: 1 (exact: 1, needs review: 0)\n");
+    run = f.kvl("--source-lang en-GB --target-lang de-AT", "a.kvl", "b.kvl");
+    EXPECT_EQ(run.out, "filled: 1 (exact: 1, needs review: 0)\n");
     run = f.kvl("--source-lang en --target-lang fr", "a.kvl", "b.kvl");
-    EXPECT_EQ(run.out, "filled: 0 (exact: 0, needs review: 0)\n");
+    EXPECT_EQ(run.out, "filled: 0 (exact: 0, needs review: 0)\n"
+                       "kvl: en → fr: none; the memory holds en → de: 2 units\n");
 
     // --memory names another memory, and only that one is asked.
     SqliteMemoryStore(f.dir.file("team.sqlite"))
