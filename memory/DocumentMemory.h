@@ -1,0 +1,102 @@
+// The document's own translated entries as a memory: what the translator typed a moment ago, and
+// what the file held when it was opened, suggested at once, before any save puts it into a store.
+//
+// The index holds only the source texts' token postings, made once after New or Open (the source
+// lines never change in between). Whether an entry counts as a unit, and its translation, are read
+// from the document when a lookup asks, so a finished edit, Replace, Undo or Redo is found by the
+// next lookup without any work on the index. The postings are made a slice at a time (buildSome),
+// so that a large document opens as fast as without them; until they are complete, the entries
+// changed since New or Open are looked through one by one.
+//
+// A lookup plans its candidates as a store's does (CandidatePlan.h) and ranks them with
+// rankSuggestions, so a text scores the same here as in the store.
+#pragma once
+
+#include "document/Document.h"
+#include "memory/MatchScore.h"
+#include "memory/MemorySuggestions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace verbalis
+{
+
+class DocumentMemory : public DocumentListener
+{
+public:
+    // Listens to document from here until it goes; the first build starts over its lines now.
+    explicit DocumentMemory(Document &document);
+    ~DocumentMemory() override;
+    DocumentMemory(const DocumentMemory &) = delete;
+    DocumentMemory &operator=(const DocumentMemory &) = delete;
+
+    // Indexes up to entries more entries of the build under way; true once the index is complete
+    // (and at once when it already was).
+    bool buildSome(std::size_t entries);
+    bool built() const { return m_built; }
+
+    // The document's translated entries (as DocumentUnits.h counts them) scoring minScore or more
+    // against text, at most limit, ranked as rankSuggestions ranks; entry except is left out (the
+    // entry being looked up for), and an entry whose texts another holds already. Each unit has
+    // the languages given, the destination's file name, its entry index and lastUsed now, so
+    // that among equal scores this file's translation comes before a store's; every suggestion
+    // is fromThisFile.
+    std::vector<Suggestion> suggestions(const LanguagePair &languages, const MatchText &text,
+                                        int except, std::int64_t now,
+                                        int minScore = DefaultMinScore,
+                                        std::size_t limit = DefaultSuggestionCount) const;
+
+    // Bytes held by the index, for the benchmarks.
+    std::size_t memoryUsage() const;
+
+    // DocumentListener: New and Open start the build over.
+    void linesReplaced() override;
+    void linesChanged(const std::vector<int> &entries, LineChangeCause cause) override;
+
+private:
+    // The translated entries among candidates (entry indexes), as units, each pair of texts once.
+    std::vector<MemoryUnit> unitsOf(const std::vector<int> &candidates, const LanguagePair &languages,
+                                    int except, std::int64_t now) const;
+    // The entries of the index that the query asks for (CandidateQuery's rules).
+    std::vector<int> candidateEntries(const CandidateQuery &query) const;
+    // How many entries' sources hold the hash; their postings, in entry order.
+    std::int64_t postingCount(std::int64_t hash) const;
+    std::pair<const std::int32_t *, const std::int32_t *> postings(std::int64_t hash) const;
+    // Turns the build's token lists into the postings.
+    void finishBuild();
+
+    Document &m_document; // not owned
+
+    // Per entry: how many tokens its source has (what a candidate's token window is held to).
+    std::vector<std::uint32_t> m_tokens;
+    // The postings: each distinct hash (sorted) owns m_postings[m_offsets[i] .. m_offsets[i + 1]],
+    // the entries whose source holds it, ascending. A source's folded key is a hash among them.
+    std::vector<std::int64_t> m_hashes;
+    std::vector<std::uint64_t> m_offsets;
+    std::vector<std::int32_t> m_postings;
+    bool m_built = false;
+
+    // While building: the next entry to index, each entry's distinct hashes as numbers in the
+    // order first met, where each entry's run of them starts, and the hashes by number.
+    int m_next = 0;
+    std::vector<std::uint32_t> m_entryIds;
+    std::vector<std::uint64_t> m_entryStart;
+    std::unordered_map<std::int64_t, std::uint32_t> m_ids;
+    std::vector<std::uint32_t> m_idCounts;
+    // Entries changed since New or Open, looked through while the index is not complete.
+    std::unordered_set<int> m_changed;
+};
+
+// The store's suggestions and this file's for current, ranked together as rankSuggestions ranks,
+// at most limit; a unit both hold (the same source and translation) is shown once, as this file's.
+std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
+                                         const std::vector<Suggestion> &own,
+                                         const MatchText &current,
+                                         int minScore = DefaultMinScore,
+                                         std::size_t limit = DefaultSuggestionCount);
+
+} // namespace verbalis
