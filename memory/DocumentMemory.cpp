@@ -266,8 +266,8 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
     if (!m_built) {
         std::vector<int> changed(m_changed.begin(), m_changed.end());
         std::sort(changed.begin(), changed.end());
-        return marked(rankSuggestions(unitsOf(changed, languages, except, now), text, minScore,
-                                      limit));
+        return marked(
+            rankSuggestions(unitsOf(changed, languages, except, now), text, minScore, limit));
     }
     const LookupTokens tokens = lookupTokens(text);
     std::vector<std::int64_t> counts;
@@ -306,8 +306,7 @@ std::size_t DocumentMemory::memoryUsage() const
 
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
                                          const std::vector<Suggestion> &own,
-                                         const MatchText &current, int minScore,
-                                         std::size_t limit)
+                                         const MatchText &current, int minScore, std::size_t limit)
 {
     std::vector<MemoryUnit> units;
     std::unordered_set<std::u16string> ownTexts;

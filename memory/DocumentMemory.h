@@ -59,8 +59,9 @@ public:
 
 private:
     // The translated entries among candidates (entry indexes), as units, each pair of texts once.
-    std::vector<MemoryUnit> unitsOf(const std::vector<int> &candidates, const LanguagePair &languages,
-                                    int except, std::int64_t now) const;
+    std::vector<MemoryUnit> unitsOf(const std::vector<int> &candidates,
+                                    const LanguagePair &languages, int except,
+                                    std::int64_t now) const;
     // The entries of the index that the query asks for (CandidateQuery's rules).
     std::vector<int> candidateEntries(const CandidateQuery &query) const;
     // How many entries' sources hold the hash; their postings, in entry order.
@@ -95,8 +96,7 @@ private:
 // at most limit; a unit both hold (the same source and translation) is shown once, as this file's.
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
                                          const std::vector<Suggestion> &own,
-                                         const MatchText &current,
-                                         int minScore = DefaultMinScore,
+                                         const MatchText &current, int minScore = DefaultMinScore,
                                          std::size_t limit = DefaultSuggestionCount);
 
 } // namespace verbalis

@@ -35,6 +35,8 @@ public:
     // The suggestions for the current entry's source, or a message instead of them.
     void showSuggestions(const std::vector<Suggestion> &suggestions, std::u16string_view current);
     void showMessage(const QString &text);
+    // A line above the suggestions shown, which stay.
+    void showNote(const QString &text);
     const std::vector<Suggestion> &suggestions() const { return m_suggestions; }
 
     void showConcordance(const std::vector<MemoryUnit> &units);

@@ -74,12 +74,12 @@ struct OwnEntries {
 // itself, nor a header line or an entry marked for review, and texts two entries share once.
 TEST(DocumentMemory, OpenedFilesTranslatedEntriesAreSuggested)
 {
-    OwnEntries own({u"ASubmit Bug Report",      // 10
-                    u"ASubmit Bug Report",      // 11
-                    u"ASubmit a Bug Report",    // 12
-                    u"ASubmit Bug Report",      // 13: marked for review
-                    u"ASubmit Bug Report",      // 14: the same texts as 10
-                    u"AClose"},                 // 15
+    OwnEntries own({u"ASubmit Bug Report",   // 10
+                    u"ASubmit Bug Report",   // 11
+                    u"ASubmit a Bug Report", // 12
+                    u"ASubmit Bug Report",   // 13: marked for review
+                    u"ASubmit Bug Report",   // 14: the same texts as 10
+                    u"AClose"},              // 15
                    {u"AFehler melden", u"", u"AEinen Fehler melden", u"0Fehler melden?",
                     u"AFehler melden", u"ASchlie\u00dfen"});
     EXPECT_TRUE(own.lookUp(11).empty()) << "nothing before the index is built";
@@ -90,8 +90,8 @@ TEST(DocumentMemory, OpenedFilesTranslatedEntriesAreSuggested)
                                   "75 Submit a Bug Report → Einen Fehler melden (this file)"}));
     // Entry 10 is not its own suggestion; 14 holds the same texts.
     EXPECT_EQ(own.lookUp(10)[0], "100 Submit Bug Report → Fehler melden (this file)");
-    EXPECT_EQ(own.lookUp(12), (std::vector<std::string>{
-                                  "75 Submit Bug Report → Fehler melden (this file)"}));
+    EXPECT_EQ(own.lookUp(12),
+              (std::vector<std::string>{"75 Submit Bug Report → Fehler melden (this file)"}));
 
     const std::vector<Suggestion> found =
         own.memory->suggestions(EnDe, matchText(u"Close"), -1, Now);
@@ -129,7 +129,10 @@ TEST(DocumentMemory, EveryChangeOfATranslationIsSuggestedAtOnce)
             {"cleared", [](Document &d) { d.setDestinationText(10, u""); }, {}},
             {"undone", [](Document &d) { d.undo(); }, {senden}},
             {"redone", [](Document &d) { d.redo(); }, {}},
-            {"replaced", [](Document &d) { d.changeLines("replace", {{10, u"AFehler melden"}}); },
+            {"replaced",
+             [](Document &d) {
+                 d.changeLines("replace", {{10, u"AFehler melden"}});
+             },
              {melden}},
             {"marked for review", [](Document &d) { d.setNeedsReview(10, true); }, {}},
             {"translated again", [](Document &d) { d.setNeedsReview(10, false); }, {melden}},
@@ -158,8 +161,8 @@ TEST(DocumentMemory, OpenStartsOver)
     EXPECT_FALSE(own.memory->built());
     EXPECT_TRUE(own.lookUp(10).empty());
     own.memory->buildSome(1000);
-    EXPECT_EQ(own.lookUp(10), (std::vector<std::string>{
-                                  "100 Submit Bug Report → Signaler un bogue (this file)"}));
+    EXPECT_EQ(own.lookUp(10),
+              (std::vector<std::string>{"100 Submit Bug Report → Signaler un bogue (this file)"}));
 }
 
 // The index plans its candidates as a store does and must find what a scan of every translated
@@ -169,8 +172,8 @@ TEST(DocumentMemory, FindsWhatAScanOfTheEntriesFinds)
     std::mt19937 random(7);
     const auto pick = [&](std::size_t n) { return std::size_t(random() % n); };
     const std::vector<std::u16string> words = {
-        u"open", u"file", u"the", u"save", u"Close", u"window", u"new", u"folder", u"a",
-        u"all",  u"%1",   u"of",  u"to",   u"edit",  u"View",   u"help", u"&Quit", u"..."};
+        u"open", u"file", u"the", u"save", u"Close", u"window", u"new",  u"folder", u"a",
+        u"all",  u"%1",   u"of",  u"to",   u"edit",  u"View",   u"help", u"&Quit",  u"..."};
     const auto sentence = [&] {
         std::u16string text;
         for (std::size_t n = 1 + pick(7); n > 0; --n)
@@ -187,7 +190,8 @@ TEST(DocumentMemory, FindsWhatAScanOfTheEntriesFinds)
     ASSERT_TRUE(own.memory->buildSome(SIZE_MAX));
     for (int q = 0; q < 200; ++q) {
         const int except = 10 + int(pick(sources.size()));
-        const std::u16string text = q % 2 ? sources[std::size_t(except - 10)].substr(1) : sentence();
+        const std::u16string text =
+            q % 2 ? sources[std::size_t(except - 10)].substr(1) : sentence();
         std::vector<MemoryUnit> scanned;
         std::set<std::u16string> seen;
         for (int entry = 10; entry < 610; ++entry) {
@@ -196,7 +200,8 @@ TEST(DocumentMemory, FindsWhatAScanOfTheEntriesFinds)
             if (entry == except || dest.size() < 2 ||
                 !seen.insert(source + u'\0' + std::u16string(dest.substr(1))).second)
                 continue;
-            scanned.push_back({"en", "de", source, std::u16string(dest.substr(1)), "", entry, 0, Now});
+            scanned.push_back(
+                {"en", "de", source, std::u16string(dest.substr(1)), "", entry, 0, Now});
         }
         for (const int minScore : {60, 75, 100}) {
             std::vector<Suggestion> expected = rankSuggestions(scanned, text, minScore, 5);
@@ -215,18 +220,17 @@ TEST(DocumentMemory, MergesWithTheStoresAnswers)
 {
     TempDir dir;
     SqliteMemoryStore store(dir.file("memory.sqlite"));
-    store.add({{"en", "de", u"Submit Bug Report", u"Fehler melden", "Other.kvl", 3, 100, 100},
-               {"en", "de", u"Submit Bug Reports", u"Fehlerberichte senden", "Other.kvl", 4, 100,
-                100},
-               {"en", "de", u"Submit a new Bug Report", u"Neuen Fehler melden", "Other.kvl", 5,
-                100, 100},
-               {"en", "de", u"Submit &Bug Report", u"&Fehler melden", "Other.kvl", 6, 100, 100}});
+    store.add(
+        {{"en", "de", u"Submit Bug Report", u"Fehler melden", "Other.kvl", 3, 100, 100},
+         {"en", "de", u"Submit Bug Reports", u"Fehlerberichte senden", "Other.kvl", 4, 100, 100},
+         {"en", "de", u"Submit a new Bug Report", u"Neuen Fehler melden", "Other.kvl", 5, 100, 100},
+         {"en", "de", u"Submit &Bug Report", u"&Fehler melden", "Other.kvl", 6, 100, 100}});
     OwnEntries own({u"ASubmit Bug Report", u"ASubmit the Bug Report", u"ASubmit Bug Report"},
                    {u"AFehler melden", u"ADen Fehler melden", u""});
     own.memory->buildSome(1000);
     const MatchText text = matchText(u"Submit Bug Report");
-    const std::vector<Suggestion> merged =
-        mergeSuggestions(suggestions(store, EnDe, text.text), own.memory->suggestions(EnDe, text, 12, Now), text);
+    const std::vector<Suggestion> merged = mergeSuggestions(
+        suggestions(store, EnDe, text.text), own.memory->suggestions(EnDe, text, 12, Now), text);
     EXPECT_EQ(listed(merged),
               (std::vector<std::string>{"100 Submit Bug Report → Fehler melden (this file)",
                                         "99 Submit &Bug Report → &Fehler melden",
@@ -237,7 +241,11 @@ TEST(DocumentMemory, MergesWithTheStoresAnswers)
 
     std::vector<Suggestion> many;
     for (int i = 0; i < 6; ++i)
-        many.push_back({80, {"en", "de", u"Submit Bug Report " + std::u16string(1, char16_t(u'a' + i)),
-                             u"x", "", -1, 0, 0}, u"x", false, false});
+        many.push_back({80,
+                        {"en", "de", u"Submit Bug Report " + std::u16string(1, char16_t(u'a' + i)),
+                         u"x", "", -1, 0, 0},
+                        u"x",
+                        false,
+                        false});
     EXPECT_EQ(mergeSuggestions(many, {}, text).size(), DefaultSuggestionCount);
 }

@@ -95,6 +95,7 @@ private slots:
     void emptyMemorySaysSo();
     void damagedMemoryIsReportedInThePanelAndEditingGoesOn();
     void saveAddsTranslatedEntriesChangedSinceTheLastSave();
+    void translationTypedNowIsSuggestedOnTheNextRowBeforeASave();
 
 private:
     // The user's memory for this test, with the units in it.
@@ -442,6 +443,48 @@ void TestMemory::saveAddsTranslatedEntriesChangedSinceTheLastSave()
     QCOMPARE(unitsWithSource(u"Help").size(), std::size_t(0));
     SqliteMemoryStore store(QFile::encodeName(memoryPath()).toStdString());
     QCOMPARE(store.stats(), std::vector<PairCount>({{EnglishGerman, 3}}));
+}
+
+// What the translator typed a moment ago is suggested on the next row of the same text, labelled
+// as from this file and ranked with the memory's units; a unit the memory holds too shows once.
+void TestMemory::translationTypedNowIsSuggestedOnTheNextRowBeforeASave()
+{
+    prepareMemory({unit(u"Submit Bug Report", u"Fehler melden", 1000),
+                   unit(u"Submit a Bug Report", u"Einen Fehler melden", 1000)});
+    QStringList source = memorySource();
+    source[10] = "XSubmit Bug Report";
+    source[11] = "XSubmit Bug Report";
+    writeFile(path("English.kvl"), kvl(source));
+    writeFile(path("English.comment"), kvl(memoryComments()));
+    createForm();
+    openDestination(path("German.kvl"), germanDestination());
+    showForm();
+
+    goTo(10);
+    QTRY_COMPARE(column(panel().lstSuggestions, 3),
+                 QStringList({"Fehler melden", "Einen Fehler melden"}));
+    typeInto(10, "Fehlerbericht senden");
+    goTo(11);
+    QTRY_COMPARE(
+        column(panel().lstSuggestions, 4),
+        QStringList({"German.kvl (this file)", "Old.kvl, 1970-01-01", "Old.kvl, 1970-01-01"}));
+    QCOMPARE(column(panel().lstSuggestions, 1), QStringList({"100", "100", "75"}));
+    QCOMPARE(column(panel().lstSuggestions, 3),
+             QStringList({"Fehlerbericht senden", "Fehler melden", "Einen Fehler melden"}));
+
+    // Typed again, as the memory holds it: one suggestion of it, this file's.
+    typeInto(10, "Fehler melden");
+    goTo(11);
+    QTRY_COMPARE(column(panel().lstSuggestions, 4),
+                 QStringList({"German.kvl (this file)", "Old.kvl, 1970-01-01"}));
+    QCOMPARE(column(panel().lstSuggestions, 3),
+             QStringList({"Fehler melden", "Einen Fehler melden"}));
+    press(QKeySequence(Qt::CTRL | Qt::Key_1));
+    QCOMPARE(dest(*m_form, 11), QStringLiteral("XFehler melden"));
+    // Nothing was saved: the memory holds what it held.
+    QVERIFY(m_form->document().modified());
+    QCOMPARE(unitsWithSource(u"Submit Bug Report").size(), std::size_t(1));
+    QCOMPARE(unitsWithSource(u"Submit Bug Report")[0].file, std::string("Old.kvl"));
 }
 
 QTEST_MAIN(TestMemory)
