@@ -81,9 +81,9 @@ void DocumentMemory::linesReplaced()
 
 void DocumentMemory::linesChanged(const std::vector<int> &entries, LineChangeCause)
 {
-    // Once built, the index has every entry's source; what changed is read at the next lookup.
-    if (!m_built)
-        m_changed.insert(entries.begin(), entries.end());
+    // The index has every entry's source; what changed is read at the next lookup. The entries
+    // are noted for the order of equal scores, and to be looked through while building.
+    m_changed.insert(entries.begin(), entries.end());
 }
 
 bool DocumentMemory::buildSome(std::size_t entries)
@@ -150,7 +150,6 @@ void DocumentMemory::finishBuild()
     }
     release(m_entryIds);
     release(m_entryStart);
-    release(m_changed);
     m_built = true;
 }
 
@@ -247,6 +246,8 @@ std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidat
         if (entry == except || !translatedUnit(source, dest, entry, origin, unit))
             continue;
         unit.added = 0; // not added anywhere yet
+        if (!m_changed.count(entry))
+            --unit.lastUsed; // as the file held it: before what was changed since
         if (seen.insert(textsKey(unit)).second)
             units.push_back(std::move(unit));
     }

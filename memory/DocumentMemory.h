@@ -42,9 +42,10 @@ public:
     // The document's translated entries (as DocumentUnits.h counts them) scoring minScore or more
     // against text, at most limit, ranked as rankSuggestions ranks; entry except is left out (the
     // entry being looked up for), and an entry whose texts another holds already. Each unit has
-    // the languages given, the destination's file name, its entry index and lastUsed now, so
-    // that among equal scores this file's translation comes before a store's; every suggestion
-    // is fromThisFile.
+    // the languages given, the destination's file name and its entry index; lastUsed is now for
+    // an entry changed since New or Open and a second before for one the file held, so that among
+    // equal scores what was just typed comes first, then what the file held, then (as a rule) a
+    // store's. Every suggestion is fromThisFile.
     std::vector<Suggestion> suggestions(const LanguagePair &languages, const MatchText &text,
                                         int except, std::int64_t now,
                                         int minScore = DefaultMinScore,
@@ -88,7 +89,7 @@ private:
     std::vector<std::uint64_t> m_entryStart;
     std::unordered_map<std::int64_t, std::uint32_t> m_ids;
     std::vector<std::uint32_t> m_idCounts;
-    // Entries changed since New or Open, looked through while the index is not complete.
+    // Entries changed since New or Open: looked through while the index is not complete.
     std::unordered_set<int> m_changed;
 };
 

@@ -102,7 +102,12 @@ TEST(DocumentMemory, OpenedFilesTranslatedEntriesAreSuggested)
     EXPECT_EQ(unit.file, "German.kvl");
     EXPECT_EQ(unit.index, 15);
     EXPECT_EQ(unit.added, 0);
-    EXPECT_EQ(unit.lastUsed, Now);
+    EXPECT_EQ(unit.lastUsed, Now - 1);
+
+    // What was typed comes before what the file held, at the same score.
+    own.doc.setDestinationText(11, u"Fehlerbericht senden");
+    EXPECT_EQ(own.lookUp(13)[0], "100 Submit Bug Report → Fehlerbericht senden (this file)");
+    EXPECT_EQ(own.lookUp(13)[1], "100 Submit Bug Report → Fehler melden (this file)");
 }
 
 // Every way a translation changes is seen by the next lookup: while the index is still being
