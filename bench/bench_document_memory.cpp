@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -202,6 +204,8 @@ void EditThenSuggest(benchmark::State &state)
             state.SkipWithError("the edit was not suggested");
             break;
         }
+        if (std::getenv("VERBALIS_BENCH_SLOW") && looked > 5)
+            std::fprintf(stderr, "%.1f ms %zu: %s\n", looked, found.size(), utf8Of(text.text).c_str());
         edits.push_back(edit);
         lookups.push_back(looked);
         both.push_back(edit + looked);

@@ -7,7 +7,7 @@
 #include "memory/DocumentUnits.h"
 
 #include <algorithm>
-#include <numeric>
+#include <climits>
 #include <string>
 
 namespace verbalis
@@ -19,6 +19,8 @@ namespace
 // How many postings the index reads in the time a candidate costs: taking its texts from the
 // document, tokenising and scoring them (a posting is one int in memory).
 constexpr std::int64_t PostingsPerCandidate = 256;
+// Writing an entry's postings costs a small part of indexing it: a slice writes this many more.
+constexpr std::size_t FillsPerIndexed = 8;
 
 // The hash a folded key is kept under among the token hashes: FNV-1a from another start, so that
 // a key never meets a word of the same letters ("open" the key of "Open", and the word of "Open
@@ -68,13 +70,15 @@ void DocumentMemory::linesReplaced()
 {
     m_built = false;
     m_next = 0;
+    m_filling = false;
+    m_fillNext = 0;
     release(m_tokens);
-    release(m_hashes);
+    m_numbers = HashNumbers();
     release(m_offsets);
     release(m_postings);
-    release(m_entryIds);
-    release(m_idCounts);
-    release(m_ids);
+    release(m_entryNumbers);
+    release(m_numberCounts);
+    release(m_cursor);
     release(m_changed);
     m_entryStart.assign(1, 0);
 }
@@ -90,9 +94,16 @@ bool DocumentMemory::buildSome(std::size_t entries)
 {
     if (m_built)
         return true;
+    // A slice that writes postings writes more of them than it would index entries.
+    const auto fills = [](std::size_t entries) {
+        return entries > SIZE_MAX / FillsPerIndexed ? SIZE_MAX : entries * FillsPerIndexed;
+    };
+    if (m_filling)
+        return fillSome(fills(entries));
     const LineList &source = m_document.sourceLines();
-    const int end = static_cast<int>(
-        std::min<std::size_t>(std::size_t(source.count()), std::size_t(m_next) + entries));
+    const int start = m_next;
+    const int end = static_cast<int>(std::min<std::size_t>(
+        std::size_t(source.count()), std::size_t(m_next) + std::min<std::size_t>(entries, INT_MAX)));
     for (; m_next < end; ++m_next) {
         const std::u16string_view line = source.line(m_next);
         std::uint32_t tokenCount = 0;
@@ -102,65 +113,104 @@ bool DocumentMemory::buildSome(std::size_t entries)
             std::vector<std::int64_t> hashes = lookupTokens(text).hashes;
             hashes.push_back(keyHash(text.key));
             for (const std::int64_t hash : hashes) {
-                const auto [at, added] =
-                    m_ids.try_emplace(hash, static_cast<std::uint32_t>(m_hashes.size()));
-                if (added) {
-                    m_hashes.push_back(hash);
-                    m_idCounts.push_back(0);
-                }
-                m_entryIds.push_back(at->second);
-                ++m_idCounts[at->second];
+                const auto [number, added] = m_numbers.insert(hash);
+                if (added)
+                    m_numberCounts.push_back(0);
+                m_entryNumbers.push_back(number);
+                ++m_numberCounts[number];
             }
         }
         m_tokens.push_back(tokenCount);
-        m_entryStart.push_back(m_entryIds.size());
+        m_entryStart.push_back(m_entryNumbers.size());
     }
     if (m_next < source.count())
         return false;
-    finishBuild();
+    startFilling();
+    return fillSome(fills(entries - std::size_t(m_next - start)));
+}
+
+void DocumentMemory::startFilling()
+{
+    const std::size_t numbers = m_numberCounts.size();
+    m_offsets.assign(numbers + 1, 0);
+    for (std::size_t i = 0; i < numbers; ++i)
+        m_offsets[i + 1] = m_offsets[i] + m_numberCounts[i];
+    release(m_numberCounts);
+    m_cursor.assign(m_offsets.begin(), m_offsets.end() - 1);
+    m_postings.resize(m_entryNumbers.size());
+    m_filling = true;
+}
+
+bool DocumentMemory::fillSome(std::size_t entries)
+{
+    // The entries go in in their order, so each number's postings are ascending.
+    const std::size_t count = m_entryStart.size() - 1;
+    const std::size_t end = std::min(count, m_fillNext + entries);
+    for (; m_fillNext < end; ++m_fillNext) {
+        for (std::uint64_t i = m_entryStart[m_fillNext]; i < m_entryStart[m_fillNext + 1]; ++i)
+            m_postings[m_cursor[m_entryNumbers[i]]++] = static_cast<std::int32_t>(m_fillNext);
+    }
+    if (m_fillNext < count)
+        return false;
+    release(m_entryNumbers);
+    release(m_entryStart);
+    release(m_cursor);
+    m_filling = false;
+    m_built = true;
     return true;
 }
 
-void DocumentMemory::finishBuild()
+std::size_t DocumentMemory::HashNumbers::slotOf(std::int64_t hash) const
 {
-    // The hashes sorted, each with its run of postings; the entries go in in their order, so
-    // each run is ascending.
-    const std::size_t distinct = m_hashes.size();
-    std::vector<std::uint32_t> order(distinct);
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return m_hashes[a] < m_hashes[b]; });
-    std::vector<std::uint32_t> rank(distinct);
-    std::vector<std::int64_t> hashes(distinct);
-    m_offsets.assign(distinct + 1, 0);
-    for (std::size_t i = 0; i < distinct; ++i) {
-        rank[order[i]] = static_cast<std::uint32_t>(i);
-        hashes[i] = m_hashes[order[i]];
-        m_offsets[i + 1] = m_offsets[i] + m_idCounts[order[i]];
+    // The hashes are FNV-1a's, whose low bits are weak: mixed first.
+    const std::uint64_t mixed = std::uint64_t(hash) * 0x9E3779B97F4A7C15ULL;
+    return std::size_t(mixed >> 32) & (m_slots.size() - 1);
+}
+
+void DocumentMemory::HashNumbers::grow()
+{
+    m_slots.assign(std::max<std::size_t>(1024, m_slots.size() * 2), None);
+    for (std::uint32_t number = 0; number < m_hashes.size(); ++number) {
+        std::size_t i = slotOf(m_hashes[number]);
+        while (m_slots[i] != None)
+            i = (i + 1) & (m_slots.size() - 1);
+        m_slots[i] = number;
     }
-    m_hashes = std::move(hashes);
-    release(m_idCounts);
-    release(m_ids);
-    release(order);
-    std::vector<std::uint64_t> cursor(m_offsets.begin(), m_offsets.end() - 1);
-    m_postings.resize(m_entryIds.size());
-    for (std::size_t entry = 0; entry + 1 < m_entryStart.size(); ++entry) {
-        for (std::uint64_t i = m_entryStart[entry]; i < m_entryStart[entry + 1]; ++i)
-            m_postings[cursor[rank[m_entryIds[i]]]++] = static_cast<std::int32_t>(entry);
+}
+
+std::pair<std::uint32_t, bool> DocumentMemory::HashNumbers::insert(std::int64_t hash)
+{
+    if (4 * (m_hashes.size() + 1) > 3 * m_slots.size())
+        grow();
+    std::size_t i = slotOf(hash);
+    for (; m_slots[i] != None; i = (i + 1) & (m_slots.size() - 1)) {
+        if (m_hashes[m_slots[i]] == hash)
+            return {m_slots[i], false};
     }
-    release(m_entryIds);
-    release(m_entryStart);
-    m_built = true;
+    const auto number = static_cast<std::uint32_t>(m_hashes.size());
+    m_slots[i] = number;
+    m_hashes.push_back(hash);
+    return {number, true};
+}
+
+std::uint32_t DocumentMemory::HashNumbers::find(std::int64_t hash) const
+{
+    if (m_slots.empty())
+        return None;
+    for (std::size_t i = slotOf(hash); m_slots[i] != None; i = (i + 1) & (m_slots.size() - 1)) {
+        if (m_hashes[m_slots[i]] == hash)
+            return m_slots[i];
+    }
+    return None;
 }
 
 std::pair<const std::int32_t *, const std::int32_t *>
 DocumentMemory::postings(std::int64_t hash) const
 {
-    const auto at = std::lower_bound(m_hashes.begin(), m_hashes.end(), hash);
-    if (at == m_hashes.end() || *at != hash)
+    const std::uint32_t number = m_numbers.find(hash);
+    if (number == HashNumbers::None)
         return {nullptr, nullptr};
-    const std::size_t i = std::size_t(at - m_hashes.begin());
-    return {m_postings.data() + m_offsets[i], m_postings.data() + m_offsets[i + 1]};
+    return {m_postings.data() + m_offsets[number], m_postings.data() + m_offsets[number + 1]};
 }
 
 std::int64_t DocumentMemory::postingCount(std::int64_t hash) const
@@ -240,16 +290,34 @@ std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidat
     const LineList &dest = m_document.destLines();
     const UnitOrigin origin{languages, unitFileName(m_document.destinationPath()), now};
     std::vector<MemoryUnit> units;
-    std::unordered_set<std::u16string> seen;
+    // Many entries may hold the same lines: each pair of lines is judged and copied once.
+    struct LinesHash {
+        std::size_t operator()(const std::pair<std::u16string_view, std::u16string_view> &lines) const
+        {
+            const std::hash<std::u16string_view> hash;
+            return hash(lines.first) * 31 + hash(lines.second);
+        }
+    };
+    std::unordered_set<std::pair<std::u16string_view, std::u16string_view>, LinesHash> lines;
+    std::unordered_map<std::u16string, std::size_t> seen; // the texts' unit in units
     MemoryUnit unit;
     for (const int entry : candidates) {
-        if (entry == except || !translatedUnit(source, dest, entry, origin, unit))
+        if (entry == except || entry >= dest.count())
+            continue;
+        const bool changed = m_changed.count(entry) > 0;
+        // A changed entry is judged on its own: it may come first among equal scores.
+        if (!changed && !lines.emplace(source.line(entry), dest.line(entry)).second)
+            continue;
+        if (!translatedUnit(source, dest, entry, origin, unit))
             continue;
         unit.added = 0; // not added anywhere yet
-        if (!m_changed.count(entry))
+        if (!changed)
             --unit.lastUsed; // as the file held it: before what was changed since
-        if (seen.insert(textsKey(unit)).second)
+        const auto [at, added] = seen.try_emplace(textsKey(unit), units.size());
+        if (added)
             units.push_back(std::move(unit));
+        else
+            units[at->second].lastUsed = std::max(units[at->second].lastUsed, unit.lastUsed);
     }
     return units;
 }
@@ -295,12 +363,10 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
 
 std::size_t DocumentMemory::memoryUsage() const
 {
-    std::size_t bytes = bytesOf(m_tokens) + bytesOf(m_hashes) + bytesOf(m_offsets) +
-                        bytesOf(m_postings) + bytesOf(m_entryIds) + bytesOf(m_entryStart) +
-                        bytesOf(m_idCounts);
-    // A node of each map or set: its value, the next pointer and the cached hash; a bucket each.
-    bytes += m_ids.size() * (sizeof(std::pair<std::int64_t, std::uint32_t>) + 16) +
-             m_ids.bucket_count() * sizeof(void *);
+    std::size_t bytes = bytesOf(m_tokens) + m_numbers.bytes() + bytesOf(m_offsets) +
+                        bytesOf(m_postings) + bytesOf(m_entryNumbers) + bytesOf(m_entryStart) +
+                        bytesOf(m_numberCounts) + bytesOf(m_cursor);
+    // A node of the set (its value, the next pointer, the cached hash) and a bucket each.
     bytes += m_changed.size() * (sizeof(int) + 16) + m_changed.bucket_count() * sizeof(void *);
     return bytes;
 }

@@ -68,28 +68,57 @@ private:
     // How many entries' sources hold the hash; their postings, in entry order.
     std::int64_t postingCount(std::int64_t hash) const;
     std::pair<const std::int32_t *, const std::int32_t *> postings(std::int64_t hash) const;
-    // Turns the build's token lists into the postings.
-    void finishBuild();
+    // Starts writing the postings, once every entry is indexed.
+    void startFilling();
+    // Writes the postings of up to entries entries; true when all are written.
+    bool fillSome(std::size_t entries);
 
     Document &m_document; // not owned
 
+    // Dense numbers for the 64-bit hashes: an open-addressing table of numbers (at most three
+    // slots in four used), the hashes by number.
+    class HashNumbers
+    {
+    public:
+        static constexpr std::uint32_t None = 0xFFFFFFFF;
+        // The number of hash, and whether it is new (it then gets the next number).
+        std::pair<std::uint32_t, bool> insert(std::int64_t hash);
+        std::uint32_t find(std::int64_t hash) const;
+        std::size_t size() const { return m_hashes.size(); }
+        std::size_t bytes() const
+        {
+            return m_slots.capacity() * sizeof(std::uint32_t) +
+                   m_hashes.capacity() * sizeof(std::int64_t);
+        }
+
+    private:
+        std::size_t slotOf(std::int64_t hash) const;
+        void grow();
+        std::vector<std::uint32_t> m_slots;
+        std::vector<std::int64_t> m_hashes;
+    };
+
     // Per entry: how many tokens its source has (what a candidate's token window is held to).
     std::vector<std::uint32_t> m_tokens;
-    // The postings: each distinct hash (sorted) owns m_postings[m_offsets[i] .. m_offsets[i + 1]],
-    // the entries whose source holds it, ascending. A source's folded key is a hash among them.
-    std::vector<std::int64_t> m_hashes;
+    // Each distinct hash of the sources' tokens and folded keys has a number; the entries whose
+    // source holds number i are m_postings[m_offsets[i] .. m_offsets[i + 1]], ascending.
+    HashNumbers m_numbers;
     std::vector<std::uint64_t> m_offsets;
     std::vector<std::int32_t> m_postings;
     bool m_built = false;
 
-    // While building: the next entry to index, each entry's distinct hashes as numbers in the
-    // order first met, where each entry's run of them starts, and the hashes by number.
+    // While building: the next entry to index, each entry's numbers, where each entry's run of
+    // them starts, and how many entries hold each number; then the next entry whose postings
+    // are written, and where each number's next posting goes.
     int m_next = 0;
-    std::vector<std::uint32_t> m_entryIds;
+    std::vector<std::uint32_t> m_entryNumbers;
     std::vector<std::uint64_t> m_entryStart;
-    std::unordered_map<std::int64_t, std::uint32_t> m_ids;
-    std::vector<std::uint32_t> m_idCounts;
-    // Entries changed since New or Open: looked through while the index is not complete.
+    std::vector<std::uint32_t> m_numberCounts;
+    bool m_filling = false;
+    std::size_t m_fillNext = 0;
+    std::vector<std::uint64_t> m_cursor;
+    // Entries changed since New or Open: looked through while the index is not complete, and
+    // what was just typed among equal scores.
     std::unordered_set<int> m_changed;
 };
 

@@ -192,7 +192,11 @@ TEST(DocumentMemory, FindsWhatAScanOfTheEntriesFinds)
         dests.push_back(i % 3 == 2 ? u"" : u"AT" + std::u16string(1, char16_t(u'a' + i % 5)));
     }
     OwnEntries own(sources, dests);
-    ASSERT_TRUE(own.memory->buildSome(SIZE_MAX));
+    // Built in small slices, as the window builds it.
+    int slices = 1;
+    while (!own.memory->buildSome(7))
+        ++slices;
+    EXPECT_GT(slices, 80);
     for (int q = 0; q < 200; ++q) {
         const int except = 10 + int(pick(sources.size()));
         const std::u16string text =
