@@ -13,7 +13,6 @@
 #include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "support/MemoryQueries.h"
-#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,12 +149,11 @@ double percentile(std::vector<double> values, double share)
 }
 
 // The whole build, a slice at a time: its time, its longest slice (what the window waits
-// between two events), the index's bytes and the growth of the resident memory.
+// between two events) and the index's bytes.
 void BuildIndex(benchmark::State &state)
 {
     Document &document = corpusDocument().document;
     for (auto _ : state) {
-        const double before = bench::residentBytes();
         const auto start = Clock::now();
         DocumentMemory index(document);
         double longest = 0;
@@ -171,7 +169,6 @@ void BuildIndex(benchmark::State &state)
         state.counters["slices"] = double(slices);
         state.counters["longest_slice_ms"] = longest;
         state.counters["index_MB"] = double(index.memoryUsage()) / 1e6;
-        state.counters["resident_growth_MB"] = (bench::residentBytes() - before) / 1e6;
     }
 }
 BENCHMARK(BuildIndex)->Unit(benchmark::kSecond)->Iterations(1);
@@ -205,7 +202,8 @@ void EditThenSuggest(benchmark::State &state)
             break;
         }
         if (std::getenv("VERBALIS_BENCH_SLOW") && looked > 5)
-            std::fprintf(stderr, "%.1f ms %zu: %s\n", looked, found.size(), utf8Of(text.text).c_str());
+            std::fprintf(stderr, "%.1f ms %zu: %s\n", looked, found.size(),
+                         utf8Of(text.text).c_str());
         edits.push_back(edit);
         lookups.push_back(looked);
         both.push_back(edit + looked);
@@ -225,7 +223,8 @@ void OwnSuggestions(benchmark::State &state, const std::string &kind)
 {
     DocumentMemory &index = builtIndex();
     std::vector<MatchText> texts;
-    for (const bench::MemoryQuery &query : bench::readMemoryQueries(corpusFolder() + "/queries.tsv"))
+    for (const bench::MemoryQuery &query :
+         bench::readMemoryQueries(corpusFolder() + "/queries.tsv"))
         if (query.kind == kind)
             texts.push_back(matchText(query.text));
     if (texts.empty()) {
@@ -243,7 +242,8 @@ void OwnSuggestions(benchmark::State &state, const std::string &kind)
     state.counters["p50_ms"] = percentile(times, 0.5);
     state.counters["p99_ms"] = percentile(times, 0.99);
     state.counters["max_ms"] = percentile(times, 1.0);
-    state.counters["suggestions"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    state.counters["suggestions"] =
+        benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(OwnSuggestions, exact, std::string("exact"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OwnSuggestions, real, std::string("real"))->Unit(benchmark::kMicrosecond);

@@ -102,8 +102,9 @@ bool DocumentMemory::buildSome(std::size_t entries)
         return fillSome(fills(entries));
     const LineList &source = m_document.sourceLines();
     const int start = m_next;
-    const int end = static_cast<int>(std::min<std::size_t>(
-        std::size_t(source.count()), std::size_t(m_next) + std::min<std::size_t>(entries, INT_MAX)));
+    const int end = static_cast<int>(
+        std::min<std::size_t>(std::size_t(source.count()),
+                              std::size_t(m_next) + std::min<std::size_t>(entries, INT_MAX)));
     for (; m_next < end; ++m_next) {
         const std::u16string_view line = source.line(m_next);
         std::uint32_t tokenCount = 0;
@@ -292,7 +293,8 @@ std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidat
     std::vector<MemoryUnit> units;
     // Many entries may hold the same lines: each pair of lines is judged and copied once.
     struct LinesHash {
-        std::size_t operator()(const std::pair<std::u16string_view, std::u16string_view> &lines) const
+        std::size_t
+        operator()(const std::pair<std::u16string_view, std::u16string_view> &lines) const
         {
             const std::hash<std::u16string_view> hash;
             return hash(lines.first) * 31 + hash(lines.second);
