@@ -96,12 +96,15 @@ private slots:
     void damagedMemoryIsReportedInThePanelAndEditingGoesOn();
     void saveAddsTranslatedEntriesChangedSinceTheLastSave();
     void translationTypedNowIsSuggestedOnTheNextRowBeforeASave();
+    void thisFilesSuggestionsStayWhenTheMemoryCannotBeUsed();
 
 private:
     // The user's memory for this test, with the units in it.
     void prepareMemory(const std::vector<MemoryUnit> &units);
     // The program folder's source, the window, German.kvl opened and the window shown.
     void openGerman();
+    // The same, but entries 10 and 11 have one source text: "Submit Bug Report".
+    void openWithOneTextTwice();
     // Makes the row of the entry current, as a click on its Destination Language cell does.
     void goTo(int entry);
     MemoryPanel &panel() { return *m_form->SuggestionsPanel; }
@@ -119,6 +122,18 @@ void TestMemory::prepareMemory(const std::vector<MemoryUnit> &units)
 void TestMemory::openGerman()
 {
     writeFile(path("English.kvl"), kvl(memorySource()));
+    writeFile(path("English.comment"), kvl(memoryComments()));
+    createForm();
+    openDestination(path("German.kvl"), germanDestination());
+    showForm();
+}
+
+void TestMemory::openWithOneTextTwice()
+{
+    QStringList source = memorySource();
+    source[10] = "XSubmit Bug Report";
+    source[11] = "XSubmit Bug Report";
+    writeFile(path("English.kvl"), kvl(source));
     writeFile(path("English.comment"), kvl(memoryComments()));
     createForm();
     openDestination(path("German.kvl"), germanDestination());
@@ -451,14 +466,7 @@ void TestMemory::translationTypedNowIsSuggestedOnTheNextRowBeforeASave()
 {
     prepareMemory({unit(u"Submit Bug Report", u"Fehler melden", 1000),
                    unit(u"Submit a Bug Report", u"Einen Fehler melden", 1000)});
-    QStringList source = memorySource();
-    source[10] = "XSubmit Bug Report";
-    source[11] = "XSubmit Bug Report";
-    writeFile(path("English.kvl"), kvl(source));
-    writeFile(path("English.comment"), kvl(memoryComments()));
-    createForm();
-    openDestination(path("German.kvl"), germanDestination());
-    showForm();
+    openWithOneTextTwice();
 
     goTo(10);
     QTRY_COMPARE(column(panel().lstSuggestions, 3),
@@ -485,6 +493,25 @@ void TestMemory::translationTypedNowIsSuggestedOnTheNextRowBeforeASave()
     QVERIFY(m_form->document().modified());
     QCOMPARE(unitsWithSource(u"Submit Bug Report").size(), std::size_t(1));
     QCOMPARE(unitsWithSource(u"Submit Bug Report")[0].file, std::string("Old.kvl"));
+}
+
+// A memory that cannot be used says so above this file's suggestions, which stay.
+void TestMemory::thisFilesSuggestionsStayWhenTheMemoryCannotBeUsed()
+{
+    QDir().mkpath(path("data/Verbalis"));
+    writeFile(memoryPath(), QByteArray(4096, 'x'));
+    openWithOneTextTwice();
+    typeInto(10, "Fehler melden");
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    goTo(11);
+    // This file's answer at once, then the memory's failure with it.
+    QCOMPARE(delivered.count(), 1);
+    QCOMPARE(column(panel().lstSuggestions, 4), QStringList({"German.kvl (this file)"}));
+    QTRY_COMPARE(delivered.count(), 2);
+    QCOMPARE(column(panel().lstSuggestions, 3), QStringList({"Fehler melden"}));
+    QVERIFY2(panel().lblMessage->text().startsWith("The translation memory cannot be used: "),
+             qPrintable(panel().lblMessage->text()));
+    QVERIFY(m_form->miUseSuggestion[0]->isEnabled());
 }
 
 QTEST_MAIN(TestMemory)
