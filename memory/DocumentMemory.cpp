@@ -21,6 +21,8 @@ namespace
 constexpr std::int64_t PostingsPerCandidate = 256;
 // Writing an entry's postings costs a small part of indexing it: a slice writes this many more.
 constexpr std::size_t FillsPerIndexed = 8;
+// The most changed entries a lookup looks through one by one while the index is being made.
+constexpr std::size_t LookedThroughAtMost = 20000;
 
 // The hash a folded key is kept under among the token hashes: FNV-1a from another start, so that
 // a key never meets a word of the same letters ("open" the key of "Open", and the word of "Open
@@ -88,6 +90,9 @@ void DocumentMemory::linesChanged(const std::vector<int> &entries, LineChangeCau
     // The index has every entry's source; what changed is read at the next lookup. The entries
     // are noted for the order of equal scores, and to be looked through while building.
     m_changed.insert(entries.begin(), entries.end());
+    // A lookup would look through too many: the index is made whole now instead.
+    if (!m_built && m_changed.size() > LookedThroughAtMost)
+        buildSome(SIZE_MAX);
 }
 
 bool DocumentMemory::buildSome(std::size_t entries)
