@@ -90,9 +90,6 @@ void DocumentMemory::linesChanged(const std::vector<int> &entries, LineChangeCau
     // The index has every entry's source; what changed is read at the next lookup. The entries
     // are noted for the order of equal scores, and to be looked through while building.
     m_changed.insert(entries.begin(), entries.end());
-    // A lookup would look through too many: the index is made whole now instead.
-    if (!m_built && m_changed.size() > LookedThroughAtMost)
-        buildSome(SIZE_MAX);
 }
 
 bool DocumentMemory::buildSome(std::size_t entries)
@@ -340,6 +337,10 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
         return ranked;
     };
     if (!m_built) {
+        // Too many to look through at every move (a Replace of many lines): they wait for the
+        // index, a moment away.
+        if (m_changed.size() > LookedThroughAtMost)
+            return {};
         std::vector<int> changed(m_changed.begin(), m_changed.end());
         std::sort(changed.begin(), changed.end());
         return marked(

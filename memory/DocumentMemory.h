@@ -6,8 +6,8 @@
 // from the document when a lookup asks, so a finished edit, Replace, Undo or Redo is found by the
 // next lookup without any work on the index. The postings are made a slice at a time (buildSome),
 // so that a large document opens as fast as without them; until they are complete, the entries
-// changed since New or Open are looked through one by one (a change of very many entries, such
-// as a Replace of every line, completes them at once).
+// changed since New or Open are looked through one by one (unless they are very many, as after a
+// Replace of every line: they then wait for the index).
 //
 // A lookup plans its candidates as a store's does (CandidatePlan.h) and ranks them with
 // rankSuggestions, so a text scores the same here as in the store.
