@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +30,7 @@ namespace
 
 const LanguagePair Languages{"en", "de"};
 // As the window makes the index: this many entries between its events.
-constexpr std::size_t Slice = 8192;
+constexpr std::size_t Slice = 4096;
 // Every tenth entry is left untranslated, as in the editor's save benchmark.
 constexpr int UntranslatedEvery = 10;
 constexpr int HeaderLines = 10;
@@ -125,7 +123,15 @@ struct CorpusDocument {
 
 CorpusDocument &corpusDocument()
 {
-    static CorpusDocument document;
+    static CorpusDocument &document = []() -> CorpusDocument & {
+        static CorpusDocument made;
+        // The millions of texts read from the TMX are freed by now: the first large allocation
+        // after that costs the allocator some 40 ms of tidying, made here rather than in the
+        // first thing measured.
+        std::vector<std::uint32_t> tidy;
+        tidy.reserve(entryCount());
+        return made;
+    }();
     return document;
 }
 

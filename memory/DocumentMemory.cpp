@@ -77,7 +77,8 @@ void DocumentMemory::linesReplaced()
     release(m_tokens);
     m_numbers = HashNumbers();
     release(m_offsets);
-    release(m_postings);
+    m_postings.reset();
+    m_postingCount = 0;
     release(m_entryNumbers);
     release(m_numberCounts);
     release(m_cursor);
@@ -104,6 +105,13 @@ bool DocumentMemory::buildSome(std::size_t entries)
         return fillSome(fills(entries));
     const LineList &source = m_document.sourceLines();
     const int start = m_next;
+    // What grows with the entries is made its size at once: a vector that doubles would copy
+    // tens of megabytes within one slice.
+    if (m_next == 0) {
+        m_tokens.reserve(std::size_t(source.count()));
+        m_entryStart.reserve(std::size_t(source.count()) + 1);
+        m_numbers.reserve(std::size_t(source.count()));
+    }
     const int end = static_cast<int>(
         std::min<std::size_t>(std::size_t(source.count()),
                               std::size_t(m_next) + std::min<std::size_t>(entries, INT_MAX)));
@@ -126,6 +134,11 @@ bool DocumentMemory::buildSome(std::size_t entries)
         m_tokens.push_back(tokenCount);
         m_entryStart.push_back(m_entryNumbers.size());
     }
+    if (start == 0 && m_next > 0 && m_next < source.count()) {
+        // The numbers of all entries, as many a source as in the first slice, and some more.
+        const double perEntry = double(m_entryNumbers.size()) / m_next;
+        m_entryNumbers.reserve(std::size_t(perEntry * 1.25 * source.count()));
+    }
     if (m_next < source.count())
         return false;
     startFilling();
@@ -140,7 +153,10 @@ void DocumentMemory::startFilling()
         m_offsets[i + 1] = m_offsets[i] + m_numberCounts[i];
     release(m_numberCounts);
     m_cursor.assign(m_offsets.begin(), m_offsets.end() - 1);
-    m_postings.resize(m_entryNumbers.size());
+    // Not cleared: every posting is written by the fill, and its pages are touched there, a slice
+    // at a time.
+    m_postings.reset(new std::int32_t[m_entryNumbers.size()]);
+    m_postingCount = m_entryNumbers.size();
     m_filling = true;
 }
 
@@ -170,9 +186,9 @@ std::size_t DocumentMemory::HashNumbers::slotOf(std::int64_t hash) const
     return std::size_t(mixed >> 32) & (m_slots.size() - 1);
 }
 
-void DocumentMemory::HashNumbers::grow()
+void DocumentMemory::HashNumbers::rehash(std::size_t slots)
 {
-    m_slots.assign(std::max<std::size_t>(1024, m_slots.size() * 2), None);
+    m_slots.assign(slots, None);
     for (std::uint32_t number = 0; number < m_hashes.size(); ++number) {
         std::size_t i = slotOf(m_hashes[number]);
         while (m_slots[i] != None)
@@ -181,10 +197,20 @@ void DocumentMemory::HashNumbers::grow()
     }
 }
 
+void DocumentMemory::HashNumbers::reserve(std::size_t count)
+{
+    m_hashes.reserve(count);
+    std::size_t slots = 1024;
+    while (3 * slots < 4 * count)
+        slots *= 2;
+    if (slots > m_slots.size())
+        rehash(slots);
+}
+
 std::pair<std::uint32_t, bool> DocumentMemory::HashNumbers::insert(std::int64_t hash)
 {
     if (4 * (m_hashes.size() + 1) > 3 * m_slots.size())
-        grow();
+        rehash(std::max<std::size_t>(1024, m_slots.size() * 2));
     std::size_t i = slotOf(hash);
     for (; m_slots[i] != None; i = (i + 1) & (m_slots.size() - 1)) {
         if (m_hashes[m_slots[i]] == hash)
@@ -213,7 +239,7 @@ DocumentMemory::postings(std::int64_t hash) const
     const std::uint32_t number = m_numbers.find(hash);
     if (number == HashNumbers::None)
         return {nullptr, nullptr};
-    return {m_postings.data() + m_offsets[number], m_postings.data() + m_offsets[number + 1]};
+    return {m_postings.get() + m_offsets[number], m_postings.get() + m_offsets[number + 1]};
 }
 
 std::int64_t DocumentMemory::postingCount(std::int64_t hash) const
@@ -372,8 +398,8 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
 std::size_t DocumentMemory::memoryUsage() const
 {
     std::size_t bytes = bytesOf(m_tokens) + m_numbers.bytes() + bytesOf(m_offsets) +
-                        bytesOf(m_postings) + bytesOf(m_entryNumbers) + bytesOf(m_entryStart) +
-                        bytesOf(m_numberCounts) + bytesOf(m_cursor);
+                        m_postingCount * sizeof(std::int32_t) + bytesOf(m_entryNumbers) +
+                        bytesOf(m_entryStart) + bytesOf(m_numberCounts) + bytesOf(m_cursor);
     // A node of the set (its value, the next pointer, the cached hash) and a bucket each.
     bytes += m_changed.size() * (sizeof(int) + 16) + m_changed.bucket_count() * sizeof(void *);
     return bytes;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -85,6 +86,8 @@ private:
         // The number of hash, and whether it is new (it then gets the next number).
         std::pair<std::uint32_t, bool> insert(std::int64_t hash);
         std::uint32_t find(std::int64_t hash) const;
+        // Room for count numbers without growing.
+        void reserve(std::size_t count);
         std::size_t size() const { return m_hashes.size(); }
         std::size_t bytes() const
         {
@@ -94,7 +97,8 @@ private:
 
     private:
         std::size_t slotOf(std::int64_t hash) const;
-        void grow();
+        // Places every number in a table of slots slots, a power of two.
+        void rehash(std::size_t slots);
         std::vector<std::uint32_t> m_slots;
         std::vector<std::int64_t> m_hashes;
     };
@@ -105,7 +109,8 @@ private:
     // source holds number i are m_postings[m_offsets[i] .. m_offsets[i + 1]], ascending.
     HashNumbers m_numbers;
     std::vector<std::uint64_t> m_offsets;
-    std::vector<std::int32_t> m_postings;
+    std::unique_ptr<std::int32_t[]> m_postings;
+    std::size_t m_postingCount = 0;
     bool m_built = false;
 
     // While building: the next entry to index, each entry's numbers, where each entry's run of

@@ -26,7 +26,7 @@ constexpr int SearchSlot = 1;
 constexpr std::size_t AddChunk = 4096;
 // Entries of the document's own index made at a time (a few milliseconds each), between the
 // window's events.
-constexpr std::size_t BuildSlice = 8192;
+constexpr std::size_t BuildSlice = 4096;
 
 std::int64_t secondsNow()
 {
