@@ -207,9 +207,6 @@ void EditThenSuggest(benchmark::State &state)
             state.SkipWithError("the edit was not suggested");
             break;
         }
-        if (std::getenv("VERBALIS_BENCH_SLOW") && looked > 5)
-            std::fprintf(stderr, "%.1f ms %zu: %s\n", looked, found.size(),
-                         utf8Of(text.text).c_str());
         edits.push_back(edit);
         lookups.push_back(looked);
         both.push_back(edit + looked);
