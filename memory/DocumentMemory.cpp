@@ -317,7 +317,8 @@ std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidat
 {
     const LineList &source = m_document.sourceLines();
     const LineList &dest = m_document.destLines();
-    const UnitOrigin origin{languages, unitFileName(m_document.destinationPath()), now};
+    const UnitOrigin origin{languages, std::string(unitFileName(m_document.destinationPath())),
+                            now};
     std::vector<MemoryUnit> units;
     // Many entries may hold the same lines: each pair of lines is judged and copied once.
     struct LinesHash {

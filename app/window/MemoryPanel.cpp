@@ -114,7 +114,7 @@ QString originText(const Suggestion &suggestion)
 {
     const MemoryUnit &unit = suggestion.unit;
     if (suggestion.fromThisFile) {
-        const QString name = QString::fromStdString(unitFileName(unit.file));
+        const QString name = QString::fromStdString(std::string(unitFileName(unit.file)));
         return name.isEmpty() ? QStringLiteral("(this file)")
                               : QStringLiteral("%1 (this file)").arg(name);
     }
