@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace verbalis
 {
@@ -83,6 +85,7 @@ void DocumentMemory::linesReplaced()
     release(m_numberCounts);
     release(m_cursor);
     release(m_changed);
+    release(m_changedList);
     m_entryStart.assign(1, 0);
 }
 
@@ -90,7 +93,23 @@ void DocumentMemory::linesChanged(const std::vector<int> &entries, LineChangeCau
 {
     // The index has every entry's source; what changed is read at the next lookup. The entries
     // are noted for the order of equal scores, and to be looked through while building.
-    m_changed.insert(entries.begin(), entries.end());
+    for (const int entry : entries) {
+        if (entry < 0)
+            continue;
+        if (std::size_t(entry) >= m_changed.size())
+            m_changed.resize(std::max<std::size_t>(std::size_t(entry) + 1,
+                                                   std::size_t(m_document.destLines().count())));
+        if (m_changed[std::size_t(entry)])
+            continue;
+        m_changed[std::size_t(entry)] = true;
+        if (m_changedList.size() <= LookedThroughAtMost)
+            m_changedList.push_back(entry);
+    }
+}
+
+bool DocumentMemory::changed(int entry) const
+{
+    return std::size_t(entry) < m_changed.size() && m_changed[std::size_t(entry)];
 }
 
 bool DocumentMemory::buildSome(std::size_t entries)
@@ -335,7 +354,7 @@ std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidat
     for (const int entry : candidates) {
         if (entry == except || entry >= dest.count())
             continue;
-        const bool changed = m_changed.count(entry) > 0;
+        const bool changed = this->changed(entry);
         // A changed entry is judged on its own: it may come first among equal scores.
         if (!changed && !lines.emplace(source.line(entry), dest.line(entry)).second)
             continue;
@@ -366,9 +385,9 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
     if (!m_built) {
         // Too many to look through at every move (a Replace of many lines): they wait for the
         // index, a moment away.
-        if (m_changed.size() > LookedThroughAtMost)
+        if (m_changedList.size() > LookedThroughAtMost)
             return {};
-        std::vector<int> changed(m_changed.begin(), m_changed.end());
+        std::vector<int> changed = m_changedList;
         std::sort(changed.begin(), changed.end());
         return marked(
             rankSuggestions(unitsOf(changed, languages, except, now), text, minScore, limit));
@@ -401,9 +420,7 @@ std::size_t DocumentMemory::memoryUsage() const
     std::size_t bytes = bytesOf(m_tokens) + m_numbers.bytes() + bytesOf(m_offsets) +
                         m_postingCount * sizeof(std::int32_t) + bytesOf(m_entryNumbers) +
                         bytesOf(m_entryStart) + bytesOf(m_numberCounts) + bytesOf(m_cursor);
-    // A node of the set (its value, the next pointer, the cached hash) and a bucket each.
-    bytes += m_changed.size() * (sizeof(int) + 16) + m_changed.bucket_count() * sizeof(void *);
-    return bytes;
+    return bytes + m_changed.capacity() / 8 + bytesOf(m_changedList);
 }
 
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,

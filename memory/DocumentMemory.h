@@ -20,8 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace verbalis
@@ -125,7 +123,9 @@ private:
     std::vector<std::uint64_t> m_cursor;
     // Entries changed since New or Open: looked through while the index is not complete, and
     // what was just typed among equal scores.
-    std::unordered_set<int> m_changed;
+    std::vector<bool> m_changed;
+    std::vector<int> m_changedList; // in the order changed, one more than looked through at most
+    bool changed(int entry) const;
 };
 
 // The store's suggestions and this file's for current, ranked together as rankSuggestions ranks,
