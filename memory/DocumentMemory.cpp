@@ -282,23 +282,23 @@ std::vector<int> DocumentMemory::candidateEntries(const CandidateQuery &query) c
     };
     std::vector<Bound> bounds;
     std::size_t others = query.assumed;
-    std::size_t firstTokens = 0;
+    const auto byEntry = [](const Bound &a, const Bound &b) { return a.entry < b.entry; };
     for (const QueryToken &token : query.tokens) {
         if (!token.first) {
             others += token.repeats;
             continue;
         }
-        ++firstTokens;
+        // Each token's postings are ascending: merged with those before, the bounds stay so.
+        const std::size_t before = bounds.size();
         const auto [begin, end] = postings(token.hash);
         for (const std::int32_t *entry = begin; entry != end; ++entry) {
             const std::uint32_t tokens = m_tokens[std::size_t(*entry)];
             if (tokens >= query.leastTokens && tokens <= query.mostTokens)
                 bounds.push_back({*entry, token.repeats});
         }
-    }
-    if (firstTokens > 1) {
-        std::sort(bounds.begin(), bounds.end(),
-                  [](const Bound &a, const Bound &b) { return a.entry < b.entry; });
+        if (before > 0)
+            std::inplace_merge(bounds.begin(), bounds.begin() + std::ptrdiff_t(before),
+                               bounds.end(), byEntry);
     }
     std::size_t kept = 0;
     for (const Bound &bound : bounds) {
@@ -330,44 +330,47 @@ std::vector<int> DocumentMemory::candidateEntries(const CandidateQuery &query) c
     return found;
 }
 
-std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidates,
-                                                const LanguagePair &languages, int except,
+std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidates, int except,
                                                 std::int64_t now) const
 {
     const LineList &source = m_document.sourceLines();
     const LineList &dest = m_document.destLines();
-    const UnitOrigin origin{languages, std::string(unitFileName(m_document.destinationPath())),
-                            now};
+    // The languages and the file are the same for every unit: the few suggestions get them.
+    const UnitOrigin origin{{}, {}, now};
     std::vector<MemoryUnit> units;
-    // Many entries may hold the same lines: each pair of lines is judged and copied once.
-    struct LinesHash {
-        std::size_t
-        operator()(const std::pair<std::u16string_view, std::u16string_view> &lines) const
+    // Many entries may hold the same texts: each pair is judged and copied once.
+    using Texts = std::pair<std::u16string_view, std::u16string_view>;
+    struct TextsHash {
+        std::size_t operator()(const Texts &texts) const
         {
             const std::hash<std::u16string_view> hash;
-            return hash(lines.first) * 31 + hash(lines.second);
+            return hash(texts.first) * 31 + hash(texts.second);
         }
     };
-    std::unordered_set<std::pair<std::u16string_view, std::u16string_view>, LinesHash> lines;
-    std::unordered_map<std::u16string, std::size_t> seen; // the texts' unit in units
+    std::unordered_map<Texts, std::size_t, TextsHash> seen; // the texts' unit in units
     MemoryUnit unit;
     for (const int entry : candidates) {
         if (entry == except || entry >= dest.count())
             continue;
-        const bool changed = this->changed(entry);
-        // A changed entry is judged on its own: it may come first among equal scores.
-        if (!changed && !lines.emplace(source.line(entry), dest.line(entry)).second)
+        const std::u16string_view sourceLine = source.line(entry);
+        const std::u16string_view destLine = dest.line(entry);
+        if (!isTranslated(entry, sourceLine, destLine))
+            continue; // the first of translatedUnit's tests, before the texts are compared
+        // As the file held it, before what was changed since.
+        const std::int64_t used = changed(entry) ? now : now - 1;
+        const auto [at, added] =
+            seen.try_emplace({visibleText(sourceLine), visibleText(destLine)}, units.size());
+        if (!added) {
+            units[at->second].lastUsed = std::max(units[at->second].lastUsed, used);
             continue;
-        if (!translatedUnit(source, dest, entry, origin, unit))
+        }
+        if (!translatedUnit(source, dest, entry, origin, unit)) {
+            seen.erase(at);
             continue;
+        }
         unit.added = 0; // not added anywhere yet
-        if (!changed)
-            --unit.lastUsed; // as the file held it: before what was changed since
-        const auto [at, added] = seen.try_emplace(textsKey(unit), units.size());
-        if (added)
-            units.push_back(std::move(unit));
-        else
-            units[at->second].lastUsed = std::max(units[at->second].lastUsed, unit.lastUsed);
+        unit.lastUsed = used;
+        units.push_back(std::move(unit));
     }
     return units;
 }
@@ -377,9 +380,14 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
                                                     std::int64_t now, int minScore,
                                                     std::size_t limit) const
 {
-    const auto marked = [](std::vector<Suggestion> ranked) {
-        for (Suggestion &suggestion : ranked)
+    const auto marked = [&](std::vector<Suggestion> ranked) {
+        const std::string file(unitFileName(m_document.destinationPath()));
+        for (Suggestion &suggestion : ranked) {
+            suggestion.unit.sourceLanguage = languages.source;
+            suggestion.unit.targetLanguage = languages.target;
+            suggestion.unit.file = file;
             suggestion.fromThisFile = true;
+        }
         return ranked;
     };
     if (!m_built) {
@@ -389,8 +397,7 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
             return {};
         std::vector<int> changed = m_changedList;
         std::sort(changed.begin(), changed.end());
-        return marked(
-            rankSuggestions(unitsOf(changed, languages, except, now), text, minScore, limit));
+        return marked(rankSuggestions(unitsOf(changed, except, now), text, minScore, limit));
     }
     const LookupTokens tokens = lookupTokens(text);
     std::vector<std::int64_t> counts;
@@ -400,8 +407,7 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
     const auto ranked = [&](int floor) {
         const CandidateQuery query =
             planCandidates(text, tokens, counts, floor, PostingsPerCandidate);
-        return rankSuggestions(unitsOf(candidateEntries(query), languages, except, now), text,
-                               floor, limit);
+        return rankSuggestions(unitsOf(candidateEntries(query), except, now), text, floor, limit);
     };
     // As a store's lookup: when as many entries as wanted score 100, 90 or 80, none below can be
     // among them, and far fewer candidates were read.

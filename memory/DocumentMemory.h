@@ -59,9 +59,9 @@ public:
     void linesChanged(const std::vector<int> &entries, LineChangeCause cause) override;
 
 private:
-    // The translated entries among candidates (entry indexes), as units, each pair of texts once.
-    std::vector<MemoryUnit> unitsOf(const std::vector<int> &candidates,
-                                    const LanguagePair &languages, int except,
+    // The translated entries among candidates (entry indexes), as units without languages or
+    // file, each pair of texts once.
+    std::vector<MemoryUnit> unitsOf(const std::vector<int> &candidates, int except,
                                     std::int64_t now) const;
     // The entries of the index that the query asks for (CandidateQuery's rules).
     std::vector<int> candidateEntries(const CandidateQuery &query) const;
