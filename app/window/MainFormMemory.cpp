@@ -91,9 +91,8 @@ void TMainForm::createMemory()
 
 void TMainForm::showSuggestions(const MemorySession::SuggestionsAnswer &answer)
 {
-    // The document's own suggestions are shown even when the memory could not answer.
-    const bool ownOnly = !answer.suggestions.empty() && !answer.error.empty();
-    if (ownOnly) {
+    // The document's own suggestions are shown even when the memory could not answer, with why.
+    if (!answer.suggestions.empty() && !answer.error.empty()) {
         SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
         SuggestionsPanel->showNote(answer.unreachable ? QString::fromStdString(answer.error)
                                                       : memoryError(answer.error));
