@@ -17,9 +17,10 @@ constexpr std::size_t DefaultSuggestionCount = 5;
 
 struct Suggestion {
     int score = 0;
-    MemoryUnit unit;      // as the memory holds it
-    std::u16string text;  // the translation to offer, adapted when adapted is true
-    bool adapted = false; // numbers or placeholders of the translation were replaced
+    MemoryUnit unit;           // as the memory holds it
+    std::u16string text;       // the translation to offer, adapted when adapted is true
+    bool adapted = false;      // numbers or placeholders of the translation were replaced
+    bool fromThisFile = false; // one of the open document's own entries (DocumentMemory.h)
 };
 
 // The units scoring minScore or more against text that may be suggested for it (maySuggest), at

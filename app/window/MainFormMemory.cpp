@@ -91,7 +91,12 @@ void TMainForm::createMemory()
 
 void TMainForm::showSuggestions(const MemorySession::SuggestionsAnswer &answer)
 {
-    if (answer.unreachable)
+    // The document's own suggestions are shown even when the memory could not answer, with why.
+    if (!answer.suggestions.empty() && !answer.error.empty()) {
+        SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
+        SuggestionsPanel->showNote(answer.unreachable ? QString::fromStdString(answer.error)
+                                                      : memoryError(answer.error));
+    } else if (answer.unreachable)
         SuggestionsPanel->showMessage(QString::fromStdString(answer.error));
     else if (!answer.error.empty())
         SuggestionsPanel->showMessage(memoryError(answer.error));
@@ -208,7 +213,7 @@ void TMainForm::updateMemoryPanel()
             QStringLiteral("No suggestions: the destination's language is not known."));
         return;
     }
-    m_memory->lookUp(languages, std::u16string(sourceText));
+    m_memory->lookUp(languages, std::u16string(sourceText), entry);
 }
 
 void TMainForm::useSuggestion(int number)

@@ -2,6 +2,7 @@
 // drawn as rich text from a role of its own.
 #include "app/window/MemoryPanel.h"
 
+#include "memory/DocumentUnits.h"
 #include "memory/MemoryTokens.h"
 #include "memory/ServingPairs.h"
 #include "memory/UnitFile.h"
@@ -120,8 +121,16 @@ QString originToolTip(const MemoryUnit &unit)
     return plainToolTip(QString::fromStdString(unit.file));
 }
 
-QString originText(const MemoryUnit &unit)
+// The From column: the file a unit came from and when; the open document's own entries by its
+// file's name and "(this file)".
+QString originText(const Suggestion &suggestion)
 {
+    const MemoryUnit &unit = suggestion.unit;
+    if (suggestion.fromThisFile) {
+        const QString name = QString::fromStdString(std::string(unitFileName(unit.file)));
+        return name.isEmpty() ? QStringLiteral("(this file)")
+                              : QStringLiteral("%1 (this file)").arg(name);
+    }
     QStringList parts;
     if (!unit.file.empty())
         parts << fileNameText(unit);
@@ -314,7 +323,7 @@ void MemoryPanel::showSuggestions(const std::vector<Suggestion> &suggestions,
         item->setToolTip(MemorySourceColumn, plainToolTip(toQString(suggestion.unit.source)));
         item->setText(TranslationColumn, cellText(toQString(suggestion.text)));
         item->setToolTip(TranslationColumn, plainToolTip(toQString(suggestion.text)));
-        item->setText(FromColumn, originText(suggestion.unit));
+        item->setText(FromColumn, originText(suggestion));
         item->setToolTip(FromColumn, originToolTip(suggestion.unit));
     }
 }
@@ -323,6 +332,11 @@ void MemoryPanel::showMessage(const QString &text)
 {
     m_suggestions.clear();
     lstSuggestions->clear();
+    setMessage(lblMessage, text);
+}
+
+void MemoryPanel::showNote(const QString &text)
+{
     setMessage(lblMessage, text);
 }
 

@@ -37,6 +37,8 @@ public:
     void showSuggestions(const std::vector<Suggestion> &suggestions, std::u16string_view current,
                          const LanguagePair &languages = {});
     void showMessage(const QString &text);
+    // A line above the suggestions shown, which stay.
+    void showNote(const QString &text);
     const std::vector<Suggestion> &suggestions() const { return m_suggestions; }
 
     void showConcordance(const std::vector<MemoryUnit> &units);

@@ -26,6 +26,9 @@ constexpr int LookupSlot = 0;
 constexpr int SearchSlot = 1;
 // Units handed to the store at a time when a whole document goes in.
 constexpr std::size_t AddChunk = 4096;
+// Entries of the document's own index made at a time (a few milliseconds each), between the
+// window's events.
+constexpr std::size_t BuildSlice = 4096;
 
 std::int64_t secondsNow()
 {
@@ -84,7 +87,7 @@ AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
 
 MemorySession::MemorySession(Document &document, SessionHost &host,
                              std::shared_ptr<MemoryChoice> memory, Options options, QObject *parent)
-    : QObject(parent), m_document(document), m_host(host),
+    : QObject(parent), m_document(document), m_host(host), m_ownEntries(document),
       m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
       m_queue(std::make_shared<TeamMemoryQueue>(
           options.queuePath.empty() ? userTeamQueuePath() : options.queuePath, memory->location())),
@@ -97,6 +100,13 @@ MemorySession::MemorySession(Document &document, SessionHost &host,
     // whether this memory's queue holds any).
     if (memory->isTeamMemory() && std::filesystem::exists(m_queue->firstPath()))
         m_retry.start();
+    m_build.setSingleShot(true);
+    m_build.setInterval(0);
+    connect(&m_build, &QTimer::timeout, this, [this] {
+        if (!m_ownEntries.buildSome(BuildSlice))
+            m_build.start();
+    });
+    m_build.start();
     m_document.addListener(this);
 }
 
@@ -107,11 +117,24 @@ MemorySession::~MemorySession()
     m_adds.reset();
 }
 
-void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
+std::vector<Suggestion> MemorySession::ownSuggestions(const LanguagePair &languages,
+                                                      const std::u16string &text, int entry) const
+{
+    return m_ownEntries.suggestions(languages, matchText(text), entry, secondsNow());
+}
+
+void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, int entry)
 {
     const std::uint64_t number = ++m_lookup;
+    if (std::vector<Suggestion> own = ownSuggestions(languages, text, entry); !own.empty()) {
+        SuggestionsAnswer answer;
+        answer.text = text;
+        answer.suggestions = std::move(own);
+        emit suggestionsReady(answer);
+    }
     m_lookups->post(
-        [this, number, languages, text = std::move(text), hasUnits = m_hasUnits, away = m_away,
+        [this, number, languages, entry, text = std::move(text), hasUnits = m_hasUnits,
+         away = m_away,
          project = projectFolderOf(m_document.destinationPath())](MemoryWorker::Access &access) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
@@ -135,9 +158,17 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text)
             }
             QMetaObject::invokeMethod(
                 this,
-                [this, number, answer] {
+                [this, number, answer, languages, entry] {
                     if (number != m_lookup)
                         return; // a newer lookup was asked for
+                    // The document's own, as they are now, ranked with the store's.
+                    if (std::vector<Suggestion> own =
+                            ownSuggestions(languages, answer->text, entry);
+                        !own.empty()) {
+                        answer->suggestions =
+                            mergeSuggestions(answer->suggestions, own, matchText(answer->text));
+                        answer->memoryEmpty = false;
+                    }
                     emit suggestionsReady(*answer);
                 },
                 Qt::QueuedConnection);
@@ -213,6 +244,7 @@ void MemorySession::markUsed(std::vector<MemoryUnit> units)
 void MemorySession::linesReplaced()
 {
     cancelLookUp();
+    m_build.start(); // the document's own index starts over
     m_changed.clear();
     m_allDue = true;
 }

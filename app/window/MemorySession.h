@@ -11,6 +11,7 @@
 
 #include "app/window/MemoryChoice.h"
 #include "document/Document.h"
+#include "memory/DocumentMemory.h"
 #include "memory/MemorySuggestions.h"
 
 #include <QObject>
@@ -82,9 +83,11 @@ public:
     // Waits for the adds already handed over; drops lookups and searches.
     ~MemorySession() override;
 
-    // The suggestions for text, answered in suggestionsReady unless another lookUp or
-    // cancelLookUp comes first.
-    void lookUp(const LanguagePair &languages, std::u16string text);
+    // The suggestions for text, the source of entry, answered in suggestionsReady unless another
+    // lookUp or cancelLookUp comes first. The document's own translated entries (not entry
+    // itself) are answered at once when they hold any, then again with the store's answer,
+    // ranked together.
+    void lookUp(const LanguagePair &languages, std::u16string text, int entry = -1);
     // The answer to the lookup under way is no longer wanted.
     void cancelLookUp();
     // The units holding text (concordance), newest first, answered in concordanceReady unless
@@ -121,9 +124,15 @@ signals:
 private:
     // The retry timer follows what an add or a send found.
     void noteAddAnswer(const AddAnswer &answer);
+    // The document's own suggestions for text, entry left out.
+    std::vector<Suggestion> ownSuggestions(const LanguagePair &languages,
+                                           const std::u16string &text, int entry) const;
 
     Document &m_document; // not owned
     SessionHost &m_host;
+    // The document's own entries, indexed a slice at a time by m_build after New and Open.
+    DocumentMemory m_ownEntries;
+    QTimer m_build;
     std::uint64_t m_lookup = 0; // the latest lookup's number
     std::uint64_t m_search = 0;
     std::unordered_set<int> m_changed; // entries changed since the last save

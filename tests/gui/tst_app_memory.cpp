@@ -98,12 +98,16 @@ private slots:
     void damagedMemoryIsReportedInThePanelAndEditingGoesOn();
     void memoryInAFolderOthersMayWriteIsRefusedAndLeftAlone();
     void saveAddsTranslatedEntriesChangedSinceTheLastSave();
+    void translationTypedNowIsSuggestedOnTheNextRowBeforeASave();
+    void thisFilesSuggestionsStayWhenTheMemoryCannotBeUsed();
 
 private:
     // The user's memory for this test, with the units in it.
     void prepareMemory(const std::vector<MemoryUnit> &units);
     // The program folder's source, the window, German.kvl opened and the window shown.
     void openGerman();
+    // The same, but entries 10 and 11 have one source text: "Submit Bug Report".
+    void openWithOneTextTwice();
     // Makes the row of the entry current, as a click on its Destination Language cell does.
     void goTo(int entry);
     MemoryPanel &panel() { return *m_form->SuggestionsPanel; }
@@ -121,6 +125,18 @@ void TestMemory::prepareMemory(const std::vector<MemoryUnit> &units)
 void TestMemory::openGerman()
 {
     writeFile(path("English.kvl"), kvl(memorySource()));
+    writeFile(path("English.comment"), kvl(memoryComments()));
+    createForm();
+    openDestination(path("German.kvl"), germanDestination());
+    showForm();
+}
+
+void TestMemory::openWithOneTextTwice()
+{
+    QStringList source = memorySource();
+    source[10] = "XSubmit Bug Report";
+    source[11] = "XSubmit Bug Report";
+    writeFile(path("English.kvl"), kvl(source));
     writeFile(path("English.comment"), kvl(memoryComments()));
     createForm();
     openDestination(path("German.kvl"), germanDestination());
@@ -530,6 +546,60 @@ void TestMemory::saveAddsTranslatedEntriesChangedSinceTheLastSave()
     QCOMPARE(unitsWithSource(u"Help").size(), std::size_t(0));
     SqliteMemoryStore store(QFile::encodeName(memoryPath()).toStdString());
     QCOMPARE(store.stats(), std::vector<PairCount>({{EnglishGerman, 3}}));
+}
+
+// What the translator typed a moment ago is suggested on the next row of the same text, labelled
+// as from this file and ranked with the memory's units; a unit the memory holds too shows once.
+void TestMemory::translationTypedNowIsSuggestedOnTheNextRowBeforeASave()
+{
+    prepareMemory({unit(u"Submit Bug Report", u"Fehler melden", 1000),
+                   unit(u"Submit a Bug Report", u"Einen Fehler melden", 1000)});
+    openWithOneTextTwice();
+
+    goTo(10);
+    QTRY_COMPARE(column(panel().lstSuggestions, 3),
+                 QStringList({"Fehler melden", "Einen Fehler melden"}));
+    typeInto(10, "Fehlerbericht senden");
+    goTo(11);
+    QTRY_COMPARE(
+        column(panel().lstSuggestions, 4),
+        QStringList({"German.kvl (this file)", "Old.kvl, 1970-01-01", "Old.kvl, 1970-01-01"}));
+    QCOMPARE(column(panel().lstSuggestions, 1), QStringList({"100", "100", "75"}));
+    QCOMPARE(column(panel().lstSuggestions, 3),
+             QStringList({"Fehlerbericht senden", "Fehler melden", "Einen Fehler melden"}));
+
+    // Typed again, as the memory holds it: one suggestion of it, this file's.
+    typeInto(10, "Fehler melden");
+    goTo(11);
+    QTRY_COMPARE(column(panel().lstSuggestions, 4),
+                 QStringList({"German.kvl (this file)", "Old.kvl, 1970-01-01"}));
+    QCOMPARE(column(panel().lstSuggestions, 3),
+             QStringList({"Fehler melden", "Einen Fehler melden"}));
+    press(QKeySequence(Qt::CTRL | Qt::Key_1));
+    QCOMPARE(dest(*m_form, 11), QStringLiteral("XFehler melden"));
+    // Nothing was saved: the memory holds what it held.
+    QVERIFY(m_form->document().modified());
+    QCOMPARE(unitsWithSource(u"Submit Bug Report").size(), std::size_t(1));
+    QCOMPARE(unitsWithSource(u"Submit Bug Report")[0].file, std::string("Old.kvl"));
+}
+
+// A memory that cannot be used says so above this file's suggestions, which stay.
+void TestMemory::thisFilesSuggestionsStayWhenTheMemoryCannotBeUsed()
+{
+    QDir().mkpath(path("data/Verbalis"));
+    writeFile(memoryPath(), QByteArray(4096, 'x'));
+    openWithOneTextTwice();
+    typeInto(10, "Fehler melden");
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    goTo(11);
+    // This file's answer at once, then the memory's failure with it.
+    QCOMPARE(delivered.count(), 1);
+    QCOMPARE(column(panel().lstSuggestions, 4), QStringList({"German.kvl (this file)"}));
+    QTRY_COMPARE(delivered.count(), 2);
+    QCOMPARE(column(panel().lstSuggestions, 3), QStringList({"Fehler melden"}));
+    QVERIFY2(panel().lblMessage->text().startsWith("The translation memory cannot be used: "),
+             qPrintable(panel().lblMessage->text()));
+    QVERIFY(m_form->miUseSuggestion[0]->isEnabled());
 }
 
 QTEST_MAIN(TestMemory)
