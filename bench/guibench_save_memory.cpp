@@ -3,6 +3,10 @@
 // the time until the memory's worker, beside the window, which does not wait for it, has added
 // the changed entry. The first save, which adds every entry, is made before the measured ones.
 //
+// The first save's add is measured too: its time, and the editor's resident memory before the
+// save, at its peak during the add and after it (the peak is reset before the save, through
+// /proc/self/clear_refs).
+//
 // The memory is a fresh file in a folder of the benchmark's own (XDG_DATA_HOME), as are the
 // settings (XDG_CONFIG_HOME).
 #include "app/window/MainFormUnit.h"
@@ -13,6 +17,7 @@
 #include "support/BenchDialogs.h"
 #include "support/BenchText.h"
 #include "support/GuiBenchMain.h"
+#include "support/ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +28,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 using namespace verbalis;
@@ -56,6 +62,12 @@ Files &files()
         return f;
     }();
     return *files;
+}
+
+// Starts VmHWM again from what is resident now.
+void resetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -104,12 +116,17 @@ void SaveWithOneChangedEntry(benchmark::State &state)
     AddCounter adds(form);
 
     // The first save hands every entry to the memory.
+    constexpr double MB = 1024 * 1024;
+    const double residentBefore = bench::residentBytes();
+    resetPeakResident();
     auto start = std::chrono::steady_clock::now();
     form.miSaveClick();
     const double firstSave = secondsSince(start);
     start = std::chrono::steady_clock::now();
     adds.waitFor(1);
     const double firstAdd = secondsSince(start);
+    const double residentPeak = bench::peakResidentBytes();
+    const double residentAfter = bench::residentBytes();
 
     double save = 0, answer = 0;
     int round = 0;
@@ -130,6 +147,10 @@ void SaveWithOneChangedEntry(benchmark::State &state)
     state.counters["entries"] = files().count;
     state.counters["first_save_s"] = firstSave;
     state.counters["first_add_s"] = firstAdd;
+    state.counters["rss_before_save_mb"] = residentBefore / MB;
+    state.counters["rss_peak_add_mb"] = residentPeak / MB;
+    state.counters["rss_after_add_mb"] = residentAfter / MB;
+    state.counters["rss_growth_mb"] = (residentPeak - residentBefore) / MB;
     // What the translator waits for, and then the time until the window hears that the add is
     // done (the worker's share and the window's own events after a save).
     state.counters["save_ms"] = 1000 * save / n;

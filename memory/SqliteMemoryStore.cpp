@@ -6,6 +6,7 @@
 #include "document/UserFolders.h"
 #include "memory/CandidatePlan.h"
 #include "memory/ExactText.h"
+#include "memory/MemoryBusy.h"
 #include "memory/MemoryTokens.h"
 #include "memory/SearchFold.h"
 
@@ -142,8 +143,8 @@ struct SqliteMemoryStore::Impl {
         switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            why = "it is locked by another program";
-            break;
+            throw MemoryBusy("The translation memory \"" + path + "\" cannot be " + doing +
+                             ": it is " + MemoryBusy::Reason + ".");
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             why = "the file is damaged";

@@ -8,22 +8,24 @@
 namespace verbalis
 {
 
-MemoryChoice::MemoryChoice(std::string configured, Clock clock)
+MemoryChoice::MemoryChoice(std::string configured, Clock clock, std::chrono::milliseconds timeLimit)
     : m_configured(std::move(configured)),
       m_location(m_configured.empty() ? userMemoryPath() : m_configured),
       m_team(verbalis::isTeamMemory(m_location)),
-      m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); })
+      m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }),
+      m_timeLimit(timeLimit)
 {
 }
 
-std::shared_ptr<MemoryChoice> MemoryChoice::fromSettings(const IniFile &settings, Clock clock)
+std::shared_ptr<MemoryChoice> MemoryChoice::fromSettings(const IniFile &settings, Clock clock,
+                                                         std::chrono::milliseconds timeLimit)
 {
-    return std::make_shared<MemoryChoice>(configuredMemory(settings), std::move(clock));
+    return std::make_shared<MemoryChoice>(configuredMemory(settings), std::move(clock), timeLimit);
 }
 
 std::unique_ptr<MemoryStore> MemoryChoice::open() const
 {
-    return openConfiguredMemory(m_configured);
+    return openConfiguredMemory(m_configured, m_timeLimit);
 }
 
 std::string MemoryChoice::leftAlone() const
