@@ -22,8 +22,7 @@ constexpr char16_t CarriageReturn = 0x000D;
 // Where the whole lines of text end: after its last line break, unless that is a CR at the
 // very end, whose LF may come with the next piece (CR LF is one break). 0 when there is none.
 // At the end of the file every unit is a line's.
-template <class Read>
-std::size_t wholeLinesEnd(std::size_t size, bool atEnd, Read read)
+template <class Read> std::size_t wholeLinesEnd(std::size_t size, bool atEnd, Read read)
 {
     if (atEnd)
         return size;
@@ -56,7 +55,8 @@ LineStream::LineStream(const std::string &path, int codePage, std::size_t pieceB
     m_file = FileDescriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (m_file.get() < 0)
         throw Error(systemErrorText(errno));
-    struct stat status {};
+    struct stat status {
+    };
     if (fstat(m_file.get(), &status) != 0)
         throw Error(systemErrorText(errno));
     if (S_ISDIR(status.st_mode))

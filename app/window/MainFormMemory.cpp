@@ -147,11 +147,12 @@ void TMainForm::showAddAnswer(const MemorySession::AddAnswer &answer, bool fromS
     } else if (answer.sent > 0) {
         bar->showMessage(QStringLiteral("%1 kept units sent to the team memory").arg(answer.sent),
                          NoticeMs);
-    } else if (answer.counts.added > 0) {
-        bar->showMessage(
-            QStringLiteral("%1 new units in the translation memory").arg(answer.counts.added),
-            NoticeMs);
-    } else if (answer.retried.added + answer.retried.updated > 0) {
+    } else if (fromSave && answer.counts.added + answer.retried.added > 0) {
+        // What the save added, and what it added of adds kept after a failure.
+        bar->showMessage(QStringLiteral("%1 new units in the translation memory")
+                             .arg(answer.counts.added + answer.retried.added),
+                         NoticeMs);
+    } else if (!fromSave && answer.retried.added + answer.retried.updated > 0) {
         bar->showMessage(QStringLiteral("%1 units kept after a failed add are in the "
                                         "translation memory")
                              .arg(answer.retried.added + answer.retried.updated),

@@ -1,10 +1,10 @@
 // LineStream reads the lines LineList::loadFromFile reads, whatever size its pieces: files whose
 // pieces end inside a CR LF, at a zero, on an odd byte, in either UTF-16 order or a code page,
 // with lines that are not normal and lines longer than a piece.
+#include "document/LineStream.h"
 #include "TestFiles.h"
 #include "document/Error.h"
 #include "document/LineList.h"
-#include "document/LineStream.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +69,12 @@ TEST(LineStream, ReadsTheLinesTheLineListLoadsWhateverItsPieces)
         {"a zero ends the text", utf16le(u"a\u2028b") + std::string("\0\0", 2) + "zz"},
         {"a last odd byte", utf16le(u"a\u2028b") + "x"},
         {"a line longer than the pieces", utf16le(u"kurz\u2028" + longLine + u"\u2028kurz")},
-        {"ANSI with CR LF", "Datei \xF6" "ffnen\r\nSchlie\xDF" "en\r\n\r\nEnde"},
+        {"ANSI with CR LF", "Datei \xF6"
+                            "ffnen\r\nSchlie\xDF"
+                            "en\r\n\r\nEnde"},
         {"ANSI cut at a zero", std::string("eins\r\nzwei\0drei\r\n", 16)},
-        {"ANSI that begins like a byte-order mark", "a\r\n\xFF\xFE" "b\r\n"},
+        {"ANSI that begins like a byte-order mark", "a\r\n\xFF\xFE"
+                                                    "b\r\n"},
         {"double-byte code page", "\x83\x74\x83\x40\x83\x43\x83\x8B\r\n\x95\xDB\x91\xB6\r\n", 932},
     };
     TempDir dir;
