@@ -47,7 +47,7 @@ MemoryWorker::MemoryWorker(Opener open) : m_state(std::make_shared<State>(std::m
 MemoryWorker::~MemoryWorker()
 {
     // Counted before the thread can see that it is stopping, so that it never counts below.
-    ++g_leftRunning;
+    noteLeftRunning();
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopping = true;
@@ -71,6 +71,16 @@ void MemoryWorker::post(Job job, int slot)
 int MemoryWorker::leftRunning()
 {
     return g_leftRunning.load();
+}
+
+void MemoryWorker::noteLeftRunning()
+{
+    ++g_leftRunning;
+}
+
+void MemoryWorker::noteLeftEnded()
+{
+    --g_leftRunning;
 }
 
 MemoryStore &MemoryWorker::Access::store()
@@ -101,7 +111,7 @@ void MemoryWorker::State::run(const std::shared_ptr<State> &state)
             }
         }
     } // the store closes here, on its own thread
-    --g_leftRunning;
+    noteLeftEnded();
 }
 
 } // namespace verbalis

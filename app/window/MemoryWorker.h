@@ -46,9 +46,13 @@ public:
     // worker ends. A job without one (-1) always runs, unless the process ends first.
     void post(Job job, int slot = -1);
 
-    // How many threads of workers that were destroyed still run jobs: a program that ends while
-    // there are any ends without running its static destructors under them.
+    // How many threads of the memory, of workers (and pre-translations) that were destroyed,
+    // still run jobs: a program that ends while there are any ends without running its static
+    // destructors under them.
     static int leftRunning();
+    // A thread is left to finish on its own, and one that was has ended.
+    static void noteLeftRunning();
+    static void noteLeftEnded();
 
     struct State;
 

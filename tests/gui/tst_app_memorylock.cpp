@@ -1,7 +1,8 @@
 // The window with its memory file held locked by another program (a connection of the test's
 // own): a save's add that
 // fails is said once, leading with why, kept, and goes in at the next save or at the retry once
-// the lock is gone; closing the window while a lookup waits for the lock does not wait for it.
+// the lock is gone; closing the window while its lookups, an add and Pre-translate wait for the
+// lock does not wait for it.
 #include "MainFormFixture.h"
 #include "MainFormTestSupport.h"
 #include "app/window/MainFormUnit.h"
@@ -93,7 +94,7 @@ class TestMemoryLock : public MainFormFixture
 
 private slots:
     void aFailedAddIsSaidOnceKeptAndAddedAtTheNextSaveOrRetry();
-    void closingWhileALookupWaitsForALockEndsAtOnce();
+    void closingWhileLookupsAndAnAddWaitForALockEndsAtOnce();
 
 private:
     // The program folder's source, the window, German.kvl opened and the window shown.
@@ -174,7 +175,7 @@ void TestMemoryLock::aFailedAddIsSaidOnceKeptAndAddedAtTheNextSaveOrRetry()
     QVERIFY(!m_form->memory().retrying());
 }
 
-void TestMemoryLock::closingWhileALookupWaitsForALockEndsAtOnce()
+void TestMemoryLock::closingWhileLookupsAndAnAddWaitForALockEndsAtOnce()
 {
     // Held before the window opens its store: the lookup for the row shown first waits.
     openUserMemory()->add(
@@ -183,6 +184,9 @@ void TestMemoryLock::closingWhileALookupWaitsForALockEndsAtOnce()
     openGerman();
     typeInto(11, "Datei speichern");
     m_form->miSave->trigger(); // an add waits for the lock too
+    m_dialogs->scoreAnswers << 100;
+    m_form->miPretranslate->trigger(); // and so do Pre-translate's lookups
+    QVERIFY(m_form->PretranslationRunning());
     QElapsedTimer closing;
     closing.start();
     QVERIFY(m_form->close());
