@@ -133,8 +133,8 @@ void TMainForm::showAddAnswer(const MemorySession::AddAnswer &answer, bool fromS
         m_memoryFailureShown = true;
     } else if (answer.unreachable) {
         // A retry that found the server still away: the units stay kept, nothing to say.
-    } else if (!answer.error.empty() && !fromSave) {
-        // A retry that failed again: said at the save already.
+    } else if (!answer.error.empty() && !fromSave && answer.willRetry) {
+        // A retry of a kept add that failed again: said at the save already.
     } else if (answer.busy) {
         bar->showMessage(QStringLiteral("%1: not added, will retry").arg(MemoryBusy::Reason));
         m_memoryFailureShown = true;
