@@ -477,6 +477,12 @@ const std::string &SqliteMemoryStore::path() const
     return m_impl->path;
 }
 
+void SqliteMemoryStore::setCacheSize(std::size_t kibibytes)
+{
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kibibytes);
+    m_impl->exec(pragma.c_str(), "opened");
+}
+
 AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingUnits existing)
 {
     Impl &impl = *m_impl;

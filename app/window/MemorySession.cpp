@@ -9,6 +9,7 @@
 #include "memory/MemoryBusy.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/Pretranslation.h"
+#include "memory/SqliteMemoryStore.h"
 #include "memory/TeamMemoryQueue.h"
 
 #include <chrono>
@@ -25,6 +26,18 @@ namespace
 // The lookup worker keeps one lookup and one search waiting at most.
 constexpr int LookupSlot = 0;
 constexpr int SearchSlot = 1;
+// What the add worker's memory file keeps of its pages: its adds write in bulk, and a cache the
+// size of the lookups' would add its whole size to the editor's memory at a large first save.
+constexpr std::size_t AddCacheKib = 16 * 1024;
+
+// The store of the add worker.
+std::unique_ptr<MemoryStore> openForAdds(const MemoryChoice &memory)
+{
+    std::unique_ptr<MemoryStore> store = memory.open();
+    if (auto *file = dynamic_cast<SqliteMemoryStore *>(store.get()))
+        file->setCacheSize(AddCacheKib);
+    return store;
+}
 
 std::int64_t secondsNow()
 {
@@ -149,7 +162,7 @@ MemorySession::MemorySession(Document &document, SessionHost &host,
           options.queuePath.empty() ? userTeamQueuePath() : options.queuePath, memory->location())),
       m_kept(std::make_shared<KeptAdds>()), m_mailbox(std::make_shared<SessionMailbox>(this)),
       m_lookups(std::make_unique<MemoryWorker>([memory] { return memory->open(); })),
-      m_adds(std::make_unique<MemoryWorker>([memory] { return memory->open(); }))
+      m_adds(std::make_unique<MemoryWorker>([memory] { return openForAdds(*memory); }))
 {
     m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
     connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
