@@ -122,7 +122,12 @@ struct KeptAdds {
             units.clear();
         }
         while (!documents.empty()) {
-            counts += documents.front().addTo(memory);
+            // A file removed since has nothing left to add.
+            const SaveAdd &document = documents.front();
+            std::error_code error;
+            if (std::filesystem::exists(document.destPath, error) &&
+                std::filesystem::exists(document.sourcePath, error))
+                counts += document.addTo(memory);
             documents.erase(documents.begin());
         }
         return counts;
