@@ -62,6 +62,11 @@ std::string ending(std::string why)
     return why;
 }
 
+// The SQLSTATE of a statement cancelled (a statement_timeout among the causes) and of a lock
+// not had within lock_timeout.
+constexpr std::string_view QueryCanceled = "57014";
+constexpr std::string_view LockNotAvailable = "55P03";
+
 std::string quoted(const std::string &url)
 {
     return "\"" + shownUrl(url) + "\"";
@@ -180,6 +185,13 @@ void throwUnreachable(const std::string &url, const std::string &why)
 
 void throwPostgresFailure(const std::string &url, const char *doing, const std::exception &error)
 {
+    // A statement cancelled by its time limit, or by the wait for a lock: the memory is as good
+    // as away for now.
+    if (const auto *sql = dynamic_cast<const pqxx::sql_error *>(&error)) {
+        if (sql->sqlstate() == QueryCanceled || sql->sqlstate() == LockNotAvailable)
+            throwUnreachable(url, "it did not answer within the time limit (" +
+                                      oneLine(error.what(), true) + ")");
+    }
     if (dynamic_cast<const pqxx::in_doubt_error *>(&error))
         throwUnreachable(url, "the connection was lost while a change was being committed, so "
                               "it may or may not have been kept");

@@ -222,6 +222,8 @@ std::string likeAnywhere(std::u16string_view text)
 struct PostgresMemoryStore::Impl {
     std::string url; // as given: it holds no password
     std::string connectionString;
+    std::optional<std::chrono::milliseconds> timeLimit;
+    bool limited = false; // the time limit applies from the connection made once the tables are
     std::unique_ptr<PostgresConnection> connection;
     std::unique_ptr<pqxx::work> open; // the caller's transaction, from begin to commit
     bool lost = false;                // the connection broke while the caller's one was open
@@ -239,8 +241,22 @@ struct PostgresMemoryStore::Impl {
             connection = connectPostgres(url, connectionString);
             for (const Statement &statement : Statements)
                 connection->connection.prepare(statement.name, statement.sql);
+            if (limited)
+                limitTime();
         }
         return connection->connection;
+    }
+
+    // Every statement of the connection from now on, and its wait for a lock, ends after the
+    // time limit, if there is one.
+    void limitTime()
+    {
+        limited = true;
+        if (!timeLimit || !connection)
+            return;
+        const std::string ms = std::to_string(timeLimit->count());
+        pqxx::nontransaction(connection->connection)
+            .exec("SET statement_timeout = " + ms + "; SET lock_timeout = " + ms);
     }
 
     [[noreturn]] void fail(const char *doing, const std::exception &error)
@@ -395,14 +411,19 @@ struct PostgresMemoryStore::Impl {
     }
 };
 
-PostgresMemoryStore::PostgresMemoryStore(const std::string &url) : m_impl(std::make_unique<Impl>())
+PostgresMemoryStore::PostgresMemoryStore(const std::string &url,
+                                         std::optional<std::chrono::milliseconds> timeLimit)
+    : m_impl(std::make_unique<Impl>())
 {
     Impl &impl = *m_impl;
     impl.url = url;
     impl.connectionString = postgresConnectionString(url);
+    impl.timeLimit = timeLimit;
     pqxx::connection &connection = impl.connect();
     try {
+        // Making or upgrading the tables may take longer than any statement after it, once.
         preparePostgresSchema(connection, url);
+        impl.limitTime();
     } catch (const Error &) {
         throw;
     } catch (const std::exception &error) {

@@ -13,7 +13,9 @@
 
 #include "memory/MemoryStore.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace verbalis
@@ -26,8 +28,11 @@ public:
     // its parameters) and makes or upgrades the tables. The password comes from libpq's own
     // means, never from the URL. Throws MemoryUnreachable when the server cannot be reached,
     // Error when the URL, the login, the database or the tables cannot be used (tables made by a
-    // newer version among them).
-    explicit PostgresMemoryStore(const std::string &url);
+    // newer version among them). With a time limit, every statement after the tables are made
+    // (waiting for another program's lock included) that takes longer is cancelled, and the
+    // call throws MemoryUnreachable: the memory counts as away.
+    explicit PostgresMemoryStore(const std::string &url,
+                                 std::optional<std::chrono::milliseconds> timeLimit = {});
     ~PostgresMemoryStore() override;
 
     AddCounts add(const std::vector<MemoryUnit> &units,

@@ -6,6 +6,7 @@
 #include "document/UserFolders.h"
 #include "memory/CandidatePlan.h"
 #include "memory/ExactText.h"
+#include "memory/MemoryBusy.h"
 #include "memory/MemoryTokens.h"
 #include "memory/PrivateMemoryFile.h"
 #include "memory/SearchFold.h"
@@ -240,8 +241,8 @@ struct SqliteMemoryStore::Impl {
         switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            why = "it is locked by another program";
-            break;
+            throw MemoryBusy("The translation memory \"" + path + "\" cannot be " + doing +
+                             ": it is " + MemoryBusy::Reason + ".");
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
             why = "the file is damaged";
@@ -1045,6 +1046,12 @@ SqliteMemoryStore::~SqliteMemoryStore() = default;
 const std::string &SqliteMemoryStore::path() const
 {
     return m_impl->path;
+}
+
+void SqliteMemoryStore::setCacheSize(std::size_t kibibytes)
+{
+    const std::string pragma = "PRAGMA cache_size = -" + std::to_string(kibibytes);
+    m_impl->exec(pragma.c_str(), "opened");
 }
 
 AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingUnits existing)

@@ -37,6 +37,7 @@
 
 #include "memory/MemoryStore.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,9 @@ public:
     void rollback() override;
 
     const std::string &path() const;
+    // The most this connection keeps of the file's pages in memory (64 MiB unless set): a
+    // connection that mostly writes in bulk needs less than one that looks up.
+    void setCacheSize(std::size_t kibibytes);
 
     struct Impl;
 

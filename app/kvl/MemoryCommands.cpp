@@ -19,6 +19,7 @@
 #include "memory/OpenMemory.h"
 #include "memory/ServingPairs.h"
 #include "memory/SqliteMemoryStore.h"
+#include "memory/UnitBatches.h"
 #include "memory/UnitFile.h"
 
 #include <algorithm>
@@ -44,41 +45,6 @@ void print(const std::string &text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
-
-// Units handed to the store a batch at a time, so that what is held stays the same however
-// many units there are.
-class UnitBatches
-{
-public:
-    static constexpr std::size_t Size = 10000;
-
-    explicit UnitBatches(MemoryStore &store) : m_store(store) { m_units.reserve(Size); }
-
-    void add(MemoryUnit unit)
-    {
-        m_units.push_back(std::move(unit));
-        if (m_units.size() == Size)
-            flush();
-    }
-    AddCounts finish()
-    {
-        flush();
-        return m_counts;
-    }
-
-private:
-    void flush()
-    {
-        if (m_units.empty())
-            return;
-        m_counts += m_store.add(m_units);
-        m_units.clear();
-    }
-
-    MemoryStore &m_store;
-    std::vector<MemoryUnit> m_units;
-    AddCounts m_counts;
-};
 
 std::string addCountsText(const AddCounts &counts)
 {

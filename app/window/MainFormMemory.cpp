@@ -11,6 +11,7 @@
 #include "document/LanguageTag.h"
 #include "document/TranslationRules.h"
 #include "grid/TStrGridW.h"
+#include "memory/MemoryBusy.h"
 #include "memory/MemoryLanguages.h"
 #include "qttext/QtText.h"
 
@@ -77,12 +78,15 @@ void TMainForm::createMemory()
     connect(SuggestionsPanel, &MemoryPanel::searchRequested, this, &TMainForm::searchMemory);
 
     // The memory the settings name (a file or a team memory's URL), else the user's own.
-    m_memoryChoice = MemoryChoice::fromSettings(*m_settings, m_options.memoryClock);
+    m_memoryChoice =
+        MemoryChoice::fromSettings(*m_settings, m_options.memoryClock, m_options.memoryTimeLimit);
     m_memory = std::make_unique<MemorySession>(*m_document, *this, m_memoryChoice);
     connect(m_memory.get(), &MemorySession::suggestionsReady, this, &TMainForm::showSuggestions);
     connect(m_memory.get(), &MemorySession::concordanceReady, this, &TMainForm::showConcordance);
-    connect(m_memory.get(), &MemorySession::added, this, &TMainForm::showAddAnswer);
-    connect(m_memory.get(), &MemorySession::queueSent, this, &TMainForm::showAddAnswer);
+    connect(m_memory.get(), &MemorySession::added, this,
+            [this](const MemorySession::AddAnswer &answer) { showAddAnswer(answer, true); });
+    connect(m_memory.get(), &MemorySession::queueSent, this,
+            [this](const MemorySession::AddAnswer &answer) { showAddAnswer(answer, false); });
 
     const bool shown = MemorySettings::read(*m_settings).suggestionsShown;
     miSuggestions->setChecked(shown);
@@ -122,26 +126,47 @@ void TMainForm::showConcordance(const MemorySession::ConcordanceAnswer &answer)
         SuggestionsPanel->showConcordance(answer.units);
 }
 
-void TMainForm::showAddAnswer(const MemorySession::AddAnswer &answer)
+void TMainForm::showAddAnswer(const MemorySession::AddAnswer &answer, bool fromSave)
 {
+    // A failed add is said once, leading with why, and stays until the next save's answer: a
+    // retry that fails again says nothing more.
+    QStatusBar *bar = statusBar();
+    if (fromSave && m_memoryFailureShown) {
+        bar->clearMessage();
+        m_memoryFailureShown = false;
+    }
     if (answer.unreachable && answer.kept > 0) {
-        statusBar()->showMessage(
+        bar->showMessage(
             QStringLiteral("Team memory not reachable: %1 units kept, to be sent when it is back")
-                .arg(answer.kept),
-            NoticeMs);
+                .arg(answer.kept));
+        m_memoryFailureShown = true;
     } else if (answer.unreachable) {
         // A retry that found the server still away: the units stay kept, nothing to say.
+    } else if (!answer.error.empty() && !fromSave && answer.willRetry) {
+        // A retry of a kept add that failed again: said at the save already.
+    } else if (answer.busy) {
+        bar->showMessage(QStringLiteral("%1: not added, will retry").arg(MemoryBusy::Reason));
+        m_memoryFailureShown = true;
     } else if (!answer.error.empty()) {
-        statusBar()->showMessage(QStringLiteral("Not added to the translation memory: %1")
-                                     .arg(QString::fromStdString(answer.error)),
-                                 NoticeMs);
+        bar->showMessage(
+            QStringLiteral("Not added to the translation memory: %1%2")
+                .arg(QString::fromStdString(answer.error),
+                     answer.willRetry ? QStringLiteral(" It will be tried again.") : QString()));
+        m_memoryFailureShown = true;
     } else if (answer.sent > 0) {
-        statusBar()->showMessage(
-            QStringLiteral("%1 kept units sent to the team memory").arg(answer.sent), NoticeMs);
-    } else if (answer.counts.added > 0) {
-        statusBar()->showMessage(
-            QStringLiteral("%1 new units in the translation memory").arg(answer.counts.added),
-            NoticeMs);
+        bar->showMessage(QStringLiteral("%1 kept units sent to the team memory").arg(answer.sent),
+                         NoticeMs);
+    } else if (fromSave && answer.counts.added + answer.retried.added > 0) {
+        // What the save added, and what it added of adds kept after a failure.
+        bar->showMessage(QStringLiteral("%1 new units in the translation memory")
+                             .arg(answer.counts.added + answer.retried.added),
+                         NoticeMs);
+    } else if (!fromSave && answer.retried.added + answer.retried.updated > 0) {
+        bar->showMessage(QStringLiteral("%1 units kept after a failed add are in the "
+                                        "translation memory")
+                             .arg(answer.retried.added + answer.retried.updated),
+                         NoticeMs);
+        m_memoryFailureShown = false;
     }
 }
 

@@ -58,6 +58,9 @@ struct MainFormOptions {
     // The clock that times how long a team memory that is away is left alone; the steady clock
     // when empty.
     std::function<std::chrono::steady_clock::time_point()> memoryClock = {};
+    // How long a statement to a team memory may take, a lock wait included, before the memory
+    // counts as away.
+    std::chrono::milliseconds memoryTimeLimit = MemoryChoice::TimeLimit;
 };
 
 // The window follows the document as its last listener: the spell check, the memory and the
@@ -226,7 +229,8 @@ private:
     // The memory's answers: the panel, Use Suggestion and the status bar.
     void showSuggestions(const MemorySession::SuggestionsAnswer &answer);
     void showConcordance(const MemorySession::ConcordanceAnswer &answer);
-    void showAddAnswer(const MemorySession::AddAnswer &answer);
+    // What a save's add (fromSave) or a retry did, in the status bar.
+    void showAddAnswer(const MemorySession::AddAnswer &answer, bool fromSave);
     // The session keeper ends the run: the settings are written, nothing more is asked.
     void closeNow();
     // The entry a grid row shows, and the row of an entry (-1 when not shown).
@@ -284,6 +288,7 @@ private:
     // Declared after the document: its workers end before the document goes.
     std::unique_ptr<MemorySession> m_memory;
     int m_memoryEntry = -1;                   // the entry the Suggestions panel shows; -1 for none
+    bool m_memoryFailureShown = false;        // the status bar says an add failed
     QDockWidget *m_suggestionsDock = nullptr; // holds SuggestionsPanel
     bool m_startupCancelled = false;
     bool m_shownOnce = false;

@@ -9,23 +9,25 @@
 namespace verbalis
 {
 
-MemoryChoice::MemoryChoice(std::string configured, Clock clock)
+MemoryChoice::MemoryChoice(std::string configured, Clock clock, std::chrono::milliseconds timeLimit)
     : m_configured(std::move(configured)),
       m_location(m_configured.empty() ? userMemoryPath() : m_configured),
       m_team(verbalis::isTeamMemory(m_location)),
       m_clock(clock ? std::move(clock) : [] { return std::chrono::steady_clock::now(); }),
-      m_held(std::make_shared<HeldPairs>())
+      m_held(std::make_shared<HeldPairs>()), m_timeLimit(timeLimit)
 {
 }
 
-std::shared_ptr<MemoryChoice> MemoryChoice::fromSettings(const IniFile &settings, Clock clock)
+std::shared_ptr<MemoryChoice> MemoryChoice::fromSettings(const IniFile &settings, Clock clock,
+                                                         std::chrono::milliseconds timeLimit)
 {
-    return std::make_shared<MemoryChoice>(configuredMemory(settings), std::move(clock));
+    return std::make_shared<MemoryChoice>(configuredMemory(settings), std::move(clock), timeLimit);
 }
 
 std::unique_ptr<MemoryStore> MemoryChoice::open() const
 {
-    return std::make_unique<AnyRegionMemory>(openConfiguredMemory(m_configured), m_held);
+    return std::make_unique<AnyRegionMemory>(openConfiguredMemory(m_configured, m_timeLimit),
+                                             m_held);
 }
 
 std::string MemoryChoice::leftAlone() const

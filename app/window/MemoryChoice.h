@@ -25,13 +25,19 @@ class MemoryChoice
 public:
     // How long a team memory that was found away is left alone.
     static constexpr std::chrono::seconds RetryAfter{30};
+    // How long one statement to a team memory may take, waiting for another program's lock
+    // included, before the memory counts as away.
+    static constexpr std::chrono::milliseconds TimeLimit{15000};
 
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // configured as configuredMemory gives it (empty: the user's own memory file); clock: the
     // steady clock when empty.
-    explicit MemoryChoice(std::string configured, Clock clock = {});
+    explicit MemoryChoice(std::string configured, Clock clock = {},
+                          std::chrono::milliseconds timeLimit = TimeLimit);
     // The memory the settings file names.
-    static std::shared_ptr<MemoryChoice> fromSettings(const IniFile &settings, Clock clock = {});
+    static std::shared_ptr<MemoryChoice>
+    fromSettings(const IniFile &settings, Clock clock = {},
+                 std::chrono::milliseconds timeLimit = TimeLimit);
 
     // The memory file's path or the team memory's URL.
     const std::string &location() const { return m_location; }
@@ -56,6 +62,7 @@ private:
     const bool m_team;
     Clock m_clock;
     const std::shared_ptr<HeldPairs> m_held;
+    const std::chrono::milliseconds m_timeLimit;
     mutable std::mutex m_mutex;
     std::optional<std::chrono::steady_clock::time_point> m_awaySince;
     std::string m_awayMessage;

@@ -6,14 +6,18 @@
 #include "document/Document.h"
 #include "document/Error.h"
 #include "memory/DocumentUnits.h"
+#include "memory/MemoryBusy.h"
 #include "memory/MemoryUnreachable.h"
 #include "memory/Pretranslation.h"
 #include "memory/ProjectUnits.h"
 #include "memory/ServingPairs.h"
+#include "memory/SqliteMemoryStore.h"
 #include "memory/TeamMemoryQueue.h"
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <mutex>
 
 namespace verbalis
 {
@@ -24,11 +28,21 @@ namespace
 // The lookup worker keeps one lookup and one search waiting at most.
 constexpr int LookupSlot = 0;
 constexpr int SearchSlot = 1;
-// Units handed to the store at a time when a whole document goes in.
-constexpr std::size_t AddChunk = 4096;
 // Entries of the document's own index made at a time (a few milliseconds each), between the
 // window's events.
 constexpr std::size_t BuildSlice = 4096;
+// What the add worker's memory file keeps of its pages: its adds write in bulk, and a cache the
+// size of the lookups' would add its whole size to the editor's memory at a large first save.
+constexpr std::size_t AddCacheKib = 16 * 1024;
+
+// The store of the add worker.
+std::unique_ptr<MemoryStore> openForAdds(const MemoryChoice &memory)
+{
+    std::unique_ptr<MemoryStore> store = memory.open();
+    if (auto *file = dynamic_cast<SqliteMemoryStore *>(store.get()))
+        file->setCacheSize(AddCacheKib);
+    return store;
+}
 
 std::int64_t secondsNow()
 {
@@ -37,53 +51,118 @@ std::int64_t secondsNow()
         .count();
 }
 
-// Runs question on the worker's store, opened when needed, or notes in error why it could not:
-// what opening it or question threw; unreachable when that says the team memory is away.
-// True when question ran through.
-bool ask(MemoryWorker::Access &access, std::string &error, bool &unreachable,
+// Why a question could not be answered.
+struct Failure {
+    std::string error;        // empty when it was answered
+    bool unreachable = false; // the team memory's server is away
+    bool busy = false;        // another program holds the memory locked
+};
+
+// Runs question on the worker's store, opened when needed, or notes in failure why it could
+// not: what opening it or question threw. True when question ran through.
+bool ask(MemoryWorker::Access &access, Failure &failure,
          const std::function<void(MemoryStore &)> &question)
 {
     try {
         question(access.store());
         return true;
     } catch (const MemoryUnreachable &away) {
-        error = away.text();
-        unreachable = true;
+        failure.error = away.text();
+        failure.unreachable = true;
+    } catch (const MemoryBusy &busy) {
+        failure.error = busy.text();
+        failure.busy = true;
     } catch (...) {
-        error = exceptionText(std::current_exception());
+        failure.error = exceptionText(std::current_exception());
     }
     return false;
 }
 
-// Every translated entry of the saved files, added a chunk a transaction, so that another
-// editor or kvl writing to the memory meanwhile waits for one chunk at most, not for the whole
-// document.
-AddCounts addWholeDocument(MemoryStore &store, const std::string &sourcePath,
-                           const std::string &destPath, int codePage, const UnitOrigin &origin)
-{
-    LineList source(codePage), dest(codePage);
-    source.loadFromFile(sourcePath);
-    dest.loadFromFile(destPath);
-    AddCounts counts;
-    std::vector<MemoryUnit> chunk;
-    MemoryUnit unit;
-    auto flush = [&] {
-        counts += addCommitted(store, chunk);
-        chunk.clear();
-    };
-    for (int index = 0; index < source.count(); ++index) {
-        if (translatedUnit(source, dest, index, origin, unit)) {
-            chunk.push_back(std::move(unit));
-            if (chunk.size() == AddChunk)
-                flush();
-        }
+// A save's add: the units of the entries that changed, or every translated entry of the saved
+// files, read from them as they go in.
+struct SaveAdd {
+    bool whole = false;
+    std::vector<MemoryUnit> units;
+    std::string sourcePath, destPath;
+    int codePage = 0;
+    UnitOrigin origin;
+
+    AddCounts addTo(MemoryStore &memory) const
+    {
+        if (whole)
+            return addSavedDocument(memory, sourcePath, destPath, codePage, origin);
+        return addCommitted(memory, units);
     }
-    if (!chunk.empty())
-        flush();
-    return counts;
-}
+};
 
 } // namespace
+
+// The adds that failed, to be tried again: the units of changed entries, and the saved
+// documents that were to go in whole (the latest add of each file only: the file holds what
+// it would add).
+struct KeptAdds {
+    std::vector<MemoryUnit> units;
+    std::vector<SaveAdd> documents;
+
+    bool empty() const { return units.empty() && documents.empty(); }
+
+    void keep(SaveAdd add)
+    {
+        if (!add.whole) {
+            std::move(add.units.begin(), add.units.end(), std::back_inserter(units));
+            return;
+        }
+        std::erase_if(documents,
+                      [&](const SaveAdd &kept) { return kept.destPath == add.destPath; });
+        documents.push_back(std::move(add));
+    }
+
+    // Adds what is kept, each part in a transaction of its own, forgetting each once it is in.
+    // Throws what the memory throws; what had not gone in stays kept.
+    AddCounts addTo(MemoryStore &memory)
+    {
+        AddCounts counts;
+        if (!units.empty()) {
+            counts += addCommitted(memory, units);
+            units.clear();
+        }
+        while (!documents.empty()) {
+            // A file removed since has nothing left to add.
+            const SaveAdd &document = documents.front();
+            std::error_code error;
+            if (std::filesystem::exists(document.destPath, error) &&
+                std::filesystem::exists(document.sourcePath, error))
+                counts += document.addTo(memory);
+            documents.erase(documents.begin());
+        }
+        return counts;
+    }
+};
+
+// The session the workers' answers go to; none once it is gone, so that a worker still running
+// after the window closed posts nothing.
+struct SessionMailbox {
+    std::mutex mutex;
+    MemorySession *session;
+
+    explicit SessionMailbox(MemorySession *to) : session(to) {}
+
+    // Runs deliver(session) on the session's thread, unless the session goes first (Qt drops
+    // the events posted to an object that is deleted).
+    template <class Deliver> void post(Deliver deliver)
+    {
+        std::lock_guard lock(mutex);
+        if (session)
+            QMetaObject::invokeMethod(
+                session, [to = session, deliver = std::move(deliver)] { deliver(to); },
+                Qt::QueuedConnection);
+    }
+    void close()
+    {
+        std::lock_guard lock(mutex);
+        session = nullptr;
+    }
+};
 
 MemorySession::MemorySession(Document &document, SessionHost &host,
                              std::shared_ptr<MemoryChoice> memory, Options options, QObject *parent)
@@ -91,8 +170,9 @@ MemorySession::MemorySession(Document &document, SessionHost &host,
       m_hasUnits(std::make_shared<std::atomic<bool>>(false)), m_away(memory),
       m_queue(std::make_shared<TeamMemoryQueue>(
           options.queuePath.empty() ? userTeamQueuePath() : options.queuePath, memory->location())),
+      m_kept(std::make_shared<KeptAdds>()), m_mailbox(std::make_shared<SessionMailbox>(this)),
       m_lookups(std::make_unique<MemoryWorker>([memory] { return memory->open(); })),
-      m_adds(std::make_unique<MemoryWorker>([memory] { return memory->open(); }))
+      m_adds(std::make_unique<MemoryWorker>([memory] { return openForAdds(*memory); }))
 {
     m_retry.setInterval(std::chrono::milliseconds(RetryAfter));
     connect(&m_retry, &QTimer::timeout, this, &MemorySession::sendQueued);
@@ -113,6 +193,7 @@ MemorySession::MemorySession(Document &document, SessionHost &host,
 MemorySession::~MemorySession()
 {
     m_document.removeListener(this);
+    m_mailbox->close();
     m_lookups.reset();
     m_adds.reset();
 }
@@ -133,8 +214,8 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, i
         emit suggestionsReady(answer);
     }
     m_lookups->post(
-        [this, number, languages, entry, text = std::move(text), hasUnits = m_hasUnits,
-         away = m_away,
+        [mailbox = m_mailbox, number, languages, entry, text = std::move(text),
+         hasUnits = m_hasUnits, away = m_away,
          project = projectFolderOf(m_document.destinationPath())](MemoryWorker::Access &access) {
             auto answer = std::make_shared<SuggestionsAnswer>();
             answer->text = text;
@@ -142,7 +223,8 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, i
             answer->error = away->leftAlone();
             answer->unreachable = !answer->error.empty();
             if (!answer->unreachable) {
-                ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+                Failure failure;
+                ask(access, failure, [&](MemoryStore &memory) {
                     answer->suggestions = suggestions(memory, languages, text, DefaultMinScore,
                                                       DefaultSuggestionCount, project);
                     if (!answer->suggestions.empty())
@@ -153,25 +235,24 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, i
                     if (answer->suggestions.empty() && *hasUnits)
                         answer->languagesNote = languagesNote(languages, memory.stats());
                 });
+                answer->error = failure.error;
+                answer->unreachable = failure.unreachable;
                 if (answer->unreachable)
                     away->wentAway(answer->error);
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, number, answer, languages, entry] {
-                    if (number != m_lookup)
-                        return; // a newer lookup was asked for
-                    // The document's own, as they are now, ranked with the store's.
-                    if (std::vector<Suggestion> own =
-                            ownSuggestions(languages, answer->text, entry);
-                        !own.empty()) {
-                        answer->suggestions =
-                            mergeSuggestions(answer->suggestions, own, matchText(answer->text));
-                        answer->memoryEmpty = false;
-                    }
-                    emit suggestionsReady(*answer);
-                },
-                Qt::QueuedConnection);
+            mailbox->post([number, answer, languages, entry](MemorySession *session) {
+                if (number != session->m_lookup)
+                    return; // a newer lookup was asked for
+                // The document's own, as they are now, ranked with the store's.
+                if (std::vector<Suggestion> own =
+                        session->ownSuggestions(languages, answer->text, entry);
+                    !own.empty()) {
+                    answer->suggestions =
+                        mergeSuggestions(answer->suggestions, own, matchText(answer->text));
+                    answer->memoryEmpty = false;
+                }
+                emit session->suggestionsReady(*answer);
+            });
         },
         LookupSlot);
 }
@@ -185,28 +266,28 @@ void MemorySession::search(const LanguagePair &languages, std::u16string text)
 {
     const std::uint64_t number = ++m_search;
     m_lookups->post(
-        [this, number, languages, text = std::move(text),
+        [mailbox = m_mailbox, number, languages, text = std::move(text),
          away = m_away](MemoryWorker::Access &access) {
             auto answer = std::make_shared<ConcordanceAnswer>();
             answer->error = away->leftAlone();
             answer->unreachable = !answer->error.empty();
             if (!answer->unreachable) {
-                ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+                Failure failure;
+                ask(access, failure, [&](MemoryStore &memory) {
                     answer->units = memory.concordance(languages, text, ConcordanceLimit);
                     if (answer->units.empty())
                         answer->languagesNote = languagesNote(languages, memory.stats());
                 });
+                answer->error = failure.error;
+                answer->unreachable = failure.unreachable;
                 if (answer->unreachable)
                     away->wentAway(answer->error);
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, number, answer] {
-                    if (number != m_search)
-                        return;
-                    emit concordanceReady(*answer);
-                },
-                Qt::QueuedConnection);
+            mailbox->post([number, answer](MemorySession *session) {
+                if (number != session->m_search)
+                    return;
+                emit session->concordanceReady(*answer);
+            });
         },
         SearchSlot);
 }
@@ -259,51 +340,54 @@ void MemorySession::saved(const std::string &path)
 {
     const Document &document = m_document;
     const LanguagePair languages = m_host.memoryLanguages(path);
-    const UnitOrigin origin{languages, unitFilePath(path), secondsNow()};
-    const bool whole = m_allDue;
-    std::vector<MemoryUnit> units;
-    if (!whole) {
+    SaveAdd add;
+    add.origin = UnitOrigin{languages, unitFilePath(path), secondsNow()};
+    add.whole = m_allDue;
+    if (!add.whole) {
         MemoryUnit unit;
         for (int entry : m_changed) {
-            if (translatedUnit(document.sourceLines(), document.destLines(), entry, origin, unit))
-                units.push_back(std::move(unit));
+            if (translatedUnit(document.sourceLines(), document.destLines(), entry, add.origin,
+                               unit))
+                add.units.push_back(std::move(unit));
         }
     }
     m_changed.clear();
     m_allDue = false;
-    if (languages.source.empty() || languages.target.empty() || (!whole && units.empty()))
+    if (languages.source.empty() || languages.target.empty() || (!add.whole && add.units.empty()))
         return;
+    add.sourcePath = document.sourcePath();
+    add.destPath = path;
+    add.codePage = document.destLines().codePage();
 
-    m_adds->post([this, whole, units = std::move(units), origin, sourcePath = document.sourcePath(),
-                  destPath = path, codePage = document.destLines().codePage(),
-                  hasUnits = m_hasUnits, away = m_away,
-                  queue = m_queue](MemoryWorker::Access &access) {
+    m_adds->post([mailbox = m_mailbox, add = std::move(add), hasUnits = m_hasUnits, away = m_away,
+                  queue = m_queue, kept = m_kept](MemoryWorker::Access &access) mutable {
         auto answer = std::make_shared<AddAnswer>();
-        const auto addTo = [&](MemoryStore &memory) {
-            if (whole)
-                return addWholeDocument(memory, sourcePath, destPath, codePage, origin);
-            return addCommitted(memory, units);
-        };
-        answer->error = away->leftAlone();
-        answer->unreachable = !answer->error.empty();
-        if (!answer->unreachable) {
-            ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+        Failure failure;
+        failure.error = away->leftAlone();
+        failure.unreachable = !failure.error.empty();
+        if (!failure.unreachable) {
+            ask(access, failure, [&](MemoryStore &memory) {
                 // What waits goes first, so that the memory gets the units in their order.
                 if (queue->hasUnits())
                     answer->sent = queue->sendTo(memory);
-                answer->counts = addTo(memory);
+                if (!kept->empty())
+                    answer->retried = kept->addTo(memory);
+                answer->counts = add.addTo(memory);
                 away->back();
-                if (answer->counts.added > 0)
+                if (answer->counts.added + answer->retried.added > 0)
                     *hasUnits = true;
             });
-            if (answer->unreachable)
-                away->wentAway(answer->error);
+            if (failure.unreachable)
+                away->wentAway(failure.error);
         }
+        answer->error = failure.error;
+        answer->unreachable = failure.unreachable;
+        answer->busy = failure.busy;
         if (answer->unreachable) {
             // Kept for later: the save is done, and what it would add is not lost.
             try {
-                const AddCounts kept = addTo(queue->store());
-                answer->kept = kept.added + kept.updated;
+                const AddCounts inQueue = add.addTo(queue->store());
+                answer->kept = inQueue.added + inQueue.updated;
             } catch (...) {
                 const std::string why = exceptionText(std::current_exception());
                 // The queue's name again, unless finding it is what failed (a folder or file
@@ -317,46 +401,57 @@ void MemorySession::saved(const std::string &path)
                 answer->unreachable = false;
             }
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, answer] {
-                noteAddAnswer(*answer);
-                emit added(*answer);
-            },
-            Qt::QueuedConnection);
+        if (!answer->error.empty() && !answer->unreachable) {
+            // Tried again before the next add, and by the retry meanwhile.
+            kept->keep(std::move(add));
+            answer->willRetry = true;
+        }
+        mailbox->post([answer](MemorySession *session) {
+            session->noteAddAnswer(*answer);
+            emit session->added(*answer);
+        });
     });
 }
 
 void MemorySession::sendQueued()
 {
-    m_adds->post([this, away = m_away, queue = m_queue](MemoryWorker::Access &access) {
+    m_adds->post([mailbox = m_mailbox, away = m_away, queue = m_queue,
+                  kept = m_kept](MemoryWorker::Access &access) {
         auto answer = std::make_shared<AddAnswer>();
+        Failure failure;
         try {
-            if (queue->hasUnits()) {
-                ask(access, answer->error, answer->unreachable, [&](MemoryStore &memory) {
+            if (!kept->empty() && away->leftAlone().empty()) {
+                ask(access, failure, [&](MemoryStore &memory) {
+                    answer->retried = kept->addTo(memory);
+                    away->back();
+                });
+            }
+            answer->willRetry = !kept->empty();
+            if (failure.error.empty() && queue->hasUnits()) {
+                ask(access, failure, [&](MemoryStore &memory) {
                     answer->sent = queue->sendTo(memory);
                     away->back();
                 });
-                if (answer->unreachable)
-                    away->wentAway(answer->error);
             }
+            if (failure.unreachable)
+                away->wentAway(failure.error);
+            answer->error = failure.error;
+            answer->unreachable = failure.unreachable;
+            answer->busy = failure.busy;
         } catch (...) {
             answer->error = exceptionText(std::current_exception());
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, answer] {
-                noteAddAnswer(*answer);
-                emit queueSent(*answer);
-            },
-            Qt::QueuedConnection);
+        mailbox->post([answer](MemorySession *session) {
+            session->noteAddAnswer(*answer);
+            emit session->queueSent(*answer);
+        });
     });
 }
 
 void MemorySession::noteAddAnswer(const AddAnswer &answer)
 {
-    // The retry runs while units wait for the team memory.
-    if (answer.kept > 0 || (answer.unreachable && !m_retry.isActive()))
+    // The retry runs while units wait for the team memory, or adds to be tried again.
+    if (answer.kept > 0 || answer.willRetry || (answer.unreachable && !m_retry.isActive()))
         m_retry.start();
     else if (!answer.unreachable && answer.error.empty())
         m_retry.stop();

@@ -7,6 +7,15 @@
 // for the whole window): lookups and searches answer "Team memory not reachable" at once meanwhile,
 // and what a save would add is kept in a local queue (TeamMemoryQueue), sent before the next add
 // that reaches the server, or by a retry every RetryAfter while units wait.
+//
+// An add that fails otherwise (the memory file locked by another program for longer than its
+// store waits, a full disk) is kept on the add worker and tried again before the next save's add,
+// and by the same retry every RetryAfter until it goes in. A whole document is kept as the saved
+// files it comes from, so that nothing of a large add is held in memory.
+//
+// Closing the window never waits for the memory: the workers are left to finish on their own,
+// and what an add the process ends under did not commit goes in at that document's next first
+// save, which adds every translated entry.
 #pragma once
 
 #include "app/window/MemoryChoice.h"
@@ -32,6 +41,8 @@ namespace verbalis
 class MemoryWorker;
 class SessionHost;
 class TeamMemoryQueue;
+struct KeptAdds;
+struct SessionMailbox;
 
 // Follows the document itself: which entries a save adds, and the lookup New and Open make
 // void.
@@ -64,6 +75,11 @@ public:
         bool unreachable = false; // the team memory is away: the units were kept instead
         std::size_t kept = 0;     // units kept in the queue for the team memory
         std::size_t sent = 0;     // units of the queue that went to the team memory
+        // The add failed for error and is kept, to be tried again; busy: because another
+        // program holds the memory locked.
+        bool willRetry = false;
+        bool busy = false;
+        AddCounts retried; // what adds kept from earlier failures added now
     };
 
     // At most this many units in a concordance: as many as kvl memory search prints.
@@ -80,7 +96,8 @@ public:
     // Listens to document from here until it goes; host gives the languages of a save.
     MemorySession(Document &document, SessionHost &host, std::shared_ptr<MemoryChoice> memory,
                   Options options = {}, QObject *parent = nullptr);
-    // Waits for the adds already handed over; drops lookups and searches.
+    // Returns at once: drops lookups and searches, and leaves the adds handed over to their
+    // worker, which finishes them on its own while the process lasts.
     ~MemorySession() override;
 
     // The suggestions for text, the source of entry, answered in suggestionsReady unless another
@@ -108,9 +125,11 @@ public:
     // text is copied here at a first save: the worker reads the saved files itself.
     void saved(const std::string &path) override;
 
-    // Tries now to send the units kept while the team memory was away (the retry timer does it
-    // every RetryAfter while units wait), answered in queueSent.
+    // Tries now to send the units kept while the team memory was away, and the adds kept after
+    // a failure (the retry timer does it every RetryAfter while any wait), answered in queueSent.
     void sendQueued();
+    // Whether the retry timer runs: units or adds wait.
+    bool retrying() const { return m_retry.isActive(); }
 
 signals:
     // One signal for each answer, on the window's thread.
@@ -118,7 +137,7 @@ signals:
     void concordanceReady(const verbalis::MemorySession::ConcordanceAnswer &answer);
     // What a save's add did.
     void added(const verbalis::MemorySession::AddAnswer &answer);
-    // What sending the kept units did.
+    // What sending the kept units and trying the kept adds again did.
     void queueSent(const verbalis::MemorySession::AddAnswer &answer);
 
 private:
@@ -141,6 +160,9 @@ private:
     std::shared_ptr<std::atomic<bool>> m_hasUnits;
     std::shared_ptr<MemoryChoice> m_away;     // shared by both workers and the window
     std::shared_ptr<TeamMemoryQueue> m_queue; // used on the add worker only
+    std::shared_ptr<KeptAdds> m_kept;         // used on the add worker only
+    // How the workers' answers reach this session, and none once it is gone.
+    std::shared_ptr<SessionMailbox> m_mailbox;
     QTimer m_retry;
     // Last, so that the workers end before what their jobs use.
     std::unique_ptr<MemoryWorker> m_lookups;

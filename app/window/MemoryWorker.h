@@ -5,13 +5,8 @@
 
 #include "memory/MemoryStore.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 
 namespace verbalis
 {
@@ -38,30 +33,31 @@ public:
     using Job = std::function<void(Access &access)>;
 
     explicit MemoryWorker(Opener open);
-    // Drops the jobs that only answer questions, finishes the others, and ends the thread.
+    // Returns at once, whatever a job waits for (another program's lock): the jobs that only
+    // answer questions are dropped, and the thread is left to finish the job under way and the
+    // others on its own, with everything they use, while the process lasts. A job must
+    // therefore hold what it needs itself, never the object that posted it.
     ~MemoryWorker();
     MemoryWorker(const MemoryWorker &) = delete;
     MemoryWorker &operator=(const MemoryWorker &) = delete;
 
     // Queues job. A job given a slot (0 or more) answers a question that a newer one of the same
     // slot makes pointless: it replaces a job of its slot still waiting, and is dropped when the
-    // worker ends. A job without one (-1) always runs.
+    // worker ends. A job without one (-1) always runs, unless the process ends first.
     void post(Job job, int slot = -1);
 
+    // How many threads of the memory, of workers (and pre-translations) that were destroyed,
+    // still run jobs: a program that ends while there are any ends without running its static
+    // destructors under them.
+    static int leftRunning();
+    // A thread is left to finish on its own, and one that was has ended.
+    static void noteLeftRunning();
+    static void noteLeftEnded();
+
+    struct State;
+
 private:
-    void run();
-
-    struct Queued {
-        Job job;
-        int slot;
-    };
-
-    Opener m_open;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<Queued> m_queue;
-    bool m_stopping = false;
-    std::thread m_thread; // last: it starts once the rest is made
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace verbalis

@@ -9,11 +9,9 @@
 
 #include <QObject>
 
-#include <atomic>
-#include <functional>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace verbalis
 {
@@ -23,44 +21,38 @@ class PretranslationRun : public QObject
     Q_OBJECT
 
 public:
-    // Starts the worker at once: it opens a store of memory, then looks up. The store is the
-    // run's until finished is emitted.
+    // Starts the worker at once: it opens a store of memory, looks up, and closes the store
+    // before finished is emitted.
     PretranslationRun(std::shared_ptr<MemoryChoice> memory,
                       std::vector<PretranslationEntry> entries, const CodePage *page,
                       LanguagePair languages, PretranslationOptions options,
                       QObject *parent = nullptr);
-    // Cancels the lookups and waits for the worker.
+    // Cancels the lookups and returns at once: the worker, which holds what it uses itself,
+    // ends on its own after the lookup under way (one waiting for another program's lock
+    // included), unless the process ends first.
     ~PretranslationRun() override;
 
-    void cancel() { m_cancel = true; }
-    std::size_t done() const { return m_done; }
+    void cancel();
+    std::size_t done() const;
     std::size_t total() const { return m_total; }
     int minScore() const { return m_options.minScore; }
 
     // Read once finished has been emitted.
-    const PretranslationResult &result() const { return m_result; }
-    const std::string &error() const { return m_error; } // empty when the lookups succeeded
+    const PretranslationResult &result() const;
+    const std::string &error() const; // empty when the lookups succeeded
     // Nothing filled, and the memory holds only other languages: what it holds (languagesNote).
-    const std::string &languagesNote() const { return m_languagesNote; }
+    const std::string &languagesNote() const;
+
+    struct Work;
 
 signals:
     // On the thread the run was made on, once the worker is done.
     void finished();
 
 private:
-    void work(const CodePage *page, LanguagePair languages);
-
-    const std::shared_ptr<MemoryChoice> m_memory;
-    std::unique_ptr<MemoryStore> m_store;
-    std::vector<PretranslationEntry> m_entries;
-    std::atomic<std::size_t> m_done{0};
     const std::size_t m_total;
     const PretranslationOptions m_options;
-    std::atomic<bool> m_cancel{false};
-    PretranslationResult m_result;
-    std::string m_error;
-    std::string m_languagesNote;
-    std::thread m_worker; // last: it starts once everything it reads is made
+    std::shared_ptr<Work> m_work;
 };
 
 } // namespace verbalis

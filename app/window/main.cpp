@@ -2,6 +2,7 @@
 // the message loop, and the file given on the command line.
 #include "app/window/CommandLine.h"
 #include "app/window/MainFormUnit.h"
+#include "app/window/MemoryWorker.h"
 #include "app/window/SplashUnit.h"
 #include "app/window/TerminationSignals.h"
 #include "app/window/VerbalisApplication.h"
@@ -13,6 +14,23 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+// The window never waits for the memory: a worker still at a job (waiting for another program's
+// lock, or finishing an add) is left to it, and the process ends without running the static
+// destructors under it. What the add did not commit goes in at the document's next first save.
+void endLeavingMemoryWorkers(int status)
+{
+    if (verbalis::MemoryWorker::leftRunning() == 0)
+        return;
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -62,6 +80,7 @@ int main(int argc, char **argv)
             MainForm->Terminate(); // the settings are written, unless that happened already
         delete splash;
         delete MainForm;
+        endLeavingMemoryWorkers(0);
         return 0;
     }
 
@@ -79,5 +98,6 @@ int main(int argc, char **argv)
         QApplication::exec();
     }
     delete MainForm; // the dialogs are its children
+    endLeavingMemoryWorkers(0);
     return 0;
 }

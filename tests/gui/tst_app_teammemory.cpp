@@ -93,11 +93,13 @@ private slots:
     void pretranslateLeavesTheServerAloneWhileItIsKnownAway();
     void unitsKeptForOneMemoryNeverReachAnother();
     void aQueueInAFolderOthersMayWriteIsNeverSent();
+    void aLockHeldByAnotherSessionMakesItAwayAfterTheTimeLimit();
 
 private:
     // A window over the team memory at url (which holds "Open the file"), German.kvl open, its
     // memory's clock moved on by skipped seconds.
-    void createForm(const std::string &url, std::shared_ptr<std::atomic<int>> skipped);
+    void createForm(const std::string &url, std::shared_ptr<std::atomic<int>> skipped,
+                    std::chrono::milliseconds timeLimit = MemoryChoice::TimeLimit);
     // Edit > Pre-translate at 100, answered to its end.
     void pretranslate();
     // The last dialog shown, "error|<title>|<text>" for an error box; empty with none.
@@ -121,7 +123,8 @@ void TestTeamMemory::lookAt(int entry, QSignalSpy &delivered)
     QTRY_VERIFY(delivered.count() > 0);
 }
 
-void TestTeamMemory::createForm(const std::string &url, std::shared_ptr<std::atomic<int>> skipped)
+void TestTeamMemory::createForm(const std::string &url, std::shared_ptr<std::atomic<int>> skipped,
+                                std::chrono::milliseconds timeLimit)
 {
     openMemory(url)->add(
         {{"en", "de", u"Open the file", u"Datei \u00f6ffnen", "Old.kvl", 7, 5, 5}});
@@ -132,6 +135,7 @@ void TestTeamMemory::createForm(const std::string &url, std::shared_ptr<std::ato
     options.memoryClock = [skipped] {
         return std::chrono::steady_clock::now() + std::chrono::seconds(skipped->load());
     };
+    options.memoryTimeLimit = timeLimit;
     m_form = new TMainForm(options);
     openDestination(path("German.kvl"), german());
     showForm();
@@ -357,6 +361,52 @@ void TestTeamMemory::aQueueInAFolderOthersMayWriteIsNeverSent()
     QVERIFY2(m_form->statusBar()->currentMessage().contains(refusal),
              qPrintable(m_form->statusBar()->currentMessage()));
     QVERIFY(!units(database.url()).contains("Open the file \u2192 Gehackt"));
+}
+
+// Another session holding the units' table locked: the window's lookup and add wait no longer
+// than the time limit, then the memory counts as away and the add's units are kept, and sent
+// once the lock is gone.
+void TestTeamMemory::aLockHeldByAnotherSessionMakesItAwayAfterTheTimeLimit()
+{
+    if (!postgresTestUrl())
+        QSKIP("no PostgreSQL server: run the tests through tests/pg/with-postgres.sh");
+    PostgresTestDatabase database;
+    const std::string url = database.url();
+    auto skipped = std::make_shared<std::atomic<int>>(0);
+    createForm(url, skipped, std::chrono::milliseconds(300));
+    QSignalSpy delivered(&m_form->memory(), &MemorySession::suggestionsReady);
+    QSignalSpy added(&m_form->memory(), &MemorySession::added);
+    QSignalSpy sent(&m_form->memory(), &MemorySession::queueSent);
+    lookAt(11, delivered);
+    QCOMPARE(m_form->SuggestionsPanel->suggestions().size(), std::size_t(1));
+
+    auto other = std::make_unique<pqxx::connection>(url);
+    auto hold = std::make_unique<pqxx::work>(*other);
+    hold->exec("LOCK TABLE verbalis.units IN ACCESS EXCLUSIVE MODE");
+    lookAt(10, delivered);
+    QVERIFY2(panelMessage().startsWith("Team memory not reachable") &&
+                 panelMessage().contains("time limit"),
+             qPrintable(panelMessage()));
+    // The add asks again once the memory is no longer left alone, and waits no longer either.
+    *skipped += int(MemorySession::RetryAfter.count()) + 1;
+    typeInto(10, "Die Datei \u00f6ffnen");
+    m_form->miSave->trigger();
+    QTRY_COMPARE(added.count(), 1);
+    QVERIFY2(added.at(0).at(0).value<MemorySession::AddAnswer>().error.find("time limit") !=
+                 std::string::npos,
+             added.at(0).at(0).value<MemorySession::AddAnswer>().error.c_str());
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("Team memory not reachable: 2 units kept, to be sent when it is back"));
+
+    hold.reset(); // rolled back: the lock is gone
+    *skipped += int(MemorySession::RetryAfter.count()) + 1;
+    m_form->memory().sendQueued();
+    QTRY_COMPARE(sent.count(), 1);
+    QCOMPARE(m_form->statusBar()->currentMessage(),
+             QStringLiteral("2 kept units sent to the team memory"));
+    QCOMPARE(units(url), QStringList({"Open the file \u2192 Datei \u00f6ffnen",
+                                      "Open the file \u2192 Die Datei \u00f6ffnen",
+                                      "Close the window \u2192 Fenster schlie\u00dfen"}));
 }
 
 QTEST_MAIN(TestTeamMemory)
