@@ -5,6 +5,7 @@
 #include "document/TranslationRules.h"
 #include "memory/CandidatePlan.h"
 #include "memory/DocumentUnits.h"
+#include "memory/UnitFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -381,7 +382,7 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
                                                     std::size_t limit) const
 {
     const auto marked = [&](std::vector<Suggestion> ranked) {
-        const std::string file(unitFileName(m_document.destinationPath()));
+        const std::string file = unitFilePath(m_document.destinationPath());
         for (Suggestion &suggestion : ranked) {
             suggestion.unit.sourceLanguage = languages.source;
             suggestion.unit.targetLanguage = languages.target;
@@ -431,7 +432,8 @@ std::size_t DocumentMemory::memoryUsage() const
 
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
                                          const std::vector<Suggestion> &own,
-                                         const MatchText &current, int minScore, std::size_t limit)
+                                         const MatchText &current, const LanguagePair &languages,
+                                         int minScore, std::size_t limit)
 {
     std::vector<MemoryUnit> units;
     std::unordered_set<std::u16string> ownTexts;
@@ -443,7 +445,7 @@ std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
         if (!ownTexts.count(textsKey(suggestion.unit)))
             units.push_back(suggestion.unit);
     }
-    std::vector<Suggestion> ranked = rankSuggestions(units, current, minScore, limit);
+    std::vector<Suggestion> ranked = rankSuggestions(units, current, minScore, limit, languages);
     for (Suggestion &suggestion : ranked)
         suggestion.fromThisFile = ownTexts.count(textsKey(suggestion.unit)) > 0;
     return ranked;

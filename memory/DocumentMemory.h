@@ -42,10 +42,10 @@ public:
     // The document's translated entries (as DocumentUnits.h counts them) scoring minScore or more
     // against text, at most limit, ranked as rankSuggestions ranks; entry except is left out (the
     // entry being looked up for), and an entry whose texts another holds already. Each unit has
-    // the languages given, the destination's file name and its entry index; lastUsed is now for
-    // an entry changed since New or Open and a second before for one the file held, so that among
-    // equal scores what was just typed comes first, then what the file held, then (as a rule) a
-    // store's. Every suggestion is fromThisFile.
+    // the languages given, the destination's path (unitFilePath) and its entry index; lastUsed is
+    // now for an entry changed since New or Open and a second before for one the file held, so that
+    // among equal scores what was just typed comes first, then what the file held, then (as a rule)
+    // a store's. Every suggestion is fromThisFile.
     std::vector<Suggestion> suggestions(const LanguagePair &languages, const MatchText &text,
                                         int except, std::int64_t now,
                                         int minScore = DefaultMinScore,
@@ -128,11 +128,13 @@ private:
     bool changed(int entry) const;
 };
 
-// The store's suggestions and this file's for current, ranked together as rankSuggestions ranks,
-// at most limit; a unit both hold (the same source and translation) is shown once, as this file's.
+// The store's suggestions and this file's for current, ranked together as rankSuggestions ranks
+// them for a document of the languages, at most limit; a unit both hold (the same source and
+// translation) is shown once, as this file's.
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
                                          const std::vector<Suggestion> &own,
-                                         const MatchText &current, int minScore = DefaultMinScore,
+                                         const MatchText &current, const LanguagePair &languages,
+                                         int minScore = DefaultMinScore,
                                          std::size_t limit = DefaultSuggestionCount);
 
 } // namespace verbalis

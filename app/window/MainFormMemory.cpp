@@ -97,7 +97,7 @@ void TMainForm::showSuggestions(const MemorySession::SuggestionsAnswer &answer)
 {
     // The document's own suggestions are shown even when the memory could not answer, with why.
     if (!answer.suggestions.empty() && !answer.error.empty()) {
-        SuggestionsPanel->showSuggestions(answer.suggestions, answer.text);
+        SuggestionsPanel->showSuggestions(answer.suggestions, answer.text, answer.languages);
         SuggestionsPanel->showNote(answer.unreachable ? QString::fromStdString(answer.error)
                                                       : memoryError(answer.error));
     } else if (answer.unreachable)

@@ -210,6 +210,7 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, i
     if (std::vector<Suggestion> own = ownSuggestions(languages, text, entry); !own.empty()) {
         SuggestionsAnswer answer;
         answer.text = text;
+        answer.languages = languages;
         answer.suggestions = std::move(own);
         emit suggestionsReady(answer);
     }
@@ -247,9 +248,10 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, i
                 if (std::vector<Suggestion> own =
                         session->ownSuggestions(languages, answer->text, entry);
                     !own.empty()) {
-                    answer->suggestions =
-                        mergeSuggestions(answer->suggestions, own, matchText(answer->text));
+                    answer->suggestions = mergeSuggestions(answer->suggestions, own,
+                                                           matchText(answer->text), languages);
                     answer->memoryEmpty = false;
+                    answer->languagesNote.clear(); // something was found after all
                 }
                 emit session->suggestionsReady(*answer);
             });

@@ -99,7 +99,7 @@ TEST(DocumentMemory, OpenedFilesTranslatedEntriesAreSuggested)
     const MemoryUnit &unit = found[0].unit;
     EXPECT_EQ(unit.sourceLanguage, "en");
     EXPECT_EQ(unit.targetLanguage, "de");
-    EXPECT_EQ(unit.file, "German.kvl");
+    EXPECT_EQ(unit.file, own.dir.file("German.kvl"));
     EXPECT_EQ(unit.index, 15);
     EXPECT_EQ(unit.added, 0);
     EXPECT_EQ(unit.lastUsed, Now - 1);
@@ -238,15 +238,16 @@ TEST(DocumentMemory, MergesWithTheStoresAnswers)
                    {u"AFehler melden", u"ADen Fehler melden", u""});
     own.memory->buildSome(1000);
     const MatchText text = matchText(u"Submit Bug Report");
-    const std::vector<Suggestion> merged = mergeSuggestions(
-        suggestions(store, EnDe, text.text), own.memory->suggestions(EnDe, text, 12, Now), text);
+    const std::vector<Suggestion> merged =
+        mergeSuggestions(suggestions(store, EnDe, text.text),
+                         own.memory->suggestions(EnDe, text, 12, Now), text, EnDe);
     EXPECT_EQ(listed(merged),
               (std::vector<std::string>{"100 Submit Bug Report → Fehler melden (this file)",
                                         "99 Submit &Bug Report → &Fehler melden",
                                         "75 Submit the Bug Report → Den Fehler melden (this file)",
                                         "66 Submit Bug Reports → Fehlerberichte senden",
                                         "60 Submit a new Bug Report → Neuen Fehler melden"}));
-    EXPECT_EQ(merged[0].unit.file, "German.kvl");
+    EXPECT_EQ(merged[0].unit.file, own.dir.file("German.kvl"));
 
     std::vector<Suggestion> many;
     for (int i = 0; i < 6; ++i)
@@ -256,5 +257,5 @@ TEST(DocumentMemory, MergesWithTheStoresAnswers)
                         u"x",
                         false,
                         false});
-    EXPECT_EQ(mergeSuggestions(many, {}, text).size(), DefaultSuggestionCount);
+    EXPECT_EQ(mergeSuggestions(many, {}, text, EnDe).size(), DefaultSuggestionCount);
 }
