@@ -381,7 +381,7 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
                                                     std::size_t limit) const
 {
     const auto marked = [&](std::vector<Suggestion> ranked) {
-        const std::string file(unitFileName(m_document.destinationPath()));
+        const std::string file = unitFilePath(m_document.destinationPath());
         for (Suggestion &suggestion : ranked) {
             suggestion.unit.sourceLanguage = languages.source;
             suggestion.unit.targetLanguage = languages.target;

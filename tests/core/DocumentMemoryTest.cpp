@@ -99,7 +99,7 @@ TEST(DocumentMemory, OpenedFilesTranslatedEntriesAreSuggested)
     const MemoryUnit &unit = found[0].unit;
     EXPECT_EQ(unit.sourceLanguage, "en");
     EXPECT_EQ(unit.targetLanguage, "de");
-    EXPECT_EQ(unit.file, "German.kvl");
+    EXPECT_EQ(unit.file, own.dir.file("German.kvl"));
     EXPECT_EQ(unit.index, 15);
     EXPECT_EQ(unit.added, 0);
     EXPECT_EQ(unit.lastUsed, Now - 1);
@@ -246,7 +246,7 @@ TEST(DocumentMemory, MergesWithTheStoresAnswers)
                                         "75 Submit the Bug Report → Den Fehler melden (this file)",
                                         "66 Submit Bug Reports → Fehlerberichte senden",
                                         "60 Submit a new Bug Report → Neuen Fehler melden"}));
-    EXPECT_EQ(merged[0].unit.file, "German.kvl");
+    EXPECT_EQ(merged[0].unit.file, own.dir.file("German.kvl"));
 
     std::vector<Suggestion> many;
     for (int i = 0; i < 6; ++i)
