@@ -106,7 +106,7 @@ void TMainForm::showSuggestions(const MemorySession::SuggestionsAnswer &answer)
         SuggestionsPanel->showMessage(memoryError(answer.error));
     else if (answer.memoryEmpty)
         SuggestionsPanel->showMessage(QStringLiteral("The translation memory is empty."));
-    else if (!answer.languagesNote.empty())
+    else if (answer.suggestions.empty() && !answer.languagesNote.empty())
         SuggestionsPanel->showMessage(QString::fromStdString(answer.languagesNote));
     else
         SuggestionsPanel->showSuggestions(answer.suggestions, answer.text, answer.languages);

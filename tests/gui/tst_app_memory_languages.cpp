@@ -30,16 +30,18 @@ QStringList englishSource()
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("Xheader %1").arg(i);
     lines << "XOpen the file"
-          << "XQuit";
+          << "XQuit"
+          << "XOpen the file";
     return lines;
 }
 
-QStringList germanDestination()
+// Entry 10 translated when translated is true, the rest empty.
+QStringList germanDestination(bool translated = false)
 {
     QStringList lines;
     for (int i = 0; i < 10; ++i)
         lines << QStringLiteral("Xheader %1").arg(i);
-    lines << ""
+    lines << (translated ? QStringLiteral("XDatei \u00f6ffnen") : QString()) << ""
           << "";
     return lines;
 }
@@ -74,18 +76,19 @@ class TestMemoryLanguages : public MainFormFixture
 private slots:
     void unitsOfOtherRegionsAreOfferedAfterTheOwnAndSaySo();
     void aMemoryOfOtherLanguagesSaysWhatItHolds();
+    void theDocumentsOwnSuggestionsAreShownOverTheNote();
 
 private:
-    void openGerman();
+    void openGerman(bool translated = false);
     void goTo(int entry);
     MemoryPanel &panel() { return *m_form->SuggestionsPanel; }
 };
 
-void TestMemoryLanguages::openGerman()
+void TestMemoryLanguages::openGerman(bool translated)
 {
     writeFile(path("English.kvl"), kvl(englishSource()));
     createForm();
-    openDestination(path("German.kvl"), germanDestination());
+    openDestination(path("German.kvl"), germanDestination(translated));
     showForm();
 }
 
@@ -135,6 +138,17 @@ void TestMemoryLanguages::aMemoryOfOtherLanguagesSaysWhatItHolds()
     m_form->miPretranslate->trigger();
     QTRY_VERIFY(!m_form->PretranslationRunning());
     QCOMPARE(m_form->statusBar()->currentMessage(), "Nothing to pre-translate: " + note);
+}
+
+void TestMemoryLanguages::theDocumentsOwnSuggestionsAreShownOverTheNote()
+{
+    openUserMemory()->add({unit("en", "fr", u"Ouvrir le fichier", 1000)});
+    openGerman(true);
+    QSignalSpy suggested(&m_form->memory(), &MemorySession::suggestionsReady);
+    goTo(12);
+    // The document's own at once, then again with the memory's answer, which had none.
+    QTRY_COMPARE(suggested.count(), 2);
+    QCOMPARE(column(panel().lstSuggestions, 3), QStringList({"Datei \u00f6ffnen"}));
 }
 
 QTEST_MAIN(TestMemoryLanguages)
