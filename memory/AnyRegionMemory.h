@@ -68,6 +68,9 @@ public:
     void commit() override;
     void rollback() override;
 
+    // The store it asks (for what only that kind of store offers, such as its cache's size).
+    MemoryStore &wrapped() { return *m_store; }
+
 private:
     std::vector<LanguagePair> serving(const LanguagePair &languages);
 

@@ -210,6 +210,8 @@ struct SqliteMemoryStore::Impl {
     // The texts whose trigrams are to be indexed, by pair and unit, and their length.
     std::vector<GramUnit> pendingGrams;
     std::size_t pendingGramChars = 0;
+    std::size_t postingsLimit = PendingPostingsLimit; // setHeldBack
+    std::size_t gramsLimit = PendingGramsLimit;
     // The trigrams' postings of an import's batch before, sorted on another thread while the
     // units after them are added.
     std::future<std::vector<GramPosting>> sortedGrams;
@@ -1054,6 +1056,12 @@ void SqliteMemoryStore::setCacheSize(std::size_t kibibytes)
     m_impl->exec(pragma.c_str(), "opened");
 }
 
+void SqliteMemoryStore::setHeldBack(std::size_t postings, std::size_t characters)
+{
+    m_impl->postingsLimit = std::max<std::size_t>(postings, 1);
+    m_impl->gramsLimit = std::max<std::size_t>(characters, 1);
+}
+
 AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingUnits existing)
 {
     Impl &impl = *m_impl;
@@ -1107,20 +1115,20 @@ AddCounts SqliteMemoryStore::add(const std::vector<MemoryUnit> &units, ExistingU
     }
     if (impl.inTransaction) {
         write.done();
-        if (impl.pendingPostings.capacity() < PendingPostingsLimit)
-            impl.pendingPostings.reserve(PendingPostingsLimit + (PendingPostingsLimit >> 2));
+        if (impl.pendingPostings.capacity() < impl.postingsLimit)
+            impl.pendingPostings.reserve(impl.postingsLimit + (impl.postingsLimit >> 2));
         impl.pendingPostings.insert(impl.pendingPostings.end(), postings.begin(), postings.end());
         for (GramUnit &text : texts) {
             impl.pendingGramChars += text.source.size() + text.translation.size();
             impl.pendingGrams.push_back(std::move(text));
         }
-        if (impl.pendingPostings.size() >= PendingPostingsLimit) {
+        if (impl.pendingPostings.size() >= impl.postingsLimit) {
             WriteScope flush(impl);
             writePostings(impl, PostingBlocks, impl.pendingPostings);
             flush.done();
             impl.pendingPostings.clear();
         }
-        if (impl.pendingGramChars >= PendingGramsLimit) {
+        if (impl.pendingGramChars >= impl.gramsLimit) {
             // The trigrams of the texts before are written, and those of these made and sorted
             // on another thread beside the next units' adds.
             WriteScope flush(impl);

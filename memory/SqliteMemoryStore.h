@@ -77,6 +77,10 @@ public:
     // The most this connection keeps of the file's pages in memory (64 MiB unless set): a
     // connection that mostly writes in bulk needs less than one that looks up.
     void setCacheSize(std::size_t kibibytes);
+    // How much an open transaction's adds hold back before writing it sorted: postings, and
+    // characters of texts for the trigrams (each 2^20 unless set). Less takes less memory and
+    // makes a long add somewhat slower.
+    void setHeldBack(std::size_t postings, std::size_t characters);
 
     struct Impl;
 

@@ -5,6 +5,7 @@
 #include "app/window/SessionHost.h"
 #include "document/Document.h"
 #include "document/Error.h"
+#include "memory/AnyRegionMemory.h"
 #include "memory/DocumentUnits.h"
 #include "memory/MemoryBusy.h"
 #include "memory/MemoryUnreachable.h"
@@ -34,13 +35,23 @@ constexpr std::size_t BuildSlice = 4096;
 // What the add worker's memory file keeps of its pages: its adds write in bulk, and a cache the
 // size of the lookups' would add its whole size to the editor's memory at a large first save.
 constexpr std::size_t AddCacheKib = 16 * 1024;
+// What its adds hold back before writing (SqliteMemoryStore::setHeldBack): kvl's postings, and
+// three quarters of its texts for the trigrams, so that the first save of a large document
+// takes the editor less memory (less still makes that add much slower).
+constexpr std::size_t AddPostings = std::size_t(1) << 20;
+constexpr std::size_t AddGramCharacters = (std::size_t(1) << 19) + (std::size_t(1) << 18);
 
 // The store of the add worker.
 std::unique_ptr<MemoryStore> openForAdds(const MemoryChoice &memory)
 {
     std::unique_ptr<MemoryStore> store = memory.open();
-    if (auto *file = dynamic_cast<SqliteMemoryStore *>(store.get()))
+    MemoryStore *inner = store.get();
+    if (auto *wrapper = dynamic_cast<AnyRegionMemory *>(inner))
+        inner = &wrapper->wrapped();
+    if (auto *file = dynamic_cast<SqliteMemoryStore *>(inner)) {
         file->setCacheSize(AddCacheKib);
+        file->setHeldBack(AddPostings, AddGramCharacters);
+    }
     return store;
 }
 

@@ -6,6 +6,7 @@
 #include "document/Utf8.h"
 #include "memory/CandidatePlan.h"
 #include "memory/ExactText.h"
+#include "memory/MemorySuggestions.h"
 #include "memory/MemoryTokens.h"
 #include "memory/SqliteMemoryStore.h"
 
@@ -560,4 +561,55 @@ TEST(SqliteMemoryFile, AFileMadeReadOnlyAndWritableAgainCanBeWritten)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An add that holds back little before writing (the editor's) writes its postings and trigrams
+// in many small pieces: a memory made so answers as one made with the default.
+TEST(SqliteMemoryFile, WhatAnAddHoldsBackChangesNothingItAnswers)
+{
+    TempDir dir;
+    const std::vector<std::u16string> words = {u"Open", u"the", u"file",    u"Close", u"window",
+                                               u"Save", u"all", u"changes", u"Print", u"page"};
+    std::vector<MemoryUnit> units;
+    for (int i = 0; i < 3000; ++i) {
+        std::u16string source, translation;
+        for (int w = 0; w < 2 + i % 4; ++w)
+            source += (w ? u" " : u"") + words[(i * 7 + w * 3) % words.size()];
+        const std::string number = std::to_string(i % 400);
+        source += u" " + std::u16string(number.begin(), number.end());
+        translation = u"Übersetzung " + std::u16string(number.begin(), number.end());
+        units.push_back(unit(source, translation, 100 + i));
+    }
+    const auto made = [&](const std::string &name, bool little) {
+        const std::string path = dir.file(name);
+        auto store = std::make_unique<SqliteMemoryStore>(path);
+        if (little)
+            store->setHeldBack(5, 40);
+        MemoryTransaction transaction(*store);
+        for (std::size_t from = 0; from < units.size(); from += 250)
+            store->add({units.begin() + from, units.begin() + std::min(from + 250, units.size())});
+        transaction.commit();
+        EXPECT_EQ(indexedUnits(path), storedUnits(path));
+        EXPECT_EQ(storedUnits(path).size(), 400u); // the distinct texts
+        return store;
+    };
+    const auto plain = made("plain.sqlite", false);
+    const auto little = made("little.sqlite", true);
+    int answered = 0; // texts that have suggestions at all
+    for (const std::u16string &text :
+         {units[5].source, units[123].source + u" now", units[77].source.substr(0, 10),
+          std::u16string(u"Close window 7"), std::u16string(u"the")}) {
+        SCOPED_TRACE(utf8Of(text));
+        const auto listed = [&](SqliteMemoryStore &store) {
+            std::vector<std::string> list;
+            for (const Suggestion &s : suggestions(store, EnDe, text, 60, 10))
+                list.push_back(std::to_string(s.score) + " " + utf8Of(s.unit.source));
+            return list;
+        };
+        EXPECT_EQ(listed(*little), listed(*plain));
+        answered += listed(*plain).empty() ? 0 : 1;
+        EXPECT_EQ(sources(little->concordance(EnDe, text, 50)),
+                  sources(plain->concordance(EnDe, text, 50)));
+    }
+    EXPECT_GE(answered, 2);
 }
