@@ -140,6 +140,10 @@ void SaveWithOneChangedEntry(benchmark::State &state)
     form.show();
     form.miOpenClick();
     QApplication::processEvents();
+    // The index of the document's own entries is made after Open, a slice at a time; what it
+    // takes is Open's, not the save's.
+    while (!form.memory().ownEntriesIndexed())
+        QApplication::processEvents();
     AddCounter adds(form);
 
     // The first save hands every entry to the memory.

@@ -128,6 +128,10 @@ public:
     // Tries now to send the units kept while the team memory was away, and the adds kept after
     // a failure (the retry timer does it every RetryAfter while any wait), answered in queueSent.
     void sendQueued();
+
+    // Whether the index of the document's own entries is complete (it is made a slice at a time
+    // after New and Open).
+    bool ownEntriesIndexed() const { return m_ownEntries.built(); }
     // Whether the retry timer runs: units or adds wait.
     bool retrying() const { return m_retry.isActive(); }
 
