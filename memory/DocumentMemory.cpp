@@ -5,6 +5,7 @@
 #include "document/TranslationRules.h"
 #include "memory/CandidatePlan.h"
 #include "memory/DocumentUnits.h"
+#include "memory/ProjectUnits.h"
 #include "memory/UnitFile.h"
 
 #include <algorithm>
@@ -268,34 +269,64 @@ std::int64_t DocumentMemory::postingCount(std::int64_t hash) const
     return end - begin;
 }
 
-std::vector<int> DocumentMemory::candidateEntries(const CandidateQuery &query) const
+std::vector<int> DocumentMemory::candidateEntries(const CandidateQuery &query,
+                                                  const std::vector<QueryToken> &words) const
 {
     // As a store answers: the entries with the key, and those within the token window that hold
-    // a first token and may share enough of the others.
+    // a first token and may share enough of the others; of those, only the ones holding a word.
     std::vector<int> found;
     {
         const auto [begin, end] = postings(keyHash(query.key));
         found.assign(begin, end);
     }
+    if (query.tokens.empty() || words.empty())
+        return found; // only the key may be suggested
+    // Every candidate holds a first token, and one of the words: the entries are taken from the
+    // postings of whichever are fewer, the others ruled out after.
+    std::vector<const QueryToken *> from;
+    std::int64_t firstUnits = 0, wordUnits = 0;
+    for (const QueryToken &token : query.tokens)
+        if (token.first)
+            firstUnits += token.units;
+    for (const QueryToken &word : words)
+        wordUnits += word.units;
+    const bool fromWords = wordUnits <= firstUnits;
+    const auto isWord = [&words](std::int64_t hash) {
+        return std::any_of(words.begin(), words.end(),
+                           [hash](const QueryToken &word) { return word.hash == hash; });
+    };
+    if (fromWords) {
+        for (const QueryToken &word : words)
+            from.push_back(&word);
+    } else {
+        for (const QueryToken &token : query.tokens)
+            if (token.first)
+                from.push_back(&token);
+    }
+    // The text's tokens not taken from (the query's tokens and its assumed repeats hold them
+    // all), which every entry taken is first supposed to hold.
+    std::size_t others = query.assumed;
+    for (const QueryToken &token : query.tokens)
+        others += token.repeats;
+    for (const QueryToken *token : from)
+        others -= token->repeats;
+
     struct Bound {
         std::int32_t entry;
         std::size_t shared;
+        bool word; // holds one of words
     };
     std::vector<Bound> bounds;
-    std::size_t others = query.assumed;
     const auto byEntry = [](const Bound &a, const Bound &b) { return a.entry < b.entry; };
-    for (const QueryToken &token : query.tokens) {
-        if (!token.first) {
-            others += token.repeats;
-            continue;
-        }
+    for (const QueryToken *token : from) {
         // Each token's postings are ascending: merged with those before, the bounds stay so.
         const std::size_t before = bounds.size();
-        const auto [begin, end] = postings(token.hash);
+        const bool word = fromWords || isWord(token->hash);
+        const auto [begin, end] = postings(token->hash);
         for (const std::int32_t *entry = begin; entry != end; ++entry) {
             const std::uint32_t tokens = m_tokens[std::size_t(*entry)];
             if (tokens >= query.leastTokens && tokens <= query.mostTokens)
-                bounds.push_back({*entry, token.repeats});
+                bounds.push_back({*entry, token->repeats, word});
         }
         if (before > 0)
             std::inplace_merge(bounds.begin(), bounds.begin() + std::ptrdiff_t(before),
@@ -303,41 +334,64 @@ std::vector<int> DocumentMemory::candidateEntries(const CandidateQuery &query) c
     }
     std::size_t kept = 0;
     for (const Bound &bound : bounds) {
-        if (kept > 0 && bounds[kept - 1].entry == bound.entry)
+        if (kept > 0 && bounds[kept - 1].entry == bound.entry) {
             bounds[kept - 1].shared += bound.shared;
-        else
-            bounds[kept++] = {bound.entry, bound.shared + others};
+            bounds[kept - 1].word = bounds[kept - 1].word || bound.word;
+        } else {
+            bounds[kept++] = {bound.entry, bound.shared + others, bound.word};
+        }
     }
     bounds.resize(kept);
     const auto tooFew = [&](const Bound &bound) { return bound.shared < query.needed; };
     std::erase_if(bounds, tooFew);
+    const auto taken = [&from](const QueryToken &token) {
+        return std::any_of(from.begin(), from.end(),
+                           [&token](const QueryToken *f) { return f->hash == token.hash; });
+    };
+    // The other tokens, the rarest first, while their postings are worth reading.
     for (const QueryToken &token : query.tokens) {
-        if (token.first)
+        if (taken(token))
             continue;
         if (!worthReading(token.units, static_cast<std::int64_t>(bounds.size()),
                           PostingsPerCandidate))
             break;
+        const bool word = isWord(token.hash);
         const auto [begin, end] = postings(token.hash);
         const std::int32_t *posting = begin;
         for (Bound &bound : bounds) {
             posting = std::lower_bound(posting, end, bound.entry);
             if (posting == end || *posting != bound.entry)
                 bound.shared -= token.repeats;
+            else if (word)
+                bound.word = true;
         }
         std::erase_if(bounds, tooFew);
     }
+    // Those that hold no word yet: looked for in the words' postings.
+    for (const QueryToken &word : words) {
+        if (std::all_of(bounds.begin(), bounds.end(), [](const Bound &b) { return b.word; }))
+            break;
+        const auto [begin, end] = postings(word.hash);
+        const std::int32_t *posting = begin;
+        for (Bound &bound : bounds) {
+            if (bound.word)
+                continue;
+            posting = std::lower_bound(posting, end, bound.entry);
+            bound.word = posting != end && *posting == bound.entry;
+        }
+    }
     for (const Bound &bound : bounds)
-        found.push_back(bound.entry);
+        if (bound.word)
+            found.push_back(bound.entry);
     return found;
 }
 
 std::vector<MemoryUnit> DocumentMemory::unitsOf(const std::vector<int> &candidates, int except,
-                                                std::int64_t now) const
+                                                const UnitOrigin &origin) const
 {
     const LineList &source = m_document.sourceLines();
     const LineList &dest = m_document.destLines();
-    // The languages and the file are the same for every unit: the few suggestions get them.
-    const UnitOrigin origin{{}, {}, now};
+    const std::int64_t now = origin.when;
     std::vector<MemoryUnit> units;
     // Many entries may hold the same texts: each pair is judged and copied once.
     using Texts = std::pair<std::u16string_view, std::u16string_view>;
@@ -381,14 +435,11 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
                                                     std::int64_t now, int minScore,
                                                     std::size_t limit) const
 {
-    const auto marked = [&](std::vector<Suggestion> ranked) {
-        const std::string file = unitFilePath(m_document.destinationPath());
-        for (Suggestion &suggestion : ranked) {
-            suggestion.unit.sourceLanguage = languages.source;
-            suggestion.unit.targetLanguage = languages.target;
-            suggestion.unit.file = file;
+    const UnitOrigin origin{languages, unitFilePath(m_document.destinationPath()), now};
+    const std::string project = projectFolderOf(m_document.destinationPath());
+    const auto marked = [](std::vector<Suggestion> ranked) {
+        for (Suggestion &suggestion : ranked)
             suggestion.fromThisFile = true;
-        }
         return ranked;
     };
     if (!m_built) {
@@ -398,17 +449,32 @@ std::vector<Suggestion> DocumentMemory::suggestions(const LanguagePair &language
             return {};
         std::vector<int> changed = m_changedList;
         std::sort(changed.begin(), changed.end());
-        return marked(rankSuggestions(unitsOf(changed, except, now), text, minScore, limit));
+        return marked(rankSuggestions(unitsOf(changed, except, origin), text, minScore, limit,
+                                      languages, project));
     }
     const LookupTokens tokens = lookupTokens(text);
     std::vector<std::int64_t> counts;
     counts.reserve(tokens.hashes.size());
     for (const std::int64_t hash : tokens.hashes)
         counts.push_back(postingCount(hash));
+    // The text's words, which every candidate but those of its key holds one of.
+    std::vector<QueryToken> words;
+    for (const Token &token : text.tokens) {
+        if (token.kind != TokenKind::Word)
+            continue;
+        const auto hash = static_cast<std::int64_t>(tokenHash(token.text));
+        const std::size_t i =
+            std::size_t(std::lower_bound(tokens.hashes.begin(), tokens.hashes.end(), hash) -
+                        tokens.hashes.begin());
+        if (std::none_of(words.begin(), words.end(),
+                         [hash](const QueryToken &word) { return word.hash == hash; }))
+            words.push_back({hash, tokens.repeats[i], counts[i], true});
+    }
     const auto ranked = [&](int floor) {
         const CandidateQuery query =
             planCandidates(text, tokens, counts, floor, PostingsPerCandidate);
-        return rankSuggestions(unitsOf(candidateEntries(query), except, now), text, floor, limit);
+        return rankSuggestions(unitsOf(candidateEntries(query, words), except, origin), text, floor,
+                               limit, languages, project);
     };
     // As a store's lookup: when as many entries as wanted score 100, 90 or 80, none below can be
     // among them, and far fewer candidates were read.
@@ -433,7 +499,8 @@ std::size_t DocumentMemory::memoryUsage() const
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
                                          const std::vector<Suggestion> &own,
                                          const MatchText &current, const LanguagePair &languages,
-                                         int minScore, std::size_t limit)
+                                         int minScore, std::size_t limit,
+                                         const std::string &projectFolder)
 {
     std::vector<MemoryUnit> units;
     std::unordered_set<std::u16string> ownTexts;
@@ -445,7 +512,8 @@ std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
         if (!ownTexts.count(textsKey(suggestion.unit)))
             units.push_back(suggestion.unit);
     }
-    std::vector<Suggestion> ranked = rankSuggestions(units, current, minScore, limit, languages);
+    std::vector<Suggestion> ranked =
+        rankSuggestions(units, current, minScore, limit, languages, projectFolder);
     for (Suggestion &suggestion : ranked)
         suggestion.fromThisFile = ownTexts.count(textsKey(suggestion.unit)) > 0;
     return ranked;

@@ -10,10 +10,13 @@
 // Replace of every line: they then wait for the index).
 //
 // A lookup plans its candidates as a store's does (CandidatePlan.h) and ranks them with
-// rankSuggestions, so a text scores the same here as in the store.
+// rankSuggestions, so a text scores the same here as in the store. Only an entry that shares a
+// word with the text (or its folded key) is a candidate: one that matches on marks, numbers and
+// placeholders alone is never suggested (maySuggest), and many entries may match so.
 #pragma once
 
 #include "document/Document.h"
+#include "memory/DocumentUnits.h"
 #include "memory/MatchScore.h"
 #include "memory/MemorySuggestions.h"
 
@@ -45,7 +48,8 @@ public:
     // the languages given, the destination's path (unitFilePath) and its entry index; lastUsed is
     // now for an entry changed since New or Open and a second before for one the file held, so that
     // among equal scores what was just typed comes first, then what the file held, then (as a rule)
-    // a store's. Every suggestion is fromThisFile.
+    // a store's. They are ranked for the languages and the document's project (projectFolderOf
+    // its destination), as a store's lookup ranks them. Every suggestion is fromThisFile.
     std::vector<Suggestion> suggestions(const LanguagePair &languages, const MatchText &text,
                                         int except, std::int64_t now,
                                         int minScore = DefaultMinScore,
@@ -59,12 +63,15 @@ public:
     void linesChanged(const std::vector<int> &entries, LineChangeCause cause) override;
 
 private:
-    // The translated entries among candidates (entry indexes), as units without languages or
-    // file, each pair of texts once.
+    // The translated entries among candidates (entry indexes), as units of origin (lastUsed
+    // a second before origin.when for an entry not changed since New or Open), each pair of
+    // texts once.
     std::vector<MemoryUnit> unitsOf(const std::vector<int> &candidates, int except,
-                                    std::int64_t now) const;
-    // The entries of the index that the query asks for (CandidateQuery's rules).
-    std::vector<int> candidateEntries(const CandidateQuery &query) const;
+                                    const UnitOrigin &origin) const;
+    // The entries of the index that the query asks for (CandidateQuery's rules) and that hold
+    // one of words (the text's distinct words, their units the postings' lengths), or the key.
+    std::vector<int> candidateEntries(const CandidateQuery &query,
+                                      const std::vector<QueryToken> &words) const;
     // How many entries' sources hold the hash; their postings, in entry order.
     std::int64_t postingCount(std::int64_t hash) const;
     std::pair<const std::int32_t *, const std::int32_t *> postings(std::int64_t hash) const;
@@ -129,12 +136,13 @@ private:
 };
 
 // The store's suggestions and this file's for current, ranked together as rankSuggestions ranks
-// them for a document of the languages, at most limit; a unit both hold (the same source and
-// translation) is shown once, as this file's.
+// them for a document of the languages in projectFolder (ProjectUnits.h), at most limit; a unit
+// both hold (the same source and translation) is shown once, as this file's.
 std::vector<Suggestion> mergeSuggestions(const std::vector<Suggestion> &store,
                                          const std::vector<Suggestion> &own,
                                          const MatchText &current, const LanguagePair &languages,
                                          int minScore = DefaultMinScore,
-                                         std::size_t limit = DefaultSuggestionCount);
+                                         std::size_t limit = DefaultSuggestionCount,
+                                         const std::string &projectFolder = {});
 
 } // namespace verbalis

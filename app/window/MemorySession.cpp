@@ -252,15 +252,16 @@ void MemorySession::lookUp(const LanguagePair &languages, std::u16string text, i
                 if (answer->unreachable)
                     away->wentAway(answer->error);
             }
-            mailbox->post([number, answer, languages, entry](MemorySession *session) {
+            mailbox->post([number, answer, languages, entry, project](MemorySession *session) {
                 if (number != session->m_lookup)
                     return; // a newer lookup was asked for
                 // The document's own, as they are now, ranked with the store's.
                 if (std::vector<Suggestion> own =
                         session->ownSuggestions(languages, answer->text, entry);
                     !own.empty()) {
-                    answer->suggestions = mergeSuggestions(answer->suggestions, own,
-                                                           matchText(answer->text), languages);
+                    answer->suggestions = mergeSuggestions(
+                        answer->suggestions, own, matchText(answer->text), languages,
+                        DefaultMinScore, DefaultSuggestionCount, project);
                     answer->memoryEmpty = false;
                     answer->languagesNote.clear(); // something was found after all
                 }

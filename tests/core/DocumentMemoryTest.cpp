@@ -6,6 +6,7 @@
 
 #include "document/Utf8.h"
 #include "memory/DocumentMemory.h"
+#include "memory/ProjectUnits.h"
 #include "memory/SqliteMemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -197,10 +198,7 @@ TEST(DocumentMemory, FindsWhatAScanOfTheEntriesFinds)
     while (!own.memory->buildSome(7))
         ++slices;
     EXPECT_GT(slices, 80);
-    for (int q = 0; q < 200; ++q) {
-        const int except = 10 + int(pick(sources.size()));
-        const std::u16string text =
-            q % 2 ? sources[std::size_t(except - 10)].substr(1) : sentence();
+    const auto compare = [&](const std::u16string &text, int except) {
         std::vector<MemoryUnit> scanned;
         std::set<std::u16string> seen;
         for (int entry = 10; entry < 610; ++entry) {
@@ -220,7 +218,41 @@ TEST(DocumentMemory, FindsWhatAScanOfTheEntriesFinds)
                       listed(expected))
                 << utf8Of(text) << " at " << minScore;
         }
+    };
+    for (int q = 0; q < 200; ++q) {
+        const int except = 10 + int(pick(sources.size()));
+        compare(q % 2 ? sources[std::size_t(except - 10)].substr(1) : sentence(), except);
     }
+    // Texts of marks and placeholders with one word, or none: many entries share the marks, and
+    // only those that share the word (or the whole text but for case and spaces) may be
+    // suggested.
+    const std::vector<std::u16string> marks = {u"%1", u"..."};
+    for (int q = 0; q < 100; ++q) {
+        std::vector<std::u16string> parts;
+        for (std::size_t n = 1 + pick(5); n > 0; --n)
+            parts.push_back(marks[pick(marks.size())]);
+        if (q % 5 != 0)
+            parts.insert(parts.begin() + std::ptrdiff_t(pick(parts.size() + 1)),
+                         words[pick(words.size())]);
+        std::u16string text;
+        for (const std::u16string &part : parts)
+            text += (text.empty() ? u"" : u" ") + part;
+        compare(text, 10 + int(pick(sources.size())));
+    }
+}
+
+// A word thousands of entries hold is not read for every candidate; the few that share only the
+// text's placeholders and marks are still told from those that share the word as well.
+TEST(DocumentMemory, ACommonWordIsLookedForAmongTheCandidates)
+{
+    std::vector<std::u16string> sources(3000, u"Athe end"), dests(3000, u"");
+    sources.insert(sources.end(), {u"A%2 ... the", u"A%2 ... %3", u"A%2 the"});
+    dests.insert(dests.end(), {u"AT1", u"AT2", u"AT3"});
+    OwnEntries own(sources, dests);
+    own.memory->buildSome(100000);
+    EXPECT_EQ(listed(own.memory->suggestions(EnDe, matchText(u"%2 ... the"), -1, Now)),
+              (std::vector<std::string>{"100 %2 ... the → T1 (this file)",
+                                        "66 %2 the → T3 (this file)"}));
 }
 
 // The store's answers and the file's are ranked together by score; a unit both hold is shown
@@ -258,4 +290,29 @@ TEST(DocumentMemory, MergesWithTheStoresAnswers)
                         false,
                         false});
     EXPECT_EQ(mergeSuggestions(many, {}, text, EnDe).size(), DefaultSuggestionCount);
+}
+
+// Merged, the answers keep the order the store gives them for the document's project: at equal
+// scores the document's own and a unit from a file beside it come before one from elsewhere,
+// however much later that one was used.
+TEST(DocumentMemory, MergedSuggestionsPreferTheDocumentsProject)
+{
+    OwnEntries own({u"ASubmit Bug Reports"}, {u"ADen Fehler melden"});
+    own.memory->buildSome(1000);
+    const std::string project = projectFolderOf(own.doc.destinationPath());
+    TempDir dir;
+    SqliteMemoryStore store(dir.file("memory.sqlite"));
+    store.add({{"en", "de", u"Submit Bug Reports", u"Berichte senden", own.dir.file("Other.kvl"), 3,
+                100, 100},
+               {"en", "de", u"Submit Bug Reports", u"Berichte melden", "/elsewhere/Other.kvl", 3,
+                100, Now + 50}});
+    const MatchText text = matchText(u"Submit Bug Report");
+    const std::vector<Suggestion> merged = mergeSuggestions(
+        suggestions(store, EnDe, text.text, DefaultMinScore, DefaultSuggestionCount, project),
+        own.memory->suggestions(EnDe, text, -1, Now), text, EnDe, DefaultMinScore,
+        DefaultSuggestionCount, project);
+    EXPECT_EQ(listed(merged),
+              (std::vector<std::string>{"66 Submit Bug Reports → Den Fehler melden (this file)",
+                                        "66 Submit Bug Reports → Berichte senden",
+                                        "66 Submit Bug Reports → Berichte melden"}));
 }
