@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QStringList>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -204,6 +205,15 @@ inline QStringList describe(const QList<QAction *> &actions)
     for (const QAction *action : actions)
         items << describe(action);
     return items;
+}
+
+// The texts of a list's column, top to bottom.
+inline QStringList column(const QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
 }
 
 } // namespace verbalis::test

@@ -67,15 +67,6 @@ MemoryUnit unit(const char16_t *source, const char16_t *translation, std::int64_
     return {"en", "de", source, translation, "Old.kvl", 7, added, added};
 }
 
-// The texts of a list's column, top to bottom.
-QStringList column(const QTreeWidget *list, int column)
-{
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
-
 } // namespace
 
 class TestMemory : public MainFormFixture

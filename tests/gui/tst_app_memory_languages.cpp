@@ -59,14 +59,6 @@ MemoryUnit unit(std::string source, std::string target, const char16_t *translat
             used};
 }
 
-QStringList column(const QTreeWidget *list, int column)
-{
-    QStringList texts;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        texts << list->topLevelItem(i)->text(column);
-    return texts;
-}
-
 } // namespace
 
 class TestMemoryLanguages : public MainFormFixture
