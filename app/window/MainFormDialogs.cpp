@@ -4,16 +4,50 @@
 #include "app/window/PretranslateUnit.h"
 #include "search/ReplacePreviewUnit.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace verbalis
 {
 
+namespace
+{
+
+// A box that only its buttons answer: Escape and the title bar's close button do nothing, so
+// that a key meant for something else never answers No to "Save changes…?" and loses the work.
+class ButtonsOnlyBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+} // namespace
+
 bool QtDialogs::question(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    ButtonsOnlyBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                       parent);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
