@@ -62,4 +62,14 @@ std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typ
     return line;
 }
 
+std::u16string replacedLine(int index, std::u16string_view sourceLine, std::u16string_view destLine,
+                            std::u16string_view text)
+{
+    if (!needsReview(index, sourceLine, destLine))
+        return typedLine(sourceLine, text);
+    std::u16string line(1, markerOf(destLine));
+    appendTypedText(line, text);
+    return line;
+}
+
 } // namespace verbalis

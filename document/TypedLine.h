@@ -18,6 +18,11 @@ std::u16string typedText(std::u16string_view typed);
 // The source line's marker (a space for an empty source line) followed by typedText(typed).
 std::u16string typedLine(std::u16string_view sourceLine, std::u16string_view typed);
 
+// The line Replace makes of entry index's destination line with its new text: typedLine, except
+// that an entry that needs review keeps its own marker, and so still needs review.
+std::u16string replacedLine(int index, std::u16string_view sourceLine, std::u16string_view destLine,
+                            std::u16string_view text);
+
 // The same into line, whose capacity is kept for the next one.
 void assignTypedLine(std::u16string &line, std::u16string_view sourceLine,
                      std::u16string_view typed);

@@ -87,13 +87,17 @@ void GridSearchTarget::EndCellEdit()
 
 void GridSearchTarget::ReplaceTexts(const std::vector<RowText> &texts)
 {
-    // Each text becomes the line a typed edit of the row would make, all in one step.
+    // Each text becomes the line a typed edit of the row would make (an entry that needs review
+    // still does), all in one step.
     std::vector<std::pair<int, std::u16string>> lines;
     lines.reserve(texts.size());
     for (const RowText &text : texts) {
         const int entry = m_grid.CellInt(IndexColumn, text.row);
-        lines.emplace_back(entry,
-                           typedLine(m_document.sourceLines().line(entry), u16View(text.text)));
+        const LineList &dest = m_document.destLines();
+        lines.emplace_back(
+            entry, replacedLine(entry, m_document.sourceLines().line(entry),
+                                entry < dest.count() ? dest.line(entry) : std::u16string_view(),
+                                u16View(text.text)));
     }
     m_document.changeLines("replace", std::move(lines));
 }

@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(m_form->document().progress().untranslatedCount(), untranslated);
     }
 
+    // A replaced entry that needed review still does: only its text changes. One marked
+    // translated (above the source's marker) takes the source's, as a typed edit does.
+    void replaceAllKeepsWhatNeedsReview()
+    {
+        writeDefaultSource();
+        createForm();
+        QStringList lines = destinationText();
+        lines[10] = "Afile to check"; // below the source's marker X: needs review
+        openDestination(path("German.kvl"), lines);
+        m_dialogs->log.clear();
+        QCOMPARE(m_form->document().progress().needsReviewCount(), 1);
+        TReplaceForm *form = openReplace();
+        QVERIFY(form);
+        setSearch(*form, "file", "Datei", "w");
+        m_dialogs->answers << true;
+        click(*form, "btnReplaceAll");
+        QCOMPARE(dest(*m_form, 10), QStringLiteral("ADatei to check"));
+        QCOMPARE(dest(*m_form, 2), QStringLiteral("XOpen Datei"));
+        QCOMPARE(m_form->document().progress().needsReviewCount(), 1);
+        m_form->miUndo->trigger();
+        QCOMPARE(dest(*m_form, 10), QStringLiteral("Afile to check"));
+    }
+
     void ctrlHReplaceAllIsOneStepThatUndoTakesBack()
     {
         openSample();
