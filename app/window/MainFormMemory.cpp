@@ -170,6 +170,15 @@ void TMainForm::showAddAnswer(const MemorySession::AddAnswer &answer, bool fromS
     }
 }
 
+void TMainForm::acSearchMemoryClick()
+{
+    // A hidden panel is shown first, as View > Suggestions shows it.
+    if (!miSuggestions->isChecked())
+        miSuggestionsClick();
+    SuggestionsPanel->edtSearch->setFocus(Qt::ShortcutFocusReason);
+    SuggestionsPanel->edtSearch->selectAll();
+}
+
 void TMainForm::miSuggestionsClick()
 {
     const bool shown = !miSuggestions->isChecked();

@@ -98,6 +98,7 @@ TMainForm::TMainForm(MainFormOptions options, QWidget *parent)
     createReviewActions();
     createPretranslateAction();
     createMemoryActions();
+    assignShortcuts();
     createMenus();
     createToolBar();
     createStatusBar();
@@ -164,6 +165,32 @@ void TMainForm::createActions()
                 ShowEmptyLinesClick();
         });
     }
+}
+
+void TMainForm::assignShortcuts()
+{
+    // Qt's standard keys, so that they follow the desktop's conventions; where the platform
+    // has none for a key (Save As and Quit on some), the usual one.
+    auto standard = [](QAction *action, QKeySequence::StandardKey key, QKeySequence usual) {
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        if (keys.isEmpty())
+            action->setShortcut(usual);
+        else
+            action->setShortcuts(keys);
+    };
+    standard(miNew, QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N));
+    standard(miOpen, QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    standard(miSave, QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    standard(miSaveAs, QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    standard(miExit, QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    miGoto->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    miPretranslate->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+
+    acSearchMemory = new QAction(QStringLiteral("Search memory"), this);
+    acSearchMemory->setObjectName("acSearchMemory");
+    acSearchMemory->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(acSearchMemory, &QAction::triggered, this, &TMainForm::acSearchMemoryClick);
+    addAction(acSearchMemory);
 }
 
 void TMainForm::createMenus()

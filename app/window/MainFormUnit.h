@@ -101,6 +101,8 @@ public:
     QAction *miSuggestions = nullptr;
     std::array<QAction *, 5> miUseSuggestion{};
     MemoryPanel *SuggestionsPanel = nullptr;
+    // Ctrl+Shift+F: the focus to the panel's search field; a window action in no menu.
+    QAction *acSearchMemory = nullptr;
     // The status bar's two parts: the current entry on the left, the progress on the right.
     QLabel *lblLine = nullptr, *lblProgress = nullptr;
 
@@ -193,6 +195,7 @@ public slots:
     void miCopySourceClick();
     void miPretranslateClick();
     void miSuggestionsClick();
+    void acSearchMemoryClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -202,6 +205,8 @@ private:
     void createActions();
     void createMenus();
     void createToolBar();
+    // The keys of the File and Edit items that have none of their own, once all actions exist.
+    void assignShortcuts();
     // The undo stack, the commands that move between entries, Untranslated Only and the status
     // bar (MainFormWorkflow.cpp).
     void createWorkflowActions();

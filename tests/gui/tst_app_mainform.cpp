@@ -93,16 +93,17 @@ void TestMainForm::windowHasCaptionMenusAndStatesOfTheDesign()
     QCOMPARE(titles, QStringList({"File", "Edit", "View"}));
 
     QCOMPARE(describe(menus.at(0)->menu()->actions()),
-             QStringList({"New [image]", "-", "Open [image]", "Save [image] (disabled)",
-                          "Save As...", "-", "Exit"}));
+             QStringList({"New\tCtrl+N [image]", "-", "Open\tCtrl+O [image]",
+                          "Save\tCtrl+S [image] (disabled)", "Save As...\tCtrl+Shift+S", "-",
+                          "Exit\tCtrl+Q"}));
     QCOMPARE(
         describe(menus.at(1)->menu()->actions()),
         QStringList({"Undo\tCtrl+Z (disabled)", "Redo\tCtrl+Y, Ctrl+Shift+Z (disabled)", "-",
                      "Find ...\tCtrl+F [image]", "Find next\tF3 (disabled)", "Replace ...\tCtrl+H",
-                     "-", "Goto ... [image]", "-", "Next Untranslated\tCtrl+J",
+                     "-", "Goto ...\tCtrl+G [image]", "-", "Next Untranslated\tCtrl+J",
                      "Previous Untranslated\tCtrl+Shift+J", "Next Problem\tF8", "-",
                      "Needs Review\tCtrl+U (disabled) [ ]", "Copy Source\tCtrl+B",
-                     "Pre-translate ...", "Use Suggestion", "-", "Select font..."}));
+                     "Pre-translate ...\tCtrl+Shift+P", "Use Suggestion", "-", "Select font..."}));
     QCOMPARE(describe(menus.at(1)->menu()->actions().at(16)->menu()->actions()),
              QStringList({"Suggestion 1\tCtrl+1 (disabled)", "Suggestion 2\tCtrl+2 (disabled)",
                           "Suggestion 3\tCtrl+3 (disabled)", "Suggestion 4\tCtrl+4 (disabled)",
