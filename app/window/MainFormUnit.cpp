@@ -219,6 +219,7 @@ void TMainForm::createMenus()
     edit->addAction(miNextUntranslated);
     edit->addAction(miPreviousUntranslated);
     edit->addAction(miNextProblem);
+    edit->addAction(miPreviousProblem);
     edit->addSeparator();
     edit->addAction(miNeedsReview);
     edit->addAction(miCopySource);

@@ -91,7 +91,7 @@ public:
     QAction *tbSave = nullptr; // the toolbar's Save button: the same action as miSave
     QAction *miUndo = nullptr, *miRedo = nullptr, *miNextUntranslated = nullptr,
             *miPreviousUntranslated = nullptr, *miNextProblem = nullptr,
-            *miUntranslatedOnly = nullptr;
+            *miPreviousProblem = nullptr, *miUntranslatedOnly = nullptr;
     QAction *miNeedsReview = nullptr, *miCopySource = nullptr;
     QAction *miPretranslate = nullptr;
     // View > Spelling Language: "None" and the installed dictionaries, the one in use checked.
@@ -190,6 +190,7 @@ public slots:
     void miNextUntranslatedClick();
     void miPreviousUntranslatedClick();
     void miNextProblemClick();
+    void miPreviousProblemClick();
     void miUntranslatedOnlyClick();
     void miNeedsReviewClick();
     void miCopySourceClick();

@@ -57,6 +57,8 @@ void TMainForm::createWorkflowActions()
     action(miPreviousUntranslated, "miPreviousUntranslated", "Previous Untranslated",
            &TMainForm::miPreviousUntranslatedClick);
     action(miNextProblem, "miNextProblem", "Next Problem", &TMainForm::miNextProblemClick);
+    action(miPreviousProblem, "miPreviousProblem", "Previous Problem",
+           &TMainForm::miPreviousProblemClick);
     action(miUntranslatedOnly, "miUntranslatedOnly", "Untranslated Only",
            &TMainForm::miUntranslatedOnlyClick);
 
@@ -66,6 +68,7 @@ void TMainForm::createWorkflowActions()
     miNextUntranslated->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     miPreviousUntranslated->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J));
     miNextProblem->setShortcut(QKeySequence(Qt::Key_F8));
+    miPreviousProblem->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     miUntranslatedOnly->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
     miUntranslatedOnly->setCheckable(true);
     // The check mark flips in the handler, as with the other View items.
@@ -162,6 +165,11 @@ void TMainForm::miPreviousUntranslatedClick()
 void TMainForm::miNextProblemClick()
 {
     guarded([this] { moveToMatchingRow(1, &TMainForm::hasProblems, "No problems found!"); });
+}
+
+void TMainForm::miPreviousProblemClick()
+{
+    guarded([this] { moveToMatchingRow(-1, &TMainForm::hasProblems, "No problems found!"); });
 }
 
 void TMainForm::miUndoClick()

@@ -61,6 +61,7 @@ void TestKeys::eachKeyNamesItsItem_data()
     row("F3", "miFindnext");
     row("Ctrl+H", "miReplace");
     row("F8", "miNextProblem");
+    row("Shift+F8", "miPreviousProblem");
     row("Ctrl+J", "miNextUntranslated");
     row("Ctrl+Shift+J", "miPreviousUntranslated");
     row("Ctrl+U", "miNeedsReview");

@@ -216,6 +216,11 @@ void TestSpelling::cellsMarkTheMisspelledWordsAndF8ReachesThem()
     QCOMPARE(grid.CellInt(0, grid.CurrentDataRow()), 10);
     m_form->miNextProblem->trigger();
     QCOMPARE(grid.CellInt(0, grid.CurrentDataRow()), 11);
+    // Shift+F8 goes back the same way, around from the first to the last.
+    m_form->miPreviousProblem->trigger();
+    QCOMPARE(grid.CellInt(0, grid.CurrentDataRow()), 10);
+    m_form->miPreviousProblem->trigger();
+    QCOMPARE(grid.CellInt(0, grid.CurrentDataRow()), 11);
 
     // None: nothing is marked, nothing counts, F8 finds nothing.
     m_form->miSpellingLanguage->findChild<QAction *>("spellingLanguage_None")->trigger();
