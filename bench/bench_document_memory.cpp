@@ -13,6 +13,7 @@
 #include "support/BenchFolder.h"
 #include "support/BenchText.h"
 #include "support/MemoryQueries.h"
+#include "support/NoPrompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace verbalis;
+using verbalis::bench::NoPrompts;
 
 namespace
 {
@@ -76,17 +78,6 @@ std::u16string oneLine(std::u16string text)
     }
     return text;
 }
-
-class NoPrompts : public DocumentPrompts
-{
-public:
-    bool askSaveChanges() override { return false; }
-    bool askSaveLossy(std::size_t, int) override { return false; }
-    std::optional<std::string> chooseDestinationFile(const std::string &) override { return {}; }
-    std::optional<std::string> chooseSaveAsFile(const std::string &) override { return {}; }
-    bool askRestoreRecovery(std::chrono::system_clock::time_point) override { return false; }
-    void reportRecoveryProblem(const std::string &, RecoveryFileStatus) override {}
-};
 
 // The document: the corpus's sources after ten header lines, nine in ten translated.
 struct CorpusDocument {

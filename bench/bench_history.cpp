@@ -4,6 +4,7 @@
 #include "document/LineList.h"
 #include "support/BenchFolder.h"
 #include "support/BenchText.h"
+#include "support/NoPrompts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,21 +14,10 @@
 #include <string>
 
 using namespace verbalis;
+using verbalis::bench::NoPrompts;
 
 namespace
 {
-
-// No question is ever asked: the benchmark only edits.
-class NoPrompts : public DocumentPrompts
-{
-public:
-    bool askSaveChanges() override { return false; }
-    bool askSaveLossy(std::size_t, int) override { return false; }
-    std::optional<std::string> chooseDestinationFile(const std::string &) override { return {}; }
-    std::optional<std::string> chooseSaveAsFile(const std::string &) override { return {}; }
-    bool askRestoreRecovery(std::chrono::system_clock::time_point) override { return false; }
-    void reportRecoveryProblem(const std::string &, RecoveryFileStatus) override {}
-};
 
 // A new translation of a source file of count lines, loaded once per size.
 Document &document(int count)

@@ -223,24 +223,31 @@ UnitKey keyOf(const MemoryUnit &unit)
     return {unit.source, unit.translation};
 }
 
-// The top five suggestions through the index, per kind of query.
-void BM_Suggestions(benchmark::State &state, const std::string &kind)
+// The top five suggestions of memory for a document of the languages, for each query of the
+// kind, timed together.
+void lookUpQueries(benchmark::State &state, MemoryStore &memory, const LanguagePair &languages,
+                   const std::string &kind)
 {
     std::vector<std::u16string> texts;
     for (const Query &query : queries())
         if (query.kind == kind)
             texts.push_back(query.text);
-    SqliteMemoryStore &memory = store();
     std::size_t found = 0;
     for (auto _ : state)
         for (const std::u16string &text : texts)
-            found += suggestions(memory, Languages, text).size();
+            found += suggestions(memory, languages, text).size();
     state.counters["queries"] = double(texts.size());
     state.counters["us_per_query"] = benchmark::Counter(
         double(texts.size()) * 1e-6,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["suggestions_per_query"] =
         double(found) / double(texts.size() * state.iterations());
+}
+
+// The top five suggestions through the index, per kind of query.
+void BM_Suggestions(benchmark::State &state, const std::string &kind)
+{
+    lookUpQueries(state, store(), Languages, kind);
 }
 BENCHMARK_CAPTURE(BM_Suggestions, exact, std::string("exact"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Suggestions, real, std::string("real"))->Unit(benchmark::kMillisecond);
@@ -253,26 +260,12 @@ BENCHMARK_CAPTURE(BM_Suggestions, none, std::string("none"))->Unit(benchmark::kM
 // serve the document are counted once, so that a lookup costs what it does on the pair itself.
 void BM_SuggestionsAnyRegion(benchmark::State &state, const std::string &kind)
 {
-    std::vector<std::u16string> texts;
-    for (const Query &query : queries())
-        if (query.kind == kind)
-            texts.push_back(query.text);
     AnyRegionMemory memory(std::make_unique<SqliteMemoryStore>(databasePath()));
-    const LanguagePair document{"en-US", "de-DE"};
     // The pairs are counted at the first lookup of a session, and after an add.
     const auto start = Clock::now();
     memory.stats();
     state.counters["count_pairs_ms"] = 1e3 * secondsSince(start);
-    std::size_t found = 0;
-    for (auto _ : state)
-        for (const std::u16string &text : texts)
-            found += suggestions(memory, document, text).size();
-    state.counters["queries"] = double(texts.size());
-    state.counters["us_per_query"] = benchmark::Counter(
-        double(texts.size()) * 1e-6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["suggestions_per_query"] =
-        double(found) / double(texts.size() * state.iterations());
+    lookUpQueries(state, memory, {"en-US", "de-DE"}, kind);
 }
 BENCHMARK_CAPTURE(BM_SuggestionsAnyRegion, exact, std::string("exact"))
     ->Unit(benchmark::kMillisecond);
